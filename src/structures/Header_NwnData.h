@@ -1,0 +1,233 @@
+// Shared vocabulary of ITP structures: element type codes, resource types, result codes,
+// file kinds, the in-memory stream and the two small readers every header read rests on.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vesk {
+
+// ---- Element type codes -------------------------------------------------------------
+// 0-15 have a file form; 16-19 live in memory only.
+enum : std::uint8_t {
+    TypeUINT8 = 0,
+    TypeINT8 = 1,
+    TypeUINT16 = 2,
+    TypeINT16 = 3,
+    TypeUINT32 = 4,
+    TypeINT32 = 5,
+    TypeUINT64 = 6,
+    TypeINT64 = 7,
+    TypeFLOAT = 8,
+    TypeDOUBLE = 9,
+    TypeSTRING = 10,
+    TypeRESREF = 11,
+    TypeSTRREF = 12,
+    TypeDATREF = 13,
+    TypeCAPREF = 14,
+    TypeLIST = 15,
+    TypeTEXT = 16,
+    TypeUNSPECIFIED = 17,
+    TypeVARIANT = 18,
+    TypeINVALID = 19,
+};
+
+/// Display name of an element type code; "UNLISTED" for codes outside the table.
+std::string TypeName(int code);
+
+// ---- Result codes of loading and saving ----------------------------------------------
+using TResult = std::uint8_t;
+enum : TResult {
+    ResultUnknownError = 0,
+    ResultUnspecifiedError = 1,
+    ResultGeneralError = 2,
+    ResultUserCancelled = 3,
+    ResultSucceeded = 4,
+    ResultFileNotFound = 5,
+    ResultUnknownFormat = 6,
+    ResultUnexpectedData = 7,
+    ResultBadOffset = 8,
+    ResultInvalidType = 9,
+    ResultBadStructRef = 10,
+    ResultListTableOverflow = 11,
+    ResultBadListEntry = 12,
+    ResultBadFieldIndex = 13,
+    ResultNoPlayerFound = 14,
+};
+
+/// Message text of a result code; "Unspecified error." for unknown codes.
+std::string ResultText(int code);
+
+// ---- Resource types -------------------------------------------------------------------
+/// Upper-case extension of a resource type code; "???" when not in the table.
+std::string ResTypeToExt(std::int32_t code);
+/// Code of an extension (blanks trimmed, case ignored); -1 when not in the table.
+std::int32_t ExtToResType(std::string_view ext);
+/// The 70 extensions in table order (the target resource dialog's type list).
+const std::vector<std::string>& ResTypeExtensions();
+
+// ---- File kinds ------------------------------------------------------------------------
+using TFileKind = std::uint8_t;
+enum : TFileKind {
+    KindUnknown = 0,
+    KindIntoList = 1, // save target only
+    KindXml = 2,      // save target only
+    KindItp = 3,
+    KindBic = 4,
+    KindDlg = 5,
+    KindGit = 6,
+    KindGff = 7,
+    KindFac = 8,
+    KindUti = 10,
+    KindUtc = 11,
+    KindUtt = 12,
+    KindUts = 13,
+    KindUte = 14,
+    KindUtd = 15,
+    KindUtp = 16,
+    KindUtm = 17,
+    KindUtw = 18,
+    KindPackage = 19, // package of unknown signature; as save target: into a package
+    KindSav = 20,
+    KindHak = 21,
+    KindErf = 22,
+    KindNwm = 23,
+    KindMod = 24,
+};
+inline bool IsItpKind(int k) { return k >= 3 && k <= 18; }
+inline bool IsPackageKind(int k) { return k >= 19 && k <= 24; }
+
+// ---- Errors with fixed texts ----------------------------------------------------------
+/// A programming limit was passed (table capacity, 257th language string).
+class ERangeError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+/// An index outside a list, as the runtime reports it: "List index out of bounds (%d)".
+class EListError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+/// A stream or file failure ("Cannot create file ...", a read past the end of a buffer).
+class EStreamError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// ---- Streams ---------------------------------------------------------------------------
+/// An in-memory byte buffer with a position. It either owns its bytes, or is a read-only
+/// view over bytes someone else keeps alive (a mapped package, a slice of a larger image),
+/// so that large inputs are never copied just to be read.
+class TMemoryStream {
+public:
+    TMemoryStream() = default;
+    explicit TMemoryStream(std::vector<std::uint8_t> bytes);
+    /// A read-only view; writing to it raises EStreamError.
+    static TMemoryStream View(std::span<const std::uint8_t> bytes);
+
+    TMemoryStream(TMemoryStream&&) noexcept = default;
+    TMemoryStream& operator=(TMemoryStream&&) noexcept = default;
+    TMemoryStream(const TMemoryStream&) = delete;
+    TMemoryStream& operator=(const TMemoryStream&) = delete;
+
+    std::int64_t Size() const { return static_cast<std::int64_t>(View().size()); }
+    std::int64_t Position() const { return Pos; }
+    /// Moves the position; it may be set past the end (reads there read nothing).
+    void Seek(std::int64_t pos) { Pos = pos < 0 ? 0 : pos; }
+    std::int64_t Remaining() const { return Pos >= Size() ? 0 : Size() - Pos; }
+
+    /// Reads up to n bytes; answers how many were read.
+    std::size_t Read(void* dst, std::size_t n);
+    /// Writes n bytes at the position, growing the buffer.
+    void Write(const void* src, std::size_t n);
+    void WriteByte(std::uint8_t b) { Write(&b, 1); }
+    void WriteUInt32(std::uint32_t v);
+    void WriteInt32(std::int32_t v) { WriteUInt32(static_cast<std::uint32_t>(v)); }
+    void WriteText(std::string_view s) { Write(s.data(), s.size()); }
+    /// Appends the whole of another stream at the position.
+    void CopyFrom(const TMemoryStream& other);
+    void Reserve(std::size_t n) { Owned.reserve(n); }
+    /// Cuts or grows the buffer (owning streams only).
+    void SetSize(std::int64_t n);
+    void Clear();
+
+    std::span<const std::uint8_t> View() const {
+        return IsView ? Borrowed : std::span<const std::uint8_t>(Owned);
+    }
+    const std::uint8_t* Data() const { return View().data(); }
+    /// The owned buffer; empty for a view.
+    std::vector<std::uint8_t>& Bytes() { return Owned; }
+
+    /// Reads a whole file; raises EStreamError when it cannot be read.
+    static TMemoryStream LoadFromFile(const std::string& fileName);
+    /// Stores the bytes as the file, replacing it atomically: a temporary file in the same
+    /// folder is written, flushed and renamed over the old one, so a failure at any point
+    /// leaves the old file whole. Raises EStreamError on failure.
+    void SaveToFile(const std::string& fileName) const;
+
+private:
+    std::vector<std::uint8_t> Owned;
+    std::span<const std::uint8_t> Borrowed;
+    bool IsView = false;
+    std::int64_t Pos = 0;
+};
+
+/// Replaces a file atomically with the given bytes (see TMemoryStream::SaveToFile).
+void SaveBytesToFile(const std::string& fileName, std::span<const std::uint8_t> bytes);
+bool FileExists(const std::string& fileName);
+
+/// Reads Count bytes as a little-endian signed integer; -1 (position unchanged) when fewer
+/// remain.
+std::int32_t ReadInt32(TMemoryStream& stream, int count = 4);
+/// Reads exactly Count bytes into Text with trailing NULs removed; when fewer remain nothing
+/// is read and Text keeps its value.
+void ReadFixedText(TMemoryStream& stream, int count, std::string& text);
+/// What the bytes hold, from their first bytes only (never from a file name).
+TFileKind DetectFileKind(TMemoryStream& stream);
+
+/// The GFF header record as the loader reads it.
+struct TITPHeader {
+    TFileKind Kind = KindUnknown;
+    std::string Signature;
+    std::string Version;
+    std::int32_t EntryOffset = -1, EntryCount = -1;
+    std::int32_t ElementOffset = -1, ElementCount = -1;
+    std::int32_t VarNameOffset = -1, VarNameCount = -1;
+    std::int32_t VarDataOffset = -1, VarDataSize = -1;
+    std::int32_t MultiMapOffset = -1, MultiMapSize = -1;
+    std::int32_t ListOffset = -1, ListSize = -1;
+};
+void ReadItpHeader(TMemoryStream& stream, TITPHeader& header);
+
+/// The package header record.
+struct TMODHeader {
+    TFileKind Kind = KindUnknown;
+    std::string Signature;
+    std::string Version;
+    std::int32_t LanguageCount = -1;
+    std::int32_t LocalizedStringSize = -1;
+    std::int32_t EntryCount = -1;
+    std::int32_t LocalizedStringOffset = -1;
+    std::int32_t KeyListOffset = -1;
+    std::int32_t ResourceListOffset = -1;
+    std::int32_t BuildYear = -1; // full calendar year
+    std::int32_t BuildDay = -1;
+    std::int32_t DescriptionStrRef = -1;
+};
+void ReadPackageHeader(TMemoryStream& stream, TMODHeader& header);
+
+// ---- Small text helpers shared by the core ----------------------------------------------
+std::string LowerCase(std::string_view s); // folds A-Z only
+std::string UpperCase(std::string_view s); // folds a-z only
+bool SameText(std::string_view a, std::string_view b);
+/// Removes leading and trailing characters with codes up to 32.
+std::string Trim(std::string_view s);
+/// printf-style formatting into a std::string.
+std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+} // namespace vesk

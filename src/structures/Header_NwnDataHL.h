@@ -1,0 +1,26 @@
+// Typed access to a structure's Elements by path ("ClassList:Class[0]",
+// "LvlStatList:FeatList[3]:Feat[0]"), creating missing Elements and List Entries on writes.
+#pragma once
+
+#include "structures/Class_NwnData.h"
+
+#include <string>
+
+namespace vesk {
+
+/// ToText of the Element found; empty when not Loaded or nothing is found.
+std::string GetElementText(TNwnData& data, const std::string& path);
+/// AsInteger of the Element found; -1 for non-integers, nothing found or not Loaded.
+std::int32_t GetElementInt(TNwnData& data, const std::string& path);
+bool ElementExists(TNwnData& data, const std::string& path);
+/// Entries of the List the path names (a trailing "#" is ignored); 0 otherwise.
+int GetListCount(TNwnData& data, const std::string& path);
+void SetElementText(TNwnData& data, const std::string& path, const std::string& text,
+                    bool forceNew = false, std::uint8_t type = TypeSTRING);
+void SetElementInt(TNwnData& data, const std::string& path, std::int32_t n, bool forceNew = false,
+                   std::uint8_t type = TypeINT32);
+void UpdateElementInt(TNwnData& data, const std::string& path, std::int32_t n);
+void AddListElement(TNwnData& data, const std::string& label, TBicEntry* entry = nullptr);
+bool DeleteElementByPath(TNwnData& data, const std::string& path);
+
+} // namespace vesk

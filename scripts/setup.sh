@@ -6,7 +6,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libjpeg62-turbo-dev
-    xvfb xauth
+    xvfb xauth fonts-dejavu-core fonts-dejavu-extra
     clang libclang-rt-14-dev
 )
 missing=()

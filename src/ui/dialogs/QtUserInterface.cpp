@@ -1,0 +1,238 @@
+#include "ui/dialogs/QtUserInterface.h"
+
+#include "platform/Header_CodePage.h"
+#include "ui/dialogs/Form_EditHeader.h"
+#include "ui/dialogs/Form_PickList.h"
+#include "ui/dialogs/Form_PickPC.h"
+#include "ui/dialogs/Form_PickRes.h"
+#include "ui/dialogs/Form_PickResInto.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+namespace vesk {
+
+QStringList QtNameFilters(const std::string& filter) {
+    QStringList parts = QString::fromStdString(filter).split(QLatin1Char('|'));
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (QString& p : patterns) {
+            p = p.trimmed();
+            if (p == QLatin1String("*.*")) p = QStringLiteral("*");
+        }
+        patterns.removeAll(QString());
+        if (patterns.isEmpty()) continue;
+        filters << parts[i].trimmed() + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
+                       QLatin1Char(')');
+    }
+    return filters;
+}
+
+int QtFilterIndex(const QStringList& filters, const QString& selected) {
+    for (int i = 0; i < filters.size(); ++i) {
+        const QString& f = filters[i];
+        if (f == selected) return i + 1;
+        int open = f.lastIndexOf(QLatin1String(" ("));
+        if (open >= 0 && f.left(open) == selected) return i + 1;
+    }
+    return 0;
+}
+
+QMessageBox::StandardButtons QtButtons(unsigned buttons) {
+    QMessageBox::StandardButtons qt;
+    if (buttons & mbYes) qt |= QMessageBox::Yes;
+    if (buttons & mbNo) qt |= QMessageBox::No;
+    if (buttons & mbOK) qt |= QMessageBox::Ok;
+    if (buttons & mbCancel) qt |= QMessageBox::Cancel;
+    if (buttons & mbAbort) qt |= QMessageBox::Abort;
+    if (buttons & mbRetry) qt |= QMessageBox::Retry;
+    if (buttons & mbIgnore) qt |= QMessageBox::Ignore;
+    if (!qt) qt = QMessageBox::Ok;
+    return qt;
+}
+
+TModalResult ModalResultOf(int button, unsigned buttons) {
+    switch (button) {
+    case QMessageBox::Yes:
+        return TModalResult::Yes;
+    case QMessageBox::No:
+        return TModalResult::No;
+    case QMessageBox::Ok:
+        return TModalResult::OK;
+    case QMessageBox::Cancel:
+        return TModalResult::Cancel;
+    case QMessageBox::Abort:
+        return TModalResult::Abort;
+    case QMessageBox::Retry:
+        return TModalResult::Retry;
+    case QMessageBox::Ignore:
+        return TModalResult::Ignore;
+    default:
+        return (buttons & mbCancel) || !(buttons & mbNo) ? TModalResult::Cancel : TModalResult::No;
+    }
+}
+
+namespace {
+
+QString CaptionOf(TMsgDlgType type) {
+    switch (type) {
+    case TMsgDlgType::Warning:
+        return QStringLiteral("Warning");
+    case TMsgDlgType::Error:
+        return QStringLiteral("Error");
+    case TMsgDlgType::Information:
+        return QStringLiteral("Information");
+    case TMsgDlgType::Confirmation:
+        return QStringLiteral("Confirm");
+    case TMsgDlgType::Custom:
+        break;
+    }
+    return QGuiApplication::applicationDisplayName();
+}
+
+QMessageBox::Icon IconOf(TMsgDlgType type) {
+    switch (type) {
+    case TMsgDlgType::Warning:
+        return QMessageBox::Warning;
+    case TMsgDlgType::Error:
+        return QMessageBox::Critical;
+    case TMsgDlgType::Information:
+        return QMessageBox::Information;
+    case TMsgDlgType::Confirmation:
+        return QMessageBox::Question;
+    case TMsgDlgType::Custom:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+} // namespace
+
+TQtUserInterface::TQtUserInterface(QWidget* owner) : FOwner(owner) {}
+
+QWidget* TQtUserInterface::Parent() const {
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    return FOwner.data();
+}
+
+int TQtUserInterface::Run(QDialog& dialog) {
+    return FRunner ? FRunner(dialog) : dialog.exec();
+}
+
+TModalResult TQtUserInterface::MessageDlg(const std::string& text, TMsgDlgType type,
+                                          unsigned buttons) {
+    QMessageBox box(IconOf(type), CaptionOf(type), MessageText(text), QtButtons(buttons), Parent());
+    // Escape answers as closing the box does: Cancel, else No, else the only button.
+    if (buttons & mbCancel)
+        box.setEscapeButton(QMessageBox::Cancel);
+    else if (buttons & mbNo)
+        box.setEscapeButton(QMessageBox::No);
+    return ModalResultOf(Run(box), buttons);
+}
+
+void TQtUserInterface::ShowMessage(const std::string& text) {
+    QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(),
+                    MessageText(text), QMessageBox::Ok, Parent());
+    box.setEscapeButton(QMessageBox::Ok);
+    Run(box);
+}
+
+bool TQtUserInterface::FileDialog(TFileDialogState& state, bool save) {
+    QFileDialog dialog(Parent(), save ? QStringLiteral("Save As") : QStringLiteral("Open"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // The descriptions alone, as the core words them; the patterns still filter.
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    if (save) {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        // The save flow asks its own overwrite question.
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    }
+    QStringList filters = QtNameFilters(state.Filter);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        if (state.FilterIndex >= 1 && state.FilterIndex <= filters.size())
+            dialog.selectNameFilter(filters[state.FilterIndex - 1]);
+    }
+    // File names are the system's, not texts of the game's code page.
+    if (!state.FileName.empty()) {
+        QFileInfo proposed(QFile::decodeName(state.FileName.c_str()));
+        dialog.setDirectory(proposed.absolutePath());
+        dialog.selectFile(proposed.fileName());
+    }
+    if (Run(dialog) != QDialog::Accepted) return false;
+    QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty() || chosen.first().isEmpty()) return false;
+    state.FileName = QFile::encodeName(chosen.first()).toStdString();
+    int index = QtFilterIndex(filters, dialog.selectedNameFilter());
+    state.FilterIndex = index > 0 ? index : 1;
+    return true;
+}
+
+bool TQtUserInterface::OpenFileDialog(TFileDialogState& state) {
+    return FileDialog(state, false);
+}
+
+bool TQtUserInterface::SaveFileDialog(TFileDialogState& state) {
+    return FileDialog(state, true);
+}
+
+bool TQtUserInterface::PickResource(TPickRes& picker) {
+    TfmPickRes dialog(picker, this, Parent());
+    return Run(dialog) == QDialog::Accepted;
+}
+
+bool TQtUserInterface::PickResourceInto(TPickResInto& picker) {
+    TfmPickResInto dialog(picker, this, Parent());
+    return Run(dialog) == QDialog::Accepted;
+}
+
+bool TQtUserInterface::PickPlayer(TPickPC& picker) {
+    TfmPickPC dialog(picker, Parent());
+    return Run(dialog) == QDialog::Accepted;
+}
+
+bool TQtUserInterface::PickList(TPickList& browser) {
+    TfmPickList dialog(browser, Parent());
+    int result = Run(dialog);
+    // A runner that never closed the dialog still leaves the browser's answer behind.
+    if (!dialog.IsClosed()) dialog.done(result);
+    return result == QDialog::Accepted;
+}
+
+void TQtUserInterface::EditHeader(TEditHeader& header) {
+    TfmEditHeader dialog(header, Parent());
+    Run(dialog);
+}
+
+void TQtUserInterface::BeginHourglass() {
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    ++FHourglass;
+}
+
+void TQtUserInterface::EndHourglass() {
+    if (FHourglass <= 0) return;
+    --FHourglass;
+    QGuiApplication::restoreOverrideCursor();
+}
+
+void TQtUserInterface::RepaintOwner() {
+    if (FOwner)
+        FOwner->repaint();
+    else
+        QCoreApplication::processEvents();
+}
+
+void TQtUserInterface::ProcessMessages() {
+    QCoreApplication::processEvents();
+}
+
+} // namespace vesk

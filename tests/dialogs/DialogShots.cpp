@@ -1,0 +1,112 @@
+// Draws each of the five dialogs, filled with typical rows, into PNG files of OUTDIR, so that
+// their look can be checked by eye (dialog_shots OUTDIR; run with QT_QPA_PLATFORM=offscreen).
+
+#include "documents/Form_EditHeader.h"
+#include "documents/Form_PickList.h"
+#include "documents/Form_PickPC.h"
+#include "documents/Form_PickRes.h"
+#include "documents/Form_PickResInto.h"
+#include "ui/dialogs/Form_EditHeader.h"
+#include "ui/dialogs/Form_PickList.h"
+#include "ui/dialogs/Form_PickPC.h"
+#include "ui/dialogs/Form_PickRes.h"
+#include "ui/dialogs/Form_PickResInto.h"
+#include "ui/dialogs/QtUserInterface.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
+
+#include <cstdio>
+
+using namespace vesk;
+
+namespace {
+
+bool Shoot(QWidget& w, const QDir& dir, const char* name) {
+    w.show();
+    QApplication::processEvents();
+    QString path = dir.filePath(QString::fromLatin1(name) + ".png");
+    bool ok = w.grab().save(path);
+    std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
+    w.hide();
+    return ok;
+}
+
+std::unique_ptr<TLPNodeRec> Rec(const char* kind) {
+    auto r = std::make_unique<TLPNodeRec>();
+    r->Kind = kind;
+    return r;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QDir dir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("."));
+    dir.mkpath(".");
+    const std::vector<TResRow> rows = {
+        {"module", "IFO"},         {"repute", "FAC"},     {"area001", "ARE"},
+        {"area001", "GIT"},        {"appearance", "2DA"}, {"player_character", "BIC"},
+        {"creaturepalstd", "ITP"}, {"nw_chicken", "UTC"}, {"readme", "TXT"},
+        {"cloth028", "UTI"},
+    };
+    bool ok = true;
+
+    TPickRes res;
+    res.Rows = rows;
+    res.Row = 5;
+    TfmPickRes fmRes(res, nullptr);
+    ok &= Shoot(fmRes, dir, "PickRes");
+
+    TPickResInto into;
+    into.Rows = rows;
+    into.Preselect(true, "player_character", "BIC", "BIC ", "");
+    TfmPickResInto fmInto(into, nullptr);
+    ok &= Shoot(fmInto, dir, "PickResInto_replace");
+
+    TPickResInto fresh;
+    fresh.Preselect(false, "", "", "BIC ", "Aribeth");
+    TfmPickResInto fmFresh(fresh, nullptr);
+    ok &= Shoot(fmFresh, dir, "PickResInto_new_package");
+
+    TPickPC pc;
+    pc.Rows = {{"Tom", "Aribeth", "de Tylmarande"},
+               {"Annabelle", "Linu", "La'neral"},
+               {"", "Daelan", "Red Tiger"}};
+    TfmPickPC fmPC(pc);
+    ok &= Shoot(fmPC, dir, "PickPC");
+
+    TPickList list;
+    list.ToDo = TPickList::SavePrompt;
+    list.Root = std::make_unique<TPickListNode>();
+    list.Root->Text = "000041 - Quick Save.sav";
+    TPickListNode* resNode = list.Root->Add("Module.IFO");
+    TPickListNode* players = resNode->Add("Mod_PlayerList", Rec("List"));
+    TPickListNode* p1 = players->Add("(Tom) Aribeth de Tylmarande", Rec("Entry"));
+    TPickListNode* assoc = p1->Add("AssociateList", Rec("List"));
+    assoc->Add("Daelan Red Tiger", Rec("Entry"));
+    players->Add("(Annabelle) Linu La'neral", Rec("Entry"));
+    players->Add("Entry", Rec("Entry"));
+    for (TPickListNode* n : {list.Root.get(), resNode, players, p1, assoc})
+        n->Expanded = true;
+    list.SetCurrent(p1);
+    TfmPickList fmList(list);
+    ok &= Shoot(fmList, dir, "PickList");
+
+    TEditHeader header;
+    header.Signature = "BIC ";
+    header.Version = "V3.2";
+    TfmEditHeader fmHeader(header);
+    ok &= Shoot(fmHeader, dir, "EditHeader");
+
+    // The question of "Select Resource" as the seam shows it (the text's "\r" are breaks).
+    TQtUserInterface ui;
+    ui.SetModalRunner([&](QDialog& box) {
+        ok &= Shoot(box, dir, "MessageDlg_confirmation");
+        return int(QMessageBox::No);
+    });
+    ui.MessageDlg(NotItpLoadQuestion, TMsgDlgType::Confirmation, mbYes | mbNo);
+
+    return ok ? 0 : 1;
+}

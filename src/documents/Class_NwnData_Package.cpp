@@ -1,0 +1,468 @@
+// The package side of TNwnData: loading from files, streams and package resources, and the
+// save targets (plain file, back where it came from, into a package, into a List).
+#include "documents/Class_NwnFile.h"
+#include "documents/Form_PickList.h"
+#include "documents/Form_PickRes.h"
+#include "documents/Form_PickResInto.h"
+#include "documents/Header_Packages.h"
+#include "documents/Header_Settings.h"
+#include "documents/TUserInterface.h"
+#include "structures/Class_NwnData.h"
+#include "structures/Header_Version.h"
+
+#include <algorithm>
+#include <ctime>
+#include <memory>
+
+namespace vesk {
+
+namespace {
+
+constexpr std::int32_t PackageHeaderSize = 160;
+constexpr std::int32_t KeySize = 24;
+constexpr std::int32_t ResourceRecordSize = 8;
+constexpr int ReservedWords = 29;
+
+// Text cut to Width bytes or padded with Pad up to Width.
+std::string Fit(std::string_view text, std::size_t width, char pad) {
+    std::string out(text.substr(0, width));
+    out.resize(width, pad);
+    return out;
+}
+
+void TodaysBuildDate(std::int32_t& year, std::int32_t& day) {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &now);
+#else
+    localtime_r(&now, &local);
+#endif
+    year = local.tm_year; // years since 1900
+    day = local.tm_yday;  // 1 January is 0
+}
+
+// The extension of the file's own name (not of a folder), up to four characters.
+std::string PackageTypeFromName(const std::string& fileName) {
+    std::size_t slash = fileName.find_last_of("\\/");
+    std::size_t base = slash == std::string::npos ? 0 : slash + 1;
+    std::size_t dot = fileName.find_last_of('.');
+    if (dot == std::string::npos || dot < base) return {};
+    return UpperCase(fileName.substr(dot + 1, 4));
+}
+
+std::string FirstNameText(TNwnData& data) {
+    TBicElement* e = data.FindElement("FirstName");
+    return e->IsValid() ? e->Value.ToText() : std::string();
+}
+
+std::vector<TResRow> RowsOf(const TPackageIndex& index) {
+    std::vector<TResRow> rows;
+    rows.reserve(index.Keys.size());
+    for (const TPackageKey& k : index.Keys)
+        rows.push_back({KeyDisplayName(k), ResTypeToExt(k.Type)});
+    return rows;
+}
+
+// Checks and reads the header and both lists. ForSave also demands that the description block
+// and every resource lie inside the stream, since a rebuild copies all of them.
+// Size is that of the whole file, of which Stream may hold only the part up to the lists.
+TResult ReadIndex(TMemoryStream& stream, TPackageIndex& index, bool forSave, std::int64_t size) {
+    index.Keys.clear();
+    ReadPackageHeader(stream, index.Header);
+    const TMODHeader& h = index.Header;
+    if (size < PackageHeaderSize) return ResultUnexpectedData;
+    if (h.Version != PackageVersion) return ResultUnknownFormat;
+    const std::int64_t n = h.EntryCount;
+    if (n < 0 || h.KeyListOffset < 0 || h.ResourceListOffset < 0) return ResultUnexpectedData;
+    if (h.KeyListOffset + KeySize * n > size ||
+        h.ResourceListOffset + ResourceRecordSize * n > size)
+        return ResultUnexpectedData;
+    if (forSave && (h.LocalizedStringOffset < 0 || h.LocalizedStringSize < 0 ||
+                    std::int64_t(h.LocalizedStringOffset) + h.LocalizedStringSize > size))
+        return ResultUnexpectedData;
+    index.Keys.resize(static_cast<std::size_t>(n));
+    for (std::int64_t i = 0; i < n; ++i) {
+        TPackageKey& k = index.Keys[static_cast<std::size_t>(i)];
+        stream.Seek(h.KeyListOffset + KeySize * i);
+        ReadFixedText(stream, 16, k.Name);
+        k.ResId = ReadInt32(stream);
+        k.Type = ReadInt32(stream);
+        stream.Seek(h.ResourceListOffset + ResourceRecordSize * i);
+        k.Offset = ReadInt32(stream);
+        k.Size = ReadInt32(stream);
+        if (forSave && (k.Offset < 0 || k.Size < 0 || k.Offset + k.Size > size))
+            return ResultUnexpectedData;
+    }
+    return ResultSucceeded;
+}
+
+} // namespace
+
+TResult ReadPackageIndex(TMemoryStream& stream, TPackageIndex& index) {
+    return ReadIndex(stream, index, true, stream.Size());
+}
+
+std::string KeyDisplayName(const TPackageKey& key) {
+    return Trim(key.Name);
+}
+
+// ---- Loading ------------------------------------------------------------------------------
+
+TResult TNwnData::LoadFromFile(const std::string& fileName) {
+    Clear();
+    if (!FileExists(fileName)) return ResultFileNotFound;
+    FileName = fileName;
+    TResult result;
+    {
+        TMemoryStream stream;
+        {
+            TUIHourglass hourglass(UI);
+            stream = TMemoryStream::LoadFromFile(fileName);
+        }
+        result = LoadFromStream(stream);
+    }
+    if (result != ResultSucceeded) {
+        // A failed load leaves nothing half-built behind.
+        Clear();
+        FileName = fileName;
+    }
+    return result;
+}
+
+TResult TNwnData::LoadFromStream(TMemoryStream& stream) {
+    TFileKind kind = DetectFileKind(stream);
+    if (IsItpKind(kind)) {
+        TUIHourglass hourglass(UI);
+        return LoadStructure(&stream);
+    }
+    if (kind >= KindSav && kind <= KindMod) return LoadFromPackage(stream);
+    return ResultUnexpectedData;
+}
+
+TResult TNwnData::LoadFromPackage(TMemoryStream& stream) {
+    TPackageIndex index;
+    TResult result = ReadIndex(stream, index, false, stream.Size());
+    if (result != ResultSucceeded) return result;
+    if (index.Keys.empty()) return ResultUnexpectedData;
+
+    std::size_t chosen = 0;
+    if (index.Keys.size() == 1) {
+        ResName = KeyDisplayName(index.Keys[0]);
+        ResTypeText = ResTypeToExt(index.Keys[0].Type);
+    } else {
+        TPickRes picker;
+        {
+            TUIHourglass hourglass(UI);
+            picker.Rows = RowsOf(index);
+        }
+        if (!UI || !UI->PickResource(picker)) return ResultUserCancelled;
+        if (picker.Row < 0 || picker.Row >= static_cast<int>(picker.Rows.size()))
+            return ResultUserCancelled;
+        chosen = static_cast<std::size_t>(picker.Row);
+        ResName = picker.Rows[chosen].Name;
+        ResTypeText = picker.Rows[chosen].Type;
+    }
+
+    const TPackageKey& key = index.Keys[chosen];
+    if (key.Offset < 0 || key.Size < 0 || key.Offset + key.Size > stream.Size())
+        return ResultUnexpectedData;
+    // The resource is read in place: a view over the package image, never a copy.
+    TMemoryStream resource = TMemoryStream::View(stream.View().subspan(
+        static_cast<std::size_t>(key.Offset), static_cast<std::size_t>(key.Size)));
+    if (!IsItpKind(DetectFileKind(resource))) return ResultUnknownFormat;
+    if (UI) UI->ProcessMessages();
+    TUIHourglass hourglass(UI);
+    return LoadStructure(&resource);
+}
+
+// ---- Saving -------------------------------------------------------------------------------
+
+void TNwnData::SaveToStream(TMemoryStream* stream, TBicEntry* topEntry,
+                            const std::string& signature, const std::string& version) {
+    if (!stream) return;
+    if (!signature.empty()) Signature = signature;
+    if (!version.empty()) Version = version;
+    WriteStructure(stream, topEntry, signature, version);
+}
+
+void TNwnData::SaveToItpFile(const std::string& fileName, TBicEntry* topEntry,
+                             const std::string& signature, const std::string& version) {
+    if (fileName.empty()) return;
+    TMemoryStream stream;
+    SaveToStream(&stream, topEntry, signature, version);
+    stream.SaveToFile(fileName);
+}
+
+void TNwnData::SaveDocument(const std::string& fileName, TBicEntry* topEntry,
+                            const std::string& signature, const std::string& version) {
+    const std::string target = fileName.empty() ? FileName : fileName;
+    if (!ResName.empty())
+        SaveIntoPackage(target, ResName, ExtToResType(ResTypeText), topEntry, signature, version);
+    else
+        SaveToItpFile(target, topEntry, signature, version);
+}
+
+void TNwnData::SaveIntoPackage(const std::string& fileName, std::string resName,
+                               std::int32_t resType, TBicEntry* topEntry,
+                               const std::string& signature, const std::string& version) {
+    TResult result = SaveIntoPackageResult(*this, fileName, std::move(resName), resType, topEntry,
+                                           signature, version);
+    // A refused target would otherwise look like a save that worked.
+    if (result != ResultSucceeded && result != ResultUserCancelled && UI)
+        UI->ShowMessage(ResultMessage(result));
+}
+
+void TNwnData::WritePackageHeader(TMemoryStream& stream, const std::string& typeAndVersion,
+                                  std::int32_t descriptionStrRef, const std::string& description) {
+    const auto n = static_cast<std::int32_t>(description.size());
+    std::int32_t year, day;
+    TodaysBuildDate(year, day);
+    stream.WriteText(Fit(typeAndVersion, 8, ' '));
+    stream.WriteInt32(1);     // language count
+    stream.WriteInt32(n + 8); // localised-string size
+    stream.WriteInt32(0);     // entry count
+    stream.WriteInt32(PackageHeaderSize);
+    stream.WriteInt32(n + 168); // key list
+    stream.WriteInt32(n + 168); // resource list
+    stream.WriteInt32(year);
+    stream.WriteInt32(day);
+    stream.WriteInt32(descriptionStrRef);
+    for (int i = 0; i < ReservedWords; ++i)
+        stream.WriteInt32(0);
+    stream.WriteInt32(0); // language 0
+    stream.WriteInt32(n);
+    stream.WriteText(description);
+}
+
+void TNwnData::NewStructure(const std::string& signature, const std::string& version) {
+    Clear();
+    Signature = signature;
+    Version = version;
+    TBicEntry root;
+    root.Code = 0xFFFFFFFFu;
+    Entries.AddCopy(root);
+    Loaded = true;
+}
+
+TResult SaveIntoPackageResult(TNwnData& data, const std::string& fileName, std::string resName,
+                              std::int32_t resType, TBicEntry* topEntry,
+                              const std::string& signature, const std::string& version) {
+    TUserInterface* ui = data.UI;
+    const std::string sig = signature.empty() ? data.Signature : signature;
+    const std::string ver = version.empty() ? data.Version : version;
+
+    // Only the header and the lists of the old package are read; its resources are copied
+    // from the file straight into the new one, each by its own offset and size.
+    std::unique_ptr<TFileReader> source;
+    TMemoryStream old;
+    TPackageIndex index;
+    const bool exists = FileExists(fileName);
+    if (exists) {
+        source = std::make_unique<TFileReader>(fileName);
+        const std::int64_t size = source->Size();
+        // The kind needs the first 160 bytes only: a package of unknown signature is told by
+        // its reserved words, which also hold the words of the layout test.
+        std::int64_t extent = std::min<std::int64_t>(size, PackageHeaderSize);
+        TMemoryStream head(source->ReadAt(0, static_cast<std::size_t>(extent)));
+        if (DetectFileKind(head) < KindPackage) return ResultUnknownFormat;
+        TMODHeader h;
+        ReadPackageHeader(head, h);
+        auto reach = [&](std::int64_t offset, std::int64_t length) {
+            if (offset >= 0 && length >= 0 && offset + length <= size)
+                extent = std::max(extent, offset + length);
+        };
+        reach(h.LocalizedStringOffset, h.LocalizedStringSize);
+        if (h.EntryCount >= 0) {
+            reach(h.KeyListOffset, std::int64_t(KeySize) * h.EntryCount);
+            reach(h.ResourceListOffset, std::int64_t(ResourceRecordSize) * h.EntryCount);
+        }
+        old = TMemoryStream(source->ReadAt(0, static_cast<std::size_t>(extent)));
+        TResult r = ReadIndex(old, index, true, size);
+        if (r != ResultSucceeded) return r;
+    }
+    const auto oldCount = static_cast<std::int64_t>(index.Keys.size());
+
+    std::int64_t target = oldCount;
+    bool replace = false;
+    if (!resName.empty()) {
+        for (std::int64_t i = 0; i < oldCount; ++i) {
+            const TPackageKey& k = index.Keys[static_cast<std::size_t>(i)];
+            if (KeyDisplayName(k) == resName && k.Type == resType) {
+                target = i;
+                replace = true;
+                break;
+            }
+        }
+    } else {
+        TPickResInto picker;
+        if (exists) {
+            TUIHourglass hourglass(ui);
+            picker.Rows = RowsOf(index);
+        }
+        picker.Preselect(exists, data.ResName, data.ResTypeText, sig, FirstNameText(data));
+        const bool ok = ui && ui->PickResourceInto(picker);
+        if (!ok) {
+            if (ui) ui->ProcessMessages();
+            return ResultUserCancelled;
+        }
+        if (!picker.NewChecked) {
+            if (!exists || picker.Row < 0 || picker.Row >= static_cast<int>(picker.Rows.size()))
+                return ResultUserCancelled;
+            const TResRow& row = picker.Rows[static_cast<std::size_t>(picker.Row)];
+            resName = row.Name;
+            resType = ExtToResType(row.Type);
+            target = picker.Row;
+            replace = true;
+        } else {
+            resName = picker.Name;
+            resType = ExtToResType(picker.TypeText());
+        }
+    }
+
+    if (!exists) {
+        std::string description =
+            resName + '\n' + HelpForumAddress() + '\n' + "Created with Vesk, v" + VersionText();
+        TNwnData::WritePackageHeader(
+            old, Fit(PackageTypeFromName(fileName), 4, ' ') + PackageVersion, -1, description);
+        TResult r = ReadIndex(old, index, true, old.Size());
+        if (r != ResultSucceeded) return r;
+    }
+
+    TUIHourglass hourglass(ui);
+    const std::int64_t count = oldCount + (replace ? 0 : 1);
+    TMemoryStream resource;
+    data.SaveToStream(&resource, topEntry, sig, ver);
+
+    const TMODHeader& h = index.Header;
+    const std::int64_t keyList = PackageHeaderSize + std::int64_t(h.LocalizedStringSize);
+    const std::int64_t resourceList = keyList + KeySize * count;
+    std::int64_t total = resourceList + ResourceRecordSize * count;
+    auto sizeOf = [&](std::int64_t i) {
+        return i == target ? resource.Size() : index.Keys[static_cast<std::size_t>(i)].Size;
+    };
+    for (std::int64_t i = 0; i < count; ++i)
+        total += sizeOf(i);
+    if (total > INT32_MAX) throw EStreamError("Package would exceed 2 GB: " + fileName);
+
+    // Header, description strings, key list and resource list: small, built in memory.
+    TMemoryStream head;
+    head.Reserve(static_cast<std::size_t>(resourceList + ResourceRecordSize * count));
+    std::int32_t year, day;
+    TodaysBuildDate(year, day);
+    head.WriteText(Fit(h.Signature, 4, ' '));
+    head.WriteText(Fit(h.Version, 4, ' '));
+    head.WriteInt32(h.LanguageCount);
+    head.WriteInt32(h.LocalizedStringSize);
+    head.WriteInt32(static_cast<std::int32_t>(count));
+    head.WriteInt32(PackageHeaderSize);
+    head.WriteInt32(static_cast<std::int32_t>(keyList));
+    head.WriteInt32(static_cast<std::int32_t>(resourceList));
+    head.WriteInt32(year);
+    head.WriteInt32(day);
+    head.WriteInt32(h.DescriptionStrRef);
+    for (int i = 0; i < ReservedWords; ++i)
+        head.WriteInt32(0);
+    head.Write(old.Data() + h.LocalizedStringOffset,
+               static_cast<std::size_t>(h.LocalizedStringSize));
+    for (std::int64_t j = 0; j < count; ++j) {
+        if (j == target) {
+            head.WriteText(Fit(resName, 16, '\0'));
+            head.WriteInt32(static_cast<std::int32_t>(j));
+            head.WriteInt32(resType);
+        } else {
+            const TPackageKey& k = index.Keys[static_cast<std::size_t>(j)];
+            head.WriteText(Fit(k.Name, 16, '\0'));
+            head.WriteInt32(k.ResId);
+            head.WriteInt32(k.Type);
+        }
+    }
+    std::int64_t offset = resourceList + ResourceRecordSize * count;
+    for (std::int64_t j = 0; j < count; ++j) {
+        head.WriteInt32(static_cast<std::int32_t>(offset));
+        head.WriteInt32(static_cast<std::int32_t>(sizeOf(j)));
+        offset += sizeOf(j);
+    }
+
+    // Resources are taken by their own offset and size, whatever order the old file keeps
+    // them in, and streamed into the temporary file; the old file is replaced only at the end.
+    // Neighbours that lie back to back in the old file go in one copy.
+    TAtomicFileWriter out(fileName);
+    out.Write(head.View());
+    std::int64_t runStart = 0, runSize = 0;
+    auto flush = [&] {
+        if (runSize > 0) out.CopyFrom(*source, runStart, runSize);
+        runSize = 0;
+    };
+    for (std::int64_t j = 0; j < count; ++j) {
+        if (j == target) {
+            flush();
+            out.Write(resource.View());
+            continue;
+        }
+        const TPackageKey& k = index.Keys[static_cast<std::size_t>(j)];
+        if (runSize > 0 && k.Offset != runStart + runSize) flush();
+        if (runSize == 0) runStart = k.Offset;
+        runSize += k.Size;
+    }
+    flush();
+    out.Commit();
+    return ResultSucceeded;
+}
+
+// ---- Into a List of another file ----------------------------------------------------------
+
+void TNwnData::SaveIntoList(const std::string& fileName, TBicEntry* topEntry,
+                            const std::string& signature, const std::string& version) {
+    TNwnData target;
+    target.UI = UI;
+    TResult result = target.LoadFromFile(fileName);
+    if (result != ResultSucceeded || !target.Loaded) {
+        if (result != ResultUserCancelled && UI) UI->ShowMessage(ResultMessage(result));
+        return;
+    }
+
+    TPickList browser;
+    browser.OpenMode = false;
+    browser.Fill(target, UI);
+    browser.ToDo = TPickList::SavePrompt;
+    if (!browser.Found) {
+        if (UI) UI->ShowMessage(NoValidListMessage);
+        return;
+    }
+    const bool ok = UI && UI->PickList(browser);
+    browser.CloseDialog();
+    if (UI) UI->RepaintOwner();
+    if (!ok) return;
+    const TLPNodeRec* chosen = browser.Result.get();
+    if (!chosen || (chosen->Kind == "List" && !(chosen->Element && chosen->Element->Value.List)) ||
+        (chosen->Kind == "Entry" && !chosen->Entry)) {
+        if (UI) UI->ShowMessage(SaveErrorMessage());
+        return;
+    }
+
+    TBicEntry* source = topEntry ? topEntry : RootEntry();
+    if (!source) return;
+    if (chosen->Kind == "List") {
+        // CopyEntry takes the new Entry's List and code from its source: point them at the
+        // target for the copy and put them back afterwards, whatever happens.
+        struct TRestore {
+            TBicEntry* E;
+            TBicList* ParentList;
+            std::uint32_t Code;
+            ~TRestore() {
+                E->ParentList = ParentList;
+                E->Code = Code;
+            }
+        } restore{source, source->ParentList, source->Code};
+        source->ParentList = chosen->Element->Value.List;
+        source->Code = 0;
+        target.CopyEntry(source);
+    } else {
+        target.ReplaceEntry(chosen->Entry, source);
+    }
+    TUIHourglass hourglass(UI);
+    target.SaveDocument(fileName, nullptr, signature, version);
+}
+
+} // namespace vesk

@@ -1,0 +1,316 @@
+#include "documents/Class_NwnFile.h"
+
+#include "documents/Form_EditHeader.h"
+#include "documents/Form_PickList.h"
+#include "documents/Form_PickPC.h"
+#include "documents/Header_Settings.h"
+#include "documents/TUserInterface.h"
+#include "structures/Header_NwnDataHL.h"
+#include "structures/Header_Version.h"
+
+#include <array>
+
+namespace vesk {
+
+#define VESK_ITP_PATTERNS                                                                          \
+    "*.itp;*.bic;*.dlg;*.git;*.gff;*.fac;*.ifo;*.gic;*.are;*.uti;*.utc;*.utt;*.uts;*.ute;*.utd;"   \
+    "*.utp;*.utm;*.utw"
+#define VESK_PACKAGE_PATTERNS "*.sav;*.hak;*.erf;*.nwm;*.mod"
+
+const char* const OpenFilter =
+    "ITP files|" VESK_ITP_PATTERNS "|Package files|" VESK_PACKAGE_PATTERNS
+    "|From List in file|" VESK_ITP_PATTERNS ";" VESK_PACKAGE_PATTERNS "|All files|*.*";
+
+const char* const SaveFilter =
+    "As ITP file|" VESK_ITP_PATTERNS "|Into Package file|" VESK_PACKAGE_PATTERNS
+    "|Into List from file|" VESK_ITP_PATTERNS ";" VESK_PACKAGE_PATTERNS "|As XML file|*.xml";
+
+#undef VESK_ITP_PATTERNS
+#undef VESK_PACKAGE_PATTERNS
+
+const char* const NoValidListMessage =
+    "A valid List was not found in this structure.\rThe structure must contain a PlayerList "
+    "or\rAssociateList, under Entry 0. Try loading the\rfile in the Advanced Editor to verify "
+    "its\rintegrity.";
+
+const char* const ExistingFileMessage = "An existing file must be selected to save into.";
+
+const char* const OverwriteWarning =
+    "Warning: you are about to overwrite an existing file with\rdata that cannot be guaranteed "
+    "accurate - unless you have\rmade a backup, there is no way to undo this "
+    "operation!\rMaking a backup is strongly encouraged, just in case Vesk\rfor any reason "
+    "corrupts your file!\r\rAre you sure you wish to proceed?";
+
+std::string SaveErrorMessage() {
+    return "There was an error trying to save the file. For help with\rthis error, please "
+           "visit the official Vesk forums, at\r" +
+           HelpForumAddress();
+}
+
+namespace {
+
+constexpr int OpenFromListFilter = 3;
+
+int SaveFilterFor(int kind) {
+    switch (kind) {
+    case KindXml:
+        return 4;
+    case KindItp:
+    case KindBic:
+        return 1;
+    case KindPackage:
+        return 2;
+    case KindSav:
+        return 3;
+    default:
+        return 1;
+    }
+}
+
+int TargetOfFilter(int filterIndex) {
+    switch (filterIndex) {
+    case 1:
+        return KindItp;
+    case 2:
+        return KindPackage;
+    case 3:
+        return KindIntoList;
+    case 4:
+        return KindXml;
+    default:
+        return KindUnknown;
+    }
+}
+
+// Writes Entry out as a structure of its own and loads that back into Data.
+TResult ReloadEntry(TNwnData& data, TBicEntry* entry) {
+    TMemoryStream stream;
+    data.SaveToStream(&stream, entry, data.Signature, data.Version);
+    data.Clear();
+    return data.LoadFromStream(stream);
+}
+
+} // namespace
+
+TNwnFile::TNwnFile(TUserInterface* owner, bool ownerIsForm)
+    : Owner(owner), OwnerIsForm(owner && ownerIsForm) {
+    Data.UI = owner;
+}
+
+TNwnFile::~TNwnFile() {
+    Loaded = false;
+}
+
+void TNwnFile::RefreshOwner() {
+    if (!Owner) return;
+    if (OwnerIsForm)
+        Owner->RepaintOwner();
+    else
+        Owner->ProcessMessages();
+}
+
+void TNwnFile::Close() {
+    Loaded = false;
+    Data.Clear();
+    FileName.clear();
+}
+
+void TNwnFile::NewDocument(const std::string& resRef, int kind) {
+    if (Loaded) Close();
+    if (kind == KindGff) FillExportInfo(resRef);
+    Loaded = true;
+}
+
+void TNwnFile::FillExportInfo(const std::string& resRef) {
+    Data.NewStructure("GFF ", "V3.2");
+    SetElementText(Data, "Mod_MinGameVer", "1.27", false, TypeSTRING);
+    SetElementInt(Data, "Expansion_Pack", 0, false, TypeUINT16);
+    SetElementText(Data, "Comments", "Created with Vesk, v" + VersionText(), false, TypeSTRING);
+    AddListElement(Data, "Top");
+    SetElementText(Data, "Top:ResRef", resRef, false, TypeRESREF);
+    SetElementInt(Data, "Top:ResType[0]", 2027, false, TypeINT32);
+    AddListElement(Data, "Dependencies");
+    SetElementText(Data, "Dependencies:ResRef", resRef, false, TypeRESREF);
+    SetElementInt(Data, "Dependencies:ResType[0]", 2027, false, TypeINT32);
+    AddListElement(Data, "Missing");
+}
+
+bool TNwnFile::Open(const std::string& fileName, bool pickPlayer) {
+    Data.UI = Owner;
+    std::string name = fileName;
+    bool fromList = false;
+    if (name.empty()) {
+        TFileDialogState state;
+        state.Filter = OpenFilter;
+        state.FilterIndex = 1;
+        const bool ok = Owner && Owner->OpenFileDialog(state);
+        RefreshOwner();
+        if (!ok) return false;
+        name = state.FileName;
+        fromList = state.FilterIndex == OpenFromListFilter;
+    }
+    // A name that does not exist leaves the document as it was, its file name included.
+    if (!FileExists(name)) return false;
+    FileName = name;
+
+    Loaded = false;
+    Data.Clear();
+    TResult code = Data.LoadFromFile(FileName);
+
+    if (code == ResultSucceeded && Data.Loaded) {
+        if (fromList) {
+            code = ResultUserCancelled;
+            TPickList browser;
+            browser.OpenMode = true;
+            browser.Fill(Data, Owner);
+            browser.ToDo = TPickList::OpenPrompt;
+            if (!browser.Found) {
+                if (Owner) Owner->ShowMessage(NoValidListMessage);
+            } else if (Owner && Owner->PickList(browser)) {
+                browser.CloseDialog();
+                RefreshOwner();
+                const TLPNodeRec* chosen = browser.Result.get();
+                if (chosen && chosen->Kind == "Entry" && chosen->Entry) {
+                    TUIHourglass hourglass(Owner);
+                    code = ReloadEntry(Data, chosen->Entry);
+                }
+            }
+        } else if (pickPlayer && !Data.FindElement("FirstName")->IsValid()) {
+            code = ResultNoPlayerFound;
+            TBicElement* players = Data.FindElement("Mod_PlayerList");
+            TBicList* list =
+                players->IsValid() && players->Type == TypeLIST && players->Value.Type() == TypeLIST
+                    ? players->Value.List
+                    : nullptr;
+            if (list && list->Count() >= 1) {
+                int index = -1;
+                if (list->Count() == 1) {
+                    index = 0;
+                } else {
+                    TPickPC picker;
+                    bool complete = true;
+                    {
+                        TUIHourglass hourglass(Owner);
+                        static const char* const labels[3] = {"Mod_CommntyName", "FirstName",
+                                                              "LastName"};
+                        for (const TBicEntry* entry : list->EntryList()) {
+                            std::array<std::string, 3> row;
+                            int carried = 0;
+                            for (int i = 0; entry && i < entry->ElementCount(); ++i) {
+                                const TBicElement* e = entry->ElementAt(i);
+                                for (int c = 0; c < 3; ++c)
+                                    if (e && SameText(e->Label, labels[c])) {
+                                        row[c] = e->Value.ToText();
+                                        ++carried;
+                                    }
+                            }
+                            if (carried < 3) {
+                                complete = false;
+                                break;
+                            }
+                            picker.Rows.push_back(row);
+                        }
+                    }
+                    if (complete) {
+                        if (Owner && Owner->PickPlayer(picker))
+                            index = picker.Row;
+                        else
+                            code = ResultUserCancelled;
+                        if (index >= list->Count()) index = -1;
+                        if (index < 0) code = ResultUserCancelled;
+                    }
+                }
+                if (index >= 0) {
+                    TUIHourglass hourglass(Owner);
+                    code = ReloadEntry(Data, list->EntryAt(index));
+                }
+            }
+        }
+    }
+
+    if (code == ResultSucceeded && Data.Loaded) {
+        Loaded = true;
+        return true;
+    }
+    if (code != ResultUserCancelled && Owner) Owner->ShowMessage(ResultMessage(code));
+    FileName.clear();
+    return false;
+}
+
+bool TNwnFile::SaveAs(bool askHeader, TBicEntry* topEntry, std::string signature,
+                      std::string version, int kind, std::string fileName) {
+    if (!Data.Loaded) return false;
+    Data.UI = Owner;
+    if (askHeader) {
+        TEditHeader header;
+        header.Signature = Data.Signature;
+        header.Version = Data.Version;
+        if (Owner) Owner->EditHeader(header);
+        signature = header.Signature;
+        version = header.Version;
+        RefreshOwner();
+    }
+    if (fileName.empty()) {
+        TFileDialogState state;
+        state.Filter = SaveFilter;
+        state.FilterIndex = SaveFilterFor(kind);
+        if (!Owner || !Owner->SaveFileDialog(state)) return false;
+        fileName = state.FileName;
+        kind = TargetOfFilter(state.FilterIndex);
+        RefreshOwner();
+    }
+    if (kind == KindUnknown) return false;
+
+    if (fileName.find('.') == std::string::npos) {
+        if (kind == KindIntoList || kind == KindPackage)
+            fileName += ".erf";
+        else if (kind == KindXml)
+            fileName += ".xml";
+        else if (kind == KindItp)
+            fileName += "." + LowerCase(Trim(signature.empty() ? Data.Signature : signature));
+    }
+    const bool exists = FileExists(fileName);
+    if (kind == KindIntoList && !exists) {
+        if (Owner) Owner->ShowMessage(ExistingFileMessage);
+        return false;
+    }
+    if (exists) {
+        if (!Owner || Owner->MessageDlg(OverwriteWarning, TMsgDlgType::Warning, mbYes | mbNo) !=
+                          TModalResult::Yes)
+            return false;
+        RefreshOwner();
+    }
+
+    // Whatever the target does, even when it stops early or raises, the attempt is recorded.
+    struct TRecordTarget {
+        std::string& LastTarget;
+        const std::string& Name;
+        ~TRecordTarget() { LastTarget = Name; }
+    } record{LastTarget, fileName};
+    switch (kind) {
+    case KindIntoList:
+        // The list browser and the package pickers show their own hourglass around the work,
+        // so that no dialog is shown under it.
+        Data.SaveIntoList(fileName, topEntry, signature, version);
+        break;
+    case KindXml: {
+        TUIHourglass hourglass(Owner);
+        Data.SaveXml(fileName, topEntry, signature, version);
+        break;
+    }
+    case KindItp: {
+        TUIHourglass hourglass(Owner);
+        Data.SaveToItpFile(fileName, topEntry, signature, version);
+        FileName = fileName;
+        break;
+    }
+    case KindPackage:
+        Data.SaveIntoPackage(fileName, std::string(), -1, topEntry, signature, version);
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+} // namespace vesk

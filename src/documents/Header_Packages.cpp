@@ -1,0 +1,253 @@
+#include "documents/Header_Packages.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace vesk {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+[[noreturn]] void CannotOpen(const std::string& fileName, int err) {
+    throw EStreamError(Format("Cannot open file \"%s\". %s", fileName.c_str(), std::strerror(err)));
+}
+
+[[noreturn]] void CannotCreate(const std::string& fileName, int err) {
+    throw EStreamError(
+        Format("Cannot create file \"%s\". %s", fileName.c_str(), std::strerror(err)));
+}
+
+[[noreturn]] void CannotWrite(const std::string& fileName, int err) {
+    throw EStreamError(
+        Format("Error writing file \"%s\". %s", fileName.c_str(), std::strerror(err)));
+}
+
+[[noreturn]] void ReadBeyondEnd(const std::string& fileName) {
+    throw EStreamError(Format("Stream read error: \"%s\" ended early.", fileName.c_str()));
+}
+
+// Writeback is started every so many bytes, so that the disk works while the copy goes on and
+// the final sync has little left to wait for.
+constexpr std::int64_t WritebackStep = 32 << 20;
+constexpr std::size_t CopyChunk = 1 << 20;
+
+} // namespace
+
+// ---- Reader -----------------------------------------------------------------------------------
+
+#ifdef _WIN32
+
+TFileReader::TFileReader(const std::string& fileName) : Name(fileName) {
+    File = std::fopen(fileName.c_str(), "rb");
+    if (!File) CannotOpen(fileName, errno);
+    _fseeki64(File, 0, SEEK_END);
+    FileSize = _ftelli64(File);
+}
+
+TFileReader::~TFileReader() {
+    if (File) std::fclose(File);
+}
+
+std::vector<std::uint8_t> TFileReader::ReadAt(std::int64_t offset, std::size_t n) const {
+    std::vector<std::uint8_t> bytes(n);
+    if (offset < 0 || _fseeki64(File, offset, SEEK_SET) != 0 ||
+        std::fread(bytes.data(), 1, n, File) != n)
+        ReadBeyondEnd(Name);
+    return bytes;
+}
+
+#else
+
+TFileReader::TFileReader(const std::string& fileName) : Name(fileName) {
+    Fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (Fd < 0) CannotOpen(fileName, errno);
+    struct stat st {};
+    if (::fstat(Fd, &st) != 0) {
+        const int err = errno;
+        ::close(Fd);
+        CannotOpen(fileName, err);
+    }
+    FileSize = st.st_size;
+}
+
+TFileReader::~TFileReader() {
+    if (Fd >= 0) ::close(Fd);
+}
+
+std::vector<std::uint8_t> TFileReader::ReadAt(std::int64_t offset, std::size_t n) const {
+    std::vector<std::uint8_t> bytes(n);
+    std::size_t done = 0;
+    while (done < n) {
+        const ssize_t r = ::pread(Fd, bytes.data() + done, n - done, offset + std::int64_t(done));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) ReadBeyondEnd(Name);
+        done += static_cast<std::size_t>(r);
+    }
+    return bytes;
+}
+
+#endif
+
+// ---- Writer -----------------------------------------------------------------------------------
+
+// The same rules as SaveBytesToFile: a link is written through to the file it names, the
+// temporary file sits beside the target (so the rename never crosses file systems), keeps the
+// old file's permissions, and both the data and the rename are made durable.
+TAtomicFileWriter::TAtomicFileWriter(const std::string& fileName) : Target(fileName) {
+    if (fileName.empty()) CannotCreate(fileName, ENOENT);
+    fs::path target(fileName);
+    std::error_code ec;
+    if (fs::is_symlink(fs::symlink_status(target, ec))) {
+        const fs::path resolved = fs::weakly_canonical(target, ec);
+        if (!ec) target = resolved;
+    }
+    Target = target.string();
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    const std::string base = target.filename().string();
+#ifdef _WIN32
+    const int pid = 0;
+#else
+    const int pid = static_cast<int>(::getpid());
+#endif
+    int err = EEXIST;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        TempName = (folder / ("." + base + Format(".%d-%d.pkg.tmp", pid, attempt))).string();
+#ifdef _WIN32
+        // "x": never open a file someone else put there.
+        File = std::fopen(TempName.c_str(), "wbx");
+        err = errno;
+        if (File || err != EEXIST) break;
+#else
+        Fd = ::open(TempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        err = errno;
+        if (Fd >= 0 || err != EEXIST) break;
+#endif
+    }
+#ifdef _WIN32
+    const bool open = File != nullptr;
+#else
+    const bool open = Fd >= 0;
+#endif
+    if (!open) {
+        TempName.clear();
+        CannotCreate(fileName, err);
+    }
+#ifndef _WIN32
+    struct stat st {};
+    if (::stat(Target.c_str(), &st) == 0) (void)::fchmod(Fd, st.st_mode & 07777);
+#endif
+}
+
+TAtomicFileWriter::~TAtomicFileWriter() {
+#ifdef _WIN32
+    if (File) std::fclose(File);
+#else
+    if (Fd >= 0) ::close(Fd);
+#endif
+    if (!Committed && !TempName.empty()) {
+        std::error_code ec;
+        fs::remove(TempName, ec);
+    }
+}
+
+void TAtomicFileWriter::StartWriteback() {
+#if defined(__linux__)
+    if (Written - Flushed < WritebackStep) return;
+    (void)::sync_file_range(Fd, Flushed, Written - Flushed, SYNC_FILE_RANGE_WRITE);
+    Flushed = Written;
+#endif
+}
+
+void TAtomicFileWriter::Write(std::span<const std::uint8_t> bytes) {
+    if (Committed) CannotWrite(Target, EBADF);
+#ifdef _WIN32
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), File) != bytes.size())
+        CannotWrite(Target, errno);
+    Written += static_cast<std::int64_t>(bytes.size());
+#else
+    const std::uint8_t* p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(Fd, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) CannotWrite(Target, n < 0 ? errno : ENOSPC);
+        p += n;
+        left -= static_cast<std::size_t>(n);
+        Written += n;
+    }
+    StartWriteback();
+#endif
+}
+
+void TAtomicFileWriter::CopyFrom(const TFileReader& source, std::int64_t offset,
+                                 std::int64_t size) {
+    if (offset < 0 || size < 0 || offset + size > source.Size()) ReadBeyondEnd(source.Name);
+#if defined(__linux__)
+    // In-kernel copy, as cp does; falls back to reading and writing where it is refused.
+    loff_t in = offset;
+    std::int64_t left = size;
+    while (left > 0) {
+        const std::size_t step = static_cast<std::size_t>(std::min<std::int64_t>(left, 1 << 30));
+        const ssize_t n = ::copy_file_range(source.Fd, &in, Fd, nullptr, step, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP))
+            break;
+        if (n < 0) CannotWrite(Target, errno);
+        if (n == 0) ReadBeyondEnd(source.Name);
+        left -= n;
+        Written += n;
+        StartWriteback();
+    }
+    offset = in;
+    size = left;
+#endif
+    while (size > 0) {
+        const std::size_t step = static_cast<std::size_t>(std::min<std::int64_t>(size, CopyChunk));
+        Write(source.ReadAt(offset, step));
+        offset += static_cast<std::int64_t>(step);
+        size -= static_cast<std::int64_t>(step);
+    }
+}
+
+void TAtomicFileWriter::Commit() {
+    if (Committed) CannotWrite(Target, EBADF);
+    int err = 0;
+#ifdef _WIN32
+    if (std::fflush(File) != 0) err = errno;
+    if (!err && _commit(_fileno(File)) != 0) err = errno;
+    if (std::fclose(File) != 0 && !err) err = errno;
+    File = nullptr;
+#else
+    if (::fsync(Fd) != 0) err = errno;
+    if (::close(Fd) != 0 && !err) err = errno;
+    Fd = -1;
+#endif
+    if (err) CannotWrite(Target, err);
+    std::error_code ec;
+    fs::rename(TempName, Target, ec);
+    if (ec) CannotCreate(Target, ec.value());
+    Committed = true;
+#ifndef _WIN32
+    const fs::path target(Target);
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        (void)::fsync(dfd);
+        ::close(dfd);
+    }
+#endif
+}
+
+} // namespace vesk

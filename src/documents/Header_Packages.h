@@ -1,0 +1,119 @@
+// Packages of the ERF V1.0 family (.erf, .hak, .mod, .sav, .nwm): a 160-byte header, a block
+// of localised description strings, a key list (24 bytes per resource: 16-byte name padded
+// with NULs and not terminated when full, resource number, 32-bit type), a resource list
+// (8 bytes per resource: offset from the start of the file, size) and the resource data.
+//
+// Quirks that real files show, and that the reader therefore never assumes away:
+// - the blocks are found through the header only; the Toolset leaves 8 zero bytes per entry
+//   between the key list and the resource list, so nothing may be computed from the layout;
+// - the resource data need not lie in key order, nor without gaps;
+// - another game's V1.1 packages have 32-character names and 40-byte keys and would be misread
+//   as V1.0, so any version but "V1.0" is refused as an unknown format;
+// - counts and offsets are signed 32-bit words; corrupt files carry negative or huge ones, so
+//   every block and every resource is checked against the end of the file before it is read.
+// Packages written here always lay the blocks out one after another in the order above, with
+// the resource data in key order and without gaps.
+#pragma once
+
+#include "structures/Class_NwnData.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace vesk {
+
+/// One resource of a package, as its key and resource records describe it.
+struct TPackageKey {
+    std::string Name;       // trailing NULs removed, not trimmed
+    std::int32_t ResId = 0; // resource number
+    std::int32_t Type = -1; // resource type code
+    std::int64_t Offset = 0;
+    std::int64_t Size = 0;
+};
+
+/// The header and the key and resource lists of a package.
+struct TPackageIndex {
+    TMODHeader Header;
+    std::vector<TPackageKey> Keys;
+};
+
+/// The version word of the packages this system reads and writes.
+constexpr const char* PackageVersion = "V1.0";
+
+/// Reads and checks the header and both lists: 6 for a version other than "V1.0", 7 for
+/// negative counts or a block or resource outside the stream, 4 when sound.
+TResult ReadPackageIndex(TMemoryStream& stream, TPackageIndex& index);
+
+/// The key list's name of a resource as the pickers show it (trimmed).
+std::string KeyDisplayName(const TPackageKey& key);
+
+/// SaveIntoPackage with its outcome: 4 written, 3 the user cancelled the target resource
+/// dialog, 6 the existing file is no V1.0 package, 7 it is a corrupt package. Nothing is
+/// written unless the result is 4; file system errors raise EStreamError, leaving the old
+/// file whole.
+TResult SaveIntoPackageResult(TNwnData& data, const std::string& fileName, std::string resName,
+                              std::int32_t resType, TBicEntry* topEntry = nullptr,
+                              const std::string& signature = {}, const std::string& version = {});
+
+/// A file opened for reading by position, so that a large package is copied from, never held.
+class TFileReader {
+public:
+    /// Opens the file; raises EStreamError when it cannot be opened.
+    explicit TFileReader(const std::string& fileName);
+    ~TFileReader();
+    TFileReader(const TFileReader&) = delete;
+    TFileReader& operator=(const TFileReader&) = delete;
+
+    /// Size of the file when it was opened.
+    std::int64_t Size() const { return FileSize; }
+    /// The N bytes at Offset; raises EStreamError when fewer are there.
+    std::vector<std::uint8_t> ReadAt(std::int64_t offset, std::size_t n) const;
+
+private:
+    std::string Name;
+    std::int64_t FileSize = 0;
+#ifdef _WIN32
+    std::FILE* File = nullptr;
+#else
+    int Fd = -1;
+#endif
+    friend class TAtomicFileWriter;
+};
+
+/// Writes a file in pieces and replaces the old one atomically at Commit: the pieces go to a
+/// temporary file in the same folder, which is flushed and renamed over the target. Without
+/// Commit (an error, an early return) the temporary file is removed and the old file stays.
+class TAtomicFileWriter {
+public:
+    /// Creates the temporary file; raises EStreamError when it cannot be created.
+    explicit TAtomicFileWriter(const std::string& fileName);
+    ~TAtomicFileWriter();
+    TAtomicFileWriter(const TAtomicFileWriter&) = delete;
+    TAtomicFileWriter& operator=(const TAtomicFileWriter&) = delete;
+
+    /// Appends bytes; raises EStreamError on a short write (disk full).
+    void Write(std::span<const std::uint8_t> bytes);
+    /// Appends Size bytes of Source from Offset, copied by the system without passing through
+    /// this process where it can; raises EStreamError when the source ends early.
+    void CopyFrom(const TFileReader& source, std::int64_t offset, std::int64_t size);
+    /// Flushes, syncs and renames over the target; raises EStreamError on failure.
+    void Commit();
+
+private:
+    void StartWriteback();
+    std::string Target;
+    std::string TempName;
+    std::int64_t Written = 0;
+    std::int64_t Flushed = 0;
+#ifdef _WIN32
+    std::FILE* File = nullptr;
+#else
+    int Fd = -1;
+#endif
+    bool Committed = false;
+};
+
+} // namespace vesk

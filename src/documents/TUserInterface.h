@@ -1,0 +1,106 @@
+// The seam between the core and the windows. The core never opens a window: where an open or
+// save flow needs a message box, a file dialog, a picker or the hourglass, it asks this
+// interface with plain data and reads the answer back. The GUI implements it with real dialogs
+// that hold the pickers' logic objects (Form_Pick*.h, Form_EditHeader.h) and render them; tests
+// implement it with a scripted double that records every question.
+#pragma once
+
+#include <string>
+
+namespace vesk {
+
+class TPickRes;
+class TPickResInto;
+class TPickPC;
+class TPickList;
+class TEditHeader;
+
+/// Kind of a message box (its icon and caption).
+enum class TMsgDlgType { Warning, Error, Information, Confirmation, Custom };
+
+/// Buttons of a message box, combined as a bit set.
+enum TMsgDlgBtn : unsigned {
+    mbYes = 1u << 0,
+    mbNo = 1u << 1,
+    mbOK = 1u << 2,
+    mbCancel = 1u << 3,
+    mbAbort = 1u << 4,
+    mbRetry = 1u << 5,
+    mbIgnore = 1u << 6,
+};
+
+/// How a modal window or message box ended.
+enum class TModalResult { None, OK, Cancel, Abort, Retry, Ignore, Yes, No };
+
+/// A common open or save dialog: what it is shown with, and (after OK) what was chosen.
+struct TFileDialogState {
+    /// "Description|pattern;pattern|Description|pattern" pairs, shown in this order.
+    std::string Filter;
+    /// Filter in use, counted from 1: shown first on entry, the one in use on return.
+    int FilterIndex = 1;
+    /// Proposed name on entry; the full chosen name on return.
+    std::string FileName;
+};
+
+/// What the core asks instead of showing windows. Every call is modal: it returns when the
+/// user has answered. Texts are 8-bit bytes; "\r" in a message text is a line break.
+class TUserInterface {
+public:
+    TUserInterface() = default;
+    virtual ~TUserInterface() = default;
+    TUserInterface(const TUserInterface&) = delete;
+    TUserInterface& operator=(const TUserInterface&) = delete;
+
+    /// Shows a message box with the given buttons and answers the button pressed
+    /// (closing it without a button answers Cancel, or No when there is no Cancel button).
+    virtual TModalResult MessageDlg(const std::string& text, TMsgDlgType type,
+                                    unsigned buttons) = 0;
+    /// A plain message with an OK button.
+    virtual void ShowMessage(const std::string& text) = 0;
+
+    /// The common open dialog; false when cancelled (State is then left as it was).
+    virtual bool OpenFileDialog(TFileDialogState& state) = 0;
+    /// The common save dialog; false when cancelled (State is then left as it was).
+    virtual bool SaveFileDialog(TFileDialogState& state) = 0;
+
+    /// "Select Resource": true when it closed with OK; the picker's Row is the choice.
+    virtual bool PickResource(TPickRes& picker) = 0;
+    /// "Target Resource": true when it closed with OK; the picker holds the whole answer.
+    virtual bool PickResourceInto(TPickResInto& picker) = 0;
+    /// "Select Player": true when it closed with OK; the picker's Row is the choice.
+    virtual bool PickPlayer(TPickPC& picker) = 0;
+    /// "Browse Lists": true when it closed with OK. The dialog calls the browser's
+    /// CloseDialog before it returns, so that the browser's Result holds the choice.
+    virtual bool PickList(TPickList& browser) = 0;
+    /// "Vesk is in your head": edits the two header texts in place; has no Cancel.
+    virtual void EditHeader(TEditHeader& header) = 0;
+
+    /// Shows the hourglass cursor; calls nest (use TUIHourglass rather than calling this).
+    virtual void BeginHourglass() = 0;
+    /// Restores the cursor shown before the matching BeginHourglass.
+    virtual void EndHourglass() = 0;
+
+    /// Asks the owner window to repaint at once (after a dialog closed over it).
+    virtual void RepaintOwner() = 0;
+    /// Lets the application process pending messages.
+    virtual void ProcessMessages() = 0;
+};
+
+/// The hourglass for one scope: shown on construction, restored on every exit. A null
+/// interface shows nothing.
+class TUIHourglass {
+public:
+    explicit TUIHourglass(TUserInterface* ui) : UI(ui) {
+        if (UI) UI->BeginHourglass();
+    }
+    ~TUIHourglass() {
+        if (UI) UI->EndHourglass();
+    }
+    TUIHourglass(const TUIHourglass&) = delete;
+    TUIHourglass& operator=(const TUIHourglass&) = delete;
+
+private:
+    TUserInterface* UI;
+};
+
+} // namespace vesk

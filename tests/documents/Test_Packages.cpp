@@ -1,0 +1,541 @@
+// Packages: reading a resource out of a package, refusing broken or foreign packages, the
+// header of a new package, and the rebuild around one new or replaced resource.
+#include "DocumentFixtures.h"
+#include "ScriptedUI.h"
+
+#include "documents/Header_Packages.h"
+#include "documents/Header_Settings.h"
+#include "structures/Header_Version.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+using namespace vesk;
+using namespace vesk::test;
+
+namespace {
+
+TBytes CharacterBytes(const std::string& first) {
+    TNwnData d;
+    MakeCharacter(d, first, "Smith");
+    return GffBytes(d);
+}
+
+std::string FirstName(TNwnData& d) {
+    return GetElementText(d, "FirstName");
+}
+
+void ExpectTodaysBuildDate(const TBytes& b) {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    EXPECT_EQ(Int32At(b, 32), local.tm_year);
+    EXPECT_EQ(Int32At(b, 36), local.tm_yday);
+}
+
+// Resource data in key order right after the lists, without gaps: the layout this writer keeps.
+void ExpectCompactLayout(const TBytes& b) {
+    const std::int32_t n = Int32At(b, 16);
+    EXPECT_EQ(Int32At(b, 20), 160);
+    EXPECT_EQ(Int32At(b, 24), 160 + Int32At(b, 12));
+    EXPECT_EQ(Int32At(b, 28), Int32At(b, 24) + 24 * n);
+    std::int32_t pos = Int32At(b, 28) + 8 * n;
+    for (std::int32_t i = 0; i < n; ++i) {
+        EXPECT_EQ(Int32At(b, Int32At(b, 28) + 8 * i), pos) << "resource " << i;
+        pos += Int32At(b, Int32At(b, 28) + 8 * i + 4);
+    }
+    EXPECT_EQ(static_cast<std::size_t>(pos), b.size());
+    for (int w = 0; w < 29; ++w)
+        EXPECT_EQ(Int32At(b, 44 + 4 * w), 0);
+}
+
+} // namespace
+
+// ---- Reading --------------------------------------------------------------------------------
+
+TEST(PackageRead, BrokenOrForeignPackagesAnswerACodeWithoutAsking) {
+    const TBytes bic = CharacterBytes("Ann");
+    auto patched = [](TBytes b, std::size_t pos, std::int32_t v) {
+        for (int i = 0; i < 4; ++i)
+            b[pos + i] = static_cast<std::uint8_t>(std::uint32_t(v) >> (8 * i));
+        return b;
+    };
+    const TBytes two = BuildPackage({{"a", 2015, bic}, {"b", 2015, bic}});
+    const TBytes one = BuildPackage({{"a", 2015, bic}});
+    TBytes truncated(two.begin(), two.begin() + 180);
+    TRawLayout v11;
+    v11.Version = "V1.1";
+    TRawLayout unknownSig;
+    unknownSig.Signature = "XYZ ";
+    struct {
+        const char* What;
+        TBytes Bytes;
+        TResult Result;
+    } cases[] = {
+        {"shorter than 56 bytes", TBytes(two.begin(), two.begin() + 50), ResultUnexpectedData},
+        {"no entries", BuildPackage({}), ResultUnexpectedData},
+        {"version V1.1", BuildPackage({{"a", 2015, bic}, {"b", 2015, bic}}, v11),
+         ResultUnknownFormat},
+        {"version V1.1, one entry", BuildPackage({{"a", 2015, bic}}, v11), ResultUnknownFormat},
+        {"unknown signature", BuildPackage({{"a", 2015, bic}}, unknownSig), ResultUnexpectedData},
+        {"negative entry count", patched(two, 16, -3), ResultUnexpectedData},
+        {"huge entry count", patched(two, 16, 0x7FFFFFFF), ResultUnexpectedData},
+        {"key list outside", patched(two, 24, 0x7FFFFF00), ResultUnexpectedData},
+        {"negative key list", patched(two, 24, -24), ResultUnexpectedData},
+        {"resource list outside", patched(two, 28, static_cast<std::int32_t>(two.size()) - 4),
+         ResultUnexpectedData},
+        {"truncated in the lists", truncated, ResultUnexpectedData},
+        {"resource past the end", patched(one, 160 + 24 + 4, static_cast<std::int32_t>(one.size())),
+         ResultUnexpectedData},
+        {"negative resource offset", patched(one, 160 + 24, -100), ResultUnexpectedData},
+        {"resource no structure", BuildPackage({{"a", 2017, TBytes(300, 'x')}}),
+         ResultUnknownFormat},
+    };
+    TScratchDir dir;
+    for (const auto& c : cases) {
+        const std::string file = dir / "broken.erf";
+        WriteBytes(file, c.Bytes);
+        TScriptedUI ui;
+        TNwnData d;
+        d.UI = &ui;
+        EXPECT_EQ(d.LoadFromFile(file), c.Result) << c.What;
+        EXPECT_FALSE(d.Loaded) << c.What;
+        EXPECT_EQ(ui.Count("PickResource"), 0) << c.What;
+        EXPECT_EQ(ui.HourglassDepth, 0) << c.What;
+    }
+    TNwnData d;
+    EXPECT_EQ(d.LoadFromFile(dir / "missing.erf"), ResultFileNotFound);
+}
+
+TEST(PackageRead, OneResourceLoadsWithoutAskingAndIsRemembered) {
+    TScratchDir dir;
+    const std::string file = dir / "one.erf";
+    WriteBytes(file, BuildPackage({{"abcdefghijklmnop", 2027, CharacterBytes("Ann")}}));
+    TScriptedUI ui;
+    TNwnData d;
+    d.UI = &ui;
+    ASSERT_EQ(d.LoadFromFile(file), ResultSucceeded);
+    EXPECT_TRUE(d.Loaded);
+    EXPECT_EQ(FirstName(d), "Ann");
+    EXPECT_EQ(d.ResName, "abcdefghijklmnop");
+    EXPECT_EQ(d.ResTypeText, "UTC");
+    EXPECT_EQ(d.FileName, file);
+    EXPECT_EQ(ui.Count("PickResource"), 0);
+    EXPECT_EQ(ui.HourglassDepth, 0);
+}
+
+TEST(PackageRead, SeveralResourcesAskAndLoadTheChosenOne) {
+    TScratchDir dir;
+    const std::string file = dir / "several.sav";
+    TRawLayout layout;
+    layout.Signature = "SAV ";
+    layout.ReverseData = true; // the data of the keys in reverse order
+    layout.ToolsetGap = true;
+    WriteBytes(file, BuildPackage({{"first", 2015, CharacterBytes("Ann")},
+                                   {"abcdefghijklmnop", 2027, CharacterBytes("Bob")},
+                                   {"odd", 5, TBytes(200, 'z')}},
+                                  layout));
+    {
+        TScriptedUI ui;
+        std::vector<TResRow> shown;
+        ui.OnPickResource = [&](TPickRes& p) {
+            shown = p.Rows;
+            return ui.SelectResource(1)(p);
+        };
+        TNwnData d;
+        d.UI = &ui;
+        ASSERT_EQ(d.LoadFromFile(file), ResultSucceeded);
+        ASSERT_EQ(shown.size(), 3u);
+        EXPECT_EQ(shown[0].Name, "first");
+        EXPECT_EQ(shown[0].Type, "BIC");
+        EXPECT_EQ(shown[1].Name, "abcdefghijklmnop");
+        EXPECT_EQ(shown[1].Type, "UTC");
+        EXPECT_EQ(shown[2].Type, "???");
+        EXPECT_EQ(FirstName(d), "Bob");
+        EXPECT_EQ(d.ResName, "abcdefghijklmnop");
+        EXPECT_EQ(d.ResTypeText, "UTC");
+        EXPECT_GT(ui.HourglassCount, 0);
+        EXPECT_EQ(ui.HourglassDepth, 0);
+    }
+    {
+        TScriptedUI ui; // cancelled
+        TNwnData d;
+        d.UI = &ui;
+        EXPECT_EQ(d.LoadFromFile(file), ResultUserCancelled);
+        EXPECT_FALSE(d.Loaded);
+        TNwnData headless; // no interface answers as a cancel
+        EXPECT_EQ(headless.LoadFromFile(file), ResultUserCancelled);
+    }
+    {
+        TScriptedUI ui; // a "???" row, confirmed: examined, and no structure
+        ui.Answers = {TModalResult::Yes};
+        ui.OnPickResource = ui.SelectResource(2);
+        TNwnData d;
+        d.UI = &ui;
+        EXPECT_EQ(d.LoadFromFile(file), ResultUnknownFormat);
+        EXPECT_EQ(ui.Texts(), std::vector<std::string>{NotItpLoadQuestion});
+    }
+}
+
+// ---- Writing --------------------------------------------------------------------------------
+
+TEST(PackageWrite, HeaderOfANewPackage) {
+    TMemoryStream s;
+    TNwnData::WritePackageHeader(s, "HAK V1.0XYZ", 1234, "desc");
+    TBytes b(s.View().begin(), s.View().end());
+    ASSERT_EQ(b.size(), 160u + 8 + 4);
+    EXPECT_EQ(TextAt(b, 0, 8), "HAK V1.0");
+    const std::int32_t words[] = {1, 12, 0, 160, 172, 172};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(Int32At(b, 8 + 4 * i), words[i]) << i;
+    EXPECT_EQ(Int32At(b, 40), 1234);
+    ExpectTodaysBuildDate(b);
+    EXPECT_EQ(Int32At(b, 160), 0);
+    EXPECT_EQ(Int32At(b, 164), 4);
+    EXPECT_EQ(TextAt(b, 168, 4), "desc");
+
+    TMemoryStream shortType;
+    TNwnData::WritePackageHeader(shortType, "ERF", -1, "");
+    EXPECT_EQ(TextAt(TBytes(shortType.View().begin(), shortType.View().end()), 0, 8), "ERF     ");
+}
+
+TEST(PackageWrite, SavingIntoAMissingPackageCreatesIt) {
+    SetVersionSource([] { return TFileVersion{0, 3, 1, 65}; });
+    TScratchDir dir;
+    for (const char* ext : {"erf", "mod"}) {
+        const std::string file = dir / (std::string("new.") + ext);
+        TNwnData d;
+        MakeCharacter(d, "Ann", "Smith");
+        d.SaveIntoPackage(file, "hero", 2015);
+        const TBytes b = ReadBytes(file);
+        ASSERT_GT(b.size(), 160u);
+        const std::string desc = "hero\n" + HelpForumAddress() + "\nCreated with Vesk, v0.3.1.65";
+        EXPECT_EQ(TextAt(b, 0, 8), UpperCase(ext) + " V1.0");
+        EXPECT_EQ(Int32At(b, 8), 1);
+        EXPECT_EQ(Int32At(b, 12), static_cast<std::int32_t>(desc.size()) + 8);
+        EXPECT_EQ(Int32At(b, 16), 1);
+        EXPECT_EQ(Int32At(b, 24), 168 + static_cast<std::int32_t>(desc.size()));
+        EXPECT_EQ(Int32At(b, 40), -1);
+        EXPECT_EQ(Int32At(b, 160), 0);
+        EXPECT_EQ(TextAt(b, 168, desc.size()), desc);
+        ExpectCompactLayout(b);
+        ExpectTodaysBuildDate(b);
+        auto res = ReadResources(b);
+        ASSERT_EQ(res.size(), 1u);
+        EXPECT_EQ(res[0].Name, "hero");
+        EXPECT_EQ(res[0].ResId, 0);
+        EXPECT_EQ(res[0].Type, 2015);
+        EXPECT_EQ(res[0].Data, GffBytes(d));
+
+        TNwnData back;
+        ASSERT_EQ(back.LoadFromFile(file), ResultSucceeded);
+        ExpectSameEntry(d.RootEntry(), back.RootEntry(), "root");
+        EXPECT_EQ(back.ResName, "hero");
+        EXPECT_EQ(back.ResTypeText, "BIC");
+    }
+    EXPECT_EQ(dir.Files(), (std::vector<std::string>{"new.erf", "new.mod"}));
+}
+
+TEST(PackageWrite, ReplacingKeepsEveryOtherResourceWhateverTheDataOrder) {
+    TScratchDir dir;
+    const std::string file = dir / "game.sav";
+    TRawLayout layout;
+    layout.Signature = "SAV ";
+    layout.Description = "my saved game";
+    layout.ReverseData = true;
+    layout.ToolsetGap = true;
+    const std::vector<TRawResource> old = {{"module", 2014, CharacterBytes("Mod"), 7},
+                                           {"hero", 2015, CharacterBytes("Ann"), 3},
+                                           {"empty", 10, {}, 9},
+                                           {"abcdefghijklmnop", 2017, TBytes(333, 'q'), 1}};
+    WriteBytes(file, BuildPackage(old, layout));
+
+    TNwnData d;
+    MakeCharacter(d, "Bea", "Jones");
+    d.SaveIntoPackage(file, "hero", 2015);
+    const TBytes b = ReadBytes(file);
+    EXPECT_EQ(TextAt(b, 0, 8), "SAV V1.0");
+    EXPECT_EQ(TextAt(b, 168, 13), "my saved game");
+    ExpectCompactLayout(b);
+    ExpectTodaysBuildDate(b);
+    auto res = ReadResources(b);
+    ASSERT_EQ(res.size(), old.size());
+    for (std::size_t i = 0; i < old.size(); ++i) {
+        EXPECT_EQ(res[i].Name, old[i].Name) << i;
+        EXPECT_EQ(res[i].Type, old[i].Type) << i;
+        if (i == 1) {
+            EXPECT_EQ(res[i].ResId, 1) << "the replaced key takes its index";
+            EXPECT_EQ(res[i].Data, GffBytes(d));
+        } else {
+            EXPECT_EQ(res[i].ResId, old[i].ResId) << i;
+            EXPECT_EQ(res[i].Data, old[i].Data) << i;
+        }
+    }
+
+    // A second save into the rebuilt file replaces the same key again.
+    SetElementText(d, "FirstName", "Cid");
+    d.SaveIntoPackage(file, "hero", 2015);
+    auto again = ReadResources(ReadBytes(file));
+    ASSERT_EQ(again.size(), old.size());
+    EXPECT_EQ(again[1].Data, GffBytes(d));
+    EXPECT_EQ(again[3].Data, old[3].Data);
+}
+
+TEST(PackageWrite, NamesAndTypesOfTheTargetKey) {
+    TScratchDir dir;
+    const std::string file = dir / "a.erf";
+    WriteBytes(file, BuildPackage({{"hero", 2015, CharacterBytes("Ann")}}));
+    TNwnData d;
+    MakeCharacter(d, "Bea", "Jones");
+    d.SaveIntoPackage(file, "Hero", 2015);              // case differs: a new key
+    d.SaveIntoPackage(file, "hero", 2027);              // type differs: a new key
+    d.SaveIntoPackage(file, "abcdefghijklmnopqrs", -1); // cut to 16, type -1
+    const TBytes b = ReadBytes(file);
+    auto res = ReadResources(b);
+    ASSERT_EQ(res.size(), 4u);
+    EXPECT_EQ(res[1].Name, "Hero");
+    EXPECT_EQ(res[2].Type, 2027);
+    EXPECT_EQ(res[3].Name, "abcdefghijklmnop");
+    EXPECT_EQ(res[3].ResId, 3);
+    const std::size_t key3 = static_cast<std::size_t>(Int32At(b, 24)) + 24 * 3;
+    EXPECT_EQ(TextAt(b, key3, 16), "abcdefghijklmnop") << "16 characters, no NUL";
+    EXPECT_EQ(TextAt(b, key3 + 20, 4), std::string(4, '\xFF'));
+}
+
+TEST(PackageWrite, DescriptionlessPackageGetsItsKeyListAt160) {
+    TScratchDir dir;
+    const std::string file = dir / "bare.hak";
+    TRawLayout layout;
+    layout.Signature = "HAK ";
+    WriteBytes(file, BuildPackage({{"x", 2015, CharacterBytes("Ann")}}, layout));
+    TNwnData d;
+    MakeCharacter(d, "Bea", "Jones");
+    d.SaveIntoPackage(file, "y", 2015);
+    const TBytes b = ReadBytes(file);
+    EXPECT_EQ(Int32At(b, 8), 0);
+    EXPECT_EQ(Int32At(b, 12), 0);
+    EXPECT_EQ(Int32At(b, 24), 160);
+    ExpectCompactLayout(b);
+    EXPECT_EQ(ReadResources(b).size(), 2u);
+}
+
+TEST(PackageWrite, TargetResourceDialogChoosesWhereToSave) {
+    TScratchDir dir;
+    const std::string file = dir / "a.erf";
+    const std::vector<TRawResource> old = {{"module", 2014, CharacterBytes("Mod")},
+                                           {"hero", 2015, CharacterBytes("Ann")}};
+    WriteBytes(file, BuildPackage(old));
+    const TBytes before = ReadBytes(file);
+
+    TNwnData d;
+    MakeCharacter(d, "Bea", "Jones");
+    d.ResName = "hero";
+    d.ResTypeText = "bic";
+    {
+        TScriptedUI ui; // the dialog is preset on the structure's own key; cancelled
+        d.UI = &ui;
+        TPickResInto* seen = nullptr;
+        std::vector<TResRow> rows;
+        bool newChecked = true;
+        int row = -1;
+        ui.OnPickResourceInto = [&](TPickResInto& p) {
+            seen = &p;
+            rows = p.Rows;
+            newChecked = p.NewChecked;
+            row = p.Row;
+            return false;
+        };
+        d.SaveIntoPackage(file, "", -1);
+        ASSERT_TRUE(seen);
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_EQ(rows[1].Name, "hero");
+        EXPECT_EQ(rows[1].Type, "BIC");
+        EXPECT_FALSE(newChecked);
+        EXPECT_EQ(row, 1);
+        EXPECT_EQ(ReadBytes(file), before) << "cancelled: nothing written";
+        EXPECT_TRUE(ui.Asked.empty());
+        EXPECT_EQ(ui.Count("ProcessMessages"), 1);
+    }
+    {
+        TScriptedUI ui; // replace the preset row
+        d.UI = &ui;
+        ui.OnPickResourceInto = [&](TPickResInto& p) { return p.OKPressed(&ui); };
+        d.SaveIntoPackage(file, "", -1);
+        auto res = ReadResources(ReadBytes(file));
+        ASSERT_EQ(res.size(), 2u);
+        EXPECT_EQ(res[1].Data, GffBytes(d));
+        EXPECT_EQ(res[0].Data, old[0].Data);
+    }
+    {
+        TScriptedUI ui; // a new resource with the name and type of an existing key: appended
+        d.UI = &ui;
+        ui.OnPickResourceInto = ui.NewResource("hero", "BIC");
+        d.SaveIntoPackage(file, "", -1);
+        auto res = ReadResources(ReadBytes(file));
+        ASSERT_EQ(res.size(), 3u);
+        EXPECT_EQ(res[2].Name, "hero");
+        EXPECT_EQ(res[2].Type, 2015);
+    }
+    {
+        TScriptedUI ui; // no package yet: a new one named after FirstName
+        d.UI = &ui;
+        d.ResName.clear();
+        d.ResTypeText.clear();
+        std::string name;
+        bool replaceEnabled = true;
+        ui.OnPickResourceInto = [&](TPickResInto& p) {
+            name = p.Name;
+            replaceEnabled = p.ReplaceEnabled;
+            return p.OKPressed(&ui);
+        };
+        const std::string fresh = dir / "fresh.erf";
+        d.SaveIntoPackage(fresh, "", -1);
+        EXPECT_EQ(name, "Bea");
+        EXPECT_FALSE(replaceEnabled);
+        auto res = ReadResources(ReadBytes(fresh));
+        ASSERT_EQ(res.size(), 1u);
+        EXPECT_EQ(res[0].Name, "Bea");
+        EXPECT_EQ(res[0].Type, 2015) << "type from the signature BIC";
+    }
+}
+
+TEST(PackageWrite, RefusedTargetsStayUntouchedAndSaySo) {
+    const TBytes bic = CharacterBytes("Ann");
+    TRawLayout v11;
+    v11.Version = "V1.1";
+    TBytes outside = BuildPackage({{"a", 2015, bic}, {"b", 2015, bic}});
+    outside[160 + 48 + 8 + 7] = 0x7F; // size of resource 1 far beyond the end
+    TBytes negative = BuildPackage({{"a", 2015, bic}});
+    negative[16] = 0xFE;
+    negative[17] = negative[18] = negative[19] = 0xFF;
+    struct {
+        const char* What;
+        TBytes Bytes;
+        TResult Result;
+    } cases[] = {
+        {"a plain structure", bic, ResultUnknownFormat},
+        {"a V1.1 package", BuildPackage({{"a", 2015, bic}}, v11), ResultUnknownFormat},
+        {"a resource outside the file", outside, ResultUnexpectedData},
+        {"a negative entry count", negative, ResultUnexpectedData},
+        {"a truncated package", TBytes(outside.begin(), outside.begin() + 200),
+         ResultUnexpectedData},
+    };
+    for (const auto& c : cases) {
+        TScratchDir dir;
+        const std::string file = dir / "target.erf";
+        WriteBytes(file, c.Bytes);
+        TScriptedUI ui;
+        TNwnData d;
+        d.UI = &ui;
+        MakeCharacter(d, "Bea", "Jones");
+        EXPECT_EQ(SaveIntoPackageResult(d, file, "b", 2015), c.Result) << c.What;
+        d.SaveIntoPackage(file, "b", 2015);
+        EXPECT_EQ(ReadBytes(file), c.Bytes) << c.What;
+        EXPECT_EQ(dir.Files(), std::vector<std::string>{"target.erf"}) << c.What;
+        EXPECT_EQ(ui.Texts(), std::vector<std::string>{ResultMessage(c.Result)}) << c.What;
+        EXPECT_EQ(ui.Count("PickResourceInto"), 0) << c.What;
+    }
+}
+
+TEST(PackageWrite, AtomicWriterLeavesTheOldFileUnlessCommitted) {
+    TScratchDir dir;
+    const std::string file = dir / "keep.erf";
+    WriteBytes(file, TBytes{1, 2, 3});
+    {
+        TAtomicFileWriter w(file);
+        w.Write(TBytes{9, 9});
+    } // no Commit: an error path
+    EXPECT_EQ(ReadBytes(file), (TBytes{1, 2, 3}));
+    EXPECT_EQ(dir.Files(), std::vector<std::string>{"keep.erf"});
+    {
+        TAtomicFileWriter w(file);
+        w.Write(TBytes{4, 5});
+        w.Write(TBytes{6});
+        w.Commit();
+    }
+    EXPECT_EQ(ReadBytes(file), (TBytes{4, 5, 6}));
+    EXPECT_EQ(dir.Files(), std::vector<std::string>{"keep.erf"});
+    EXPECT_THROW(TAtomicFileWriter(dir / "no-such-folder/x.erf"), EStreamError);
+
+    // A source that ends early fails the copy; the target stays as it was.
+    WriteBytes(dir / "source.bin", TBytes(100, 7));
+    {
+        TFileReader source(dir / "source.bin");
+        TAtomicFileWriter w(file);
+        w.CopyFrom(source, 10, 50);
+        EXPECT_THROW(w.CopyFrom(source, 90, 20), EStreamError);
+    }
+    EXPECT_EQ(ReadBytes(file), (TBytes{4, 5, 6}));
+    {
+        TFileReader source(dir / "source.bin");
+        TAtomicFileWriter w(file);
+        w.CopyFrom(source, 10, 50);
+        w.Commit();
+    }
+    EXPECT_EQ(ReadBytes(file), TBytes(50, 7));
+    EXPECT_EQ(dir.Files(), (std::vector<std::string>{"keep.erf", "source.bin"}));
+}
+
+// ---- Real packages ------------------------------------------------------------------------
+
+class SamplePackages : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SamplePackages, ListLoadAndReplaceOneResource) {
+    const std::string sample = std::string(VESK_SAMPLES_DIR "/") + GetParam();
+    if (!FileExists(sample)) GTEST_SKIP() << "samples folder absent";
+    TMemoryStream stream = TMemoryStream::LoadFromFile(sample);
+    TPackageIndex index;
+    ASSERT_EQ(ReadPackageIndex(stream, index), ResultSucceeded);
+    ASSERT_FALSE(index.Keys.empty());
+
+    // Every ITP resource loads through the picker.
+    int itp = -1;
+    for (std::size_t i = 0; i < index.Keys.size(); ++i) {
+        if (!IsItpTypeText(ResTypeToExt(index.Keys[i].Type))) continue;
+        TScriptedUI ui;
+        ui.OnPickResource = ui.SelectResource(static_cast<int>(i));
+        TNwnData d;
+        d.UI = &ui;
+        EXPECT_EQ(d.LoadFromFile(sample), ResultSucceeded) << index.Keys[i].Name;
+        EXPECT_EQ(d.ResName, KeyDisplayName(index.Keys[i]));
+        if (itp < 0) itp = static_cast<int>(i);
+    }
+
+    // Replace one resource (or add one, when the package holds no structure) and reopen.
+    TScratchDir dir;
+    const std::string file = dir / GetParam();
+    std::filesystem::copy_file(sample, file);
+    const auto before = ReadResources(ReadBytes(file));
+    TNwnData d;
+    MakeCharacter(d, "Sample", "Writer");
+    const std::string name = itp >= 0 ? KeyDisplayName(index.Keys[itp]) : "added";
+    const std::int32_t type = itp >= 0 ? index.Keys[itp].Type : 2015;
+    d.SaveIntoPackage(file, name, type);
+    const TBytes b = ReadBytes(file);
+    ExpectCompactLayout(b);
+    const auto after = ReadResources(b);
+    const std::size_t target = itp >= 0 ? static_cast<std::size_t>(itp) : before.size();
+    ASSERT_EQ(after.size(), before.size() + (itp >= 0 ? 0 : 1));
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        if (i == target) continue;
+        EXPECT_EQ(after[i].Name, before[i].Name) << i;
+        EXPECT_EQ(after[i].ResId, before[i].ResId) << i;
+        EXPECT_EQ(after[i].Type, before[i].Type) << i;
+        EXPECT_EQ(after[i].Data, before[i].Data) << "resource " << i << " changed";
+    }
+    EXPECT_EQ(after[target].Data, GffBytes(d));
+    // The description block is carried over unchanged.
+    const TBytes old = ReadBytes(sample);
+    EXPECT_EQ(TextAt(b, 160, static_cast<std::size_t>(Int32At(b, 12))),
+              TextAt(old, static_cast<std::size_t>(Int32At(old, 20)),
+                     static_cast<std::size_t>(Int32At(old, 12))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, SamplePackages,
+                         ::testing::Values("rollnw_test_module.mod",
+                                           "rollnw_hak_with_description.hak"),
+                         [](const auto& info) {
+                             std::string n = info.param;
+                             return n.substr(7, n.find('.') - 7);
+                         });

@@ -1,0 +1,205 @@
+// Package commands: list, extract and insert resources, and list the players of a module's or
+// saved game's player list.
+#include "VeskTool.h"
+
+#include "documents/Form_PickList.h"
+#include "documents/Form_PickPC.h"
+#include "documents/Form_PickRes.h"
+#include "documents/Form_PickResInto.h"
+#include "documents/Header_Packages.h"
+#include "documents/TUserInterface.h"
+#include "structures/Class_NwnData.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace vesk::tool {
+
+namespace {
+
+// "name.type" into its two parts at the last dot; false when there is none.
+bool SplitResource(const std::string& text, std::string& name, std::string& type) {
+    std::size_t dot = text.find_last_of('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == text.size()) return false;
+    name = text.substr(0, dot);
+    type = text.substr(dot + 1);
+    return true;
+}
+
+// Reads a package and its lists; an empty answer means success, else the reason.
+std::string ReadPackage(const std::string& fileName, TMemoryStream& stream, TPackageIndex& index) {
+    if (!FileExists(fileName)) return ResultText(ResultFileNotFound) + " " + fileName;
+    stream = TMemoryStream::LoadFromFile(fileName);
+    if (!IsPackageKind(DetectFileKind(stream))) return fileName + " is not a package";
+    TResult r = ReadPackageIndex(stream, index);
+    if (r != ResultSucceeded) return fileName + ": " + ResultText(r);
+    return {};
+}
+
+int FindKey(const TPackageIndex& index, const std::string& name, const std::string& type) {
+    for (std::size_t i = 0; i < index.Keys.size(); ++i)
+        if (SameText(KeyDisplayName(index.Keys[i]), name) &&
+            SameText(ResTypeToExt(index.Keys[i].Type), type))
+            return static_cast<int>(i);
+    return -1;
+}
+
+int List(const std::vector<std::string>& args) {
+    if (args.size() != 1) return Fail("usage: list PKG");
+    TMemoryStream stream;
+    TPackageIndex index;
+    std::string error = ReadPackage(args[0], stream, index);
+    if (!error.empty()) return Fail(error);
+    for (const TPackageKey& k : index.Keys)
+        std::printf("%-16s %-4s %10lld\n", KeyDisplayName(k).c_str(), ResTypeToExt(k.Type).c_str(),
+                    static_cast<long long>(k.Size));
+    return 0;
+}
+
+int Extract(const std::vector<std::string>& args) {
+    if (args.size() != 3) return Fail("usage: extract PKG NAME.TYPE OUT");
+    std::string name, type;
+    if (!SplitResource(args[1], name, type)) return Fail("resource must be given as NAME.TYPE");
+    TMemoryStream stream;
+    TPackageIndex index;
+    std::string error = ReadPackage(args[0], stream, index);
+    if (!error.empty()) return Fail(error);
+    int i = FindKey(index, name, type);
+    if (i < 0) return Fail("no resource " + args[1] + " in " + args[0]);
+    const TPackageKey& k = index.Keys[static_cast<std::size_t>(i)];
+    // The output name is the user's own; the resource name never becomes part of a path.
+    SaveBytesToFile(args[2], stream.View().subspan(static_cast<std::size_t>(k.Offset),
+                                                   static_cast<std::size_t>(k.Size)));
+    return 0;
+}
+
+// Answers the resource picker with one named resource; every other question is declined.
+class TChooseResource : public TUserInterface {
+public:
+    std::string Name, Type;
+    bool Asked = false;
+    TModalResult MessageDlg(const std::string&, TMsgDlgType, unsigned) override {
+        return TModalResult::No;
+    }
+    void ShowMessage(const std::string& text) override {
+        std::fprintf(stderr, "vesktool: %s\n", text.c_str());
+    }
+    bool OpenFileDialog(TFileDialogState&) override { return false; }
+    bool SaveFileDialog(TFileDialogState&) override { return false; }
+    bool PickResource(TPickRes& picker) override {
+        Asked = true;
+        for (std::size_t i = 0; i < picker.Rows.size(); ++i)
+            if (SameText(picker.Rows[i].Name, Name) && SameText(picker.Rows[i].Type, Type)) {
+                picker.Row = static_cast<int>(i);
+                return true;
+            }
+        return false;
+    }
+    bool PickResourceInto(TPickResInto&) override { return false; }
+    bool PickPlayer(TPickPC&) override { return false; }
+    bool PickList(TPickList& browser) override {
+        browser.CloseDialog();
+        return false;
+    }
+    void EditHeader(TEditHeader&) override {}
+    void BeginHourglass() override {}
+    void EndHourglass() override {}
+    void RepaintOwner() override {}
+    void ProcessMessages() override {}
+};
+
+int Insert(const std::vector<std::string>& args) {
+    if (args.size() != 2 && args.size() != 3) return Fail("usage: insert PKG FILE [NAME.TYPE]");
+    const std::string& package = args[0];
+    const std::string& file = args[1];
+    std::string name, type;
+    if (args.size() == 3) {
+        if (!SplitResource(args[2], name, type)) return Fail("resource must be given as NAME.TYPE");
+    } else {
+        std::size_t slash = file.find_last_of("\\/");
+        std::string base = slash == std::string::npos ? file : file.substr(slash + 1);
+        if (!SplitResource(base, name, type))
+            return Fail("cannot take a resource name from " + file + "; give NAME.TYPE");
+    }
+    if (name.size() > 16) return Fail("resource name cannot be longer than 16 characters");
+    std::int32_t resType = ExtToResType(type);
+    if (resType < 0) return Fail("unknown resource type " + type);
+
+    TNwnData data;
+    TResult r = data.LoadFromFile(file);
+    if (r != ResultSucceeded) return Fail(file + ": " + ResultText(r));
+    r = SaveIntoPackageResult(data, package, name, resType);
+    if (r != ResultSucceeded) return Fail(package + ": " + ResultText(r));
+    return 0;
+}
+
+int Players(const std::vector<std::string>& args) {
+    std::string file, res;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--res" && i + 1 < args.size())
+            res = args[++i];
+        else if (file.empty())
+            file = args[i];
+        else
+            return Fail("usage: players FILE [--res NAME.TYPE]");
+    }
+    if (file.empty()) return Fail("usage: players FILE [--res NAME.TYPE]");
+    if (!FileExists(file)) return Fail(ResultText(ResultFileNotFound) + " " + file);
+
+    TChooseResource ui;
+    TMemoryStream stream = TMemoryStream::LoadFromFile(file);
+    if (IsPackageKind(DetectFileKind(stream))) {
+        TPackageIndex index;
+        TResult r = ReadPackageIndex(stream, index);
+        if (r != ResultSucceeded) return Fail(file + ": " + ResultText(r));
+        if (!res.empty()) {
+            if (!SplitResource(res, ui.Name, ui.Type))
+                return Fail("resource must be given as NAME.TYPE");
+        } else {
+            int found = 0;
+            for (const TPackageKey& k : index.Keys)
+                if (ResTypeToExt(k.Type) == "IFO") {
+                    ++found;
+                    ui.Name = KeyDisplayName(k);
+                    ui.Type = "IFO";
+                }
+            if (found != 1)
+                return Fail(file + " holds " + std::to_string(found) +
+                            " IFO resources; choose one with --res NAME.TYPE");
+        }
+        if (FindKey(index, ui.Name, ui.Type) < 0)
+            return Fail("no resource " + ui.Name + "." + ui.Type + " in " + file);
+    }
+
+    TNwnData data;
+    data.UI = &ui;
+    TResult r = data.LoadFromFile(file);
+    if (r != ResultSucceeded) return Fail(file + ": " + ResultText(r));
+    TBicElement* list = data.FindElement("Mod_PlayerList");
+    if (!list->IsValid() || list->Type != TypeLIST || !list->Value.List)
+        return Fail("no player list (Mod_PlayerList) in " + file);
+    for (const TBicEntry* entry : list->Value.List->EntryList()) {
+        std::string player, first, last;
+        for (int i = 0; entry && i < entry->ElementCount(); ++i) {
+            const TBicElement* e = entry->ElementAt(i);
+            if (SameText(e->Label, "Mod_CommntyName"))
+                player = e->Value.ToText();
+            else if (SameText(e->Label, "FirstName"))
+                first = e->Value.ToText();
+            else if (SameText(e->Label, "LastName"))
+                last = e->Value.ToText();
+        }
+        std::printf("%s\t%s\t%s\n", player.c_str(), first.c_str(), last.c_str());
+    }
+    return 0;
+}
+
+const TRegister registerList({"list", "list PKG", List});
+const TRegister registerExtract({"extract", "extract PKG NAME.TYPE OUT", Extract});
+const TRegister registerInsert({"insert", "insert PKG FILE [NAME.TYPE]", Insert});
+const TRegister registerPlayers({"players", "players FILE [--res NAME.TYPE]", Players});
+
+} // namespace
+
+} // namespace vesk::tool

@@ -1,0 +1,577 @@
+#include "ui/main/Form_Main.h"
+
+#include "character/Class_NwnPC.h"
+#include "character/Class_VeskLists.h"
+#include "documents/Class_NwnFile.h"
+#include "documents/Form_EditHeader.h"
+#include "documents/TUserInterface.h"
+#include "platform/Header_CodePage.h"
+#include "platform/Header_Shell.h"
+#include "structures/Header_NwnData.h"
+#include "ui/main/Form_About.h"
+#include "ui/main/Form_Options.h"
+#include "ui/main/Form_PickSkin.h"
+#include "ui/main/Form_Splash.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTextEdit>
+#include <QWindow>
+
+#include <cstdlib>
+#include <ctime>
+
+namespace vesk {
+
+TfmSkin* fmSkin = nullptr;
+
+const char* const NoSkinMessage = "Could not find a skin to display Vesk! Exiting.";
+const char* const NoLogBeforeLoadMessage =
+    "You must load a character before the logfile can\rbe displayed. The logfile shows the "
+    "results of\rVesk loading your character's data.";
+
+std::string LogNotFoundMessage(const std::string& fileName) {
+    return "The logfile, " + fileName +
+           ", could not\rbe found. Make certain you haven't turned "
+           "off the\rlogfile option (Tools: Options).";
+}
+
+int CLWPreselection(int tag, bool boxEmpty, bool addLevelEnabled) {
+    if (tag >= 1 && tag <= 3) return boxEmpty ? 0 : 1;
+    if (tag >= 11 && tag <= 13) return !boxEmpty || addLevelEnabled ? 2 : 0;
+    return 4;
+}
+
+namespace {
+
+/// The busy cursor through the window's interface, for one scope.
+class TBusy {
+public:
+    explicit TBusy(TUserInterface* ui) : UI(ui) {
+        if (UI) UI->BeginHourglass();
+    }
+    ~TBusy() { Restore(); }
+    TBusy(const TBusy&) = delete;
+    TBusy& operator=(const TBusy&) = delete;
+    void Restore() {
+        if (UI) UI->EndHourglass();
+        UI = nullptr;
+    }
+
+private:
+    TUserInterface* UI;
+};
+
+/// File names cross to the core in the file system's own encoding.
+std::string FileNameBytes(const QString& name) {
+    return QFile::encodeName(name).toStdString();
+}
+QString FileNameText(const std::string& name) {
+    return QFile::decodeName(QByteArray::fromStdString(name));
+}
+
+QStringList ToQtList(const std::vector<std::string>& texts) {
+    QStringList out;
+    out.reserve(static_cast<qsizetype>(texts.size()));
+    for (const std::string& text : texts)
+        out.push_back(ToQt(text));
+    return out;
+}
+
+} // namespace
+
+// ---- construction ------------------------------------------------------------------------
+
+TfmSkin::TfmSkin(TUserInterface* ui, const QString& programFolder, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), UI(ui), ProgramFolder(programFolder) {
+    if (!ProgramFolder.isEmpty() && !ProgramFolder.endsWith(u'/')) ProgramFolder += u'/';
+    setObjectName(QStringLiteral("fmSkin"));
+    setWindowTitle(QStringLiteral("Vesk"));
+    setFixedSize(510, 370);
+    OpenFileHook = [](const QString& file) { return OpenLocalFile(file); };
+    OpenAddressHook = [](const QUrl& address) { return OpenAddress(address); };
+    CreateControls();
+    CreateActions();
+    CreateMenu();
+    fmSkin = this;
+}
+
+TfmSkin::~TfmSkin() {
+    if (fmSkin == this) fmSkin = nullptr;
+}
+
+void TfmSkin::CreateControls() {
+    imgForm = new TImage32(this);
+    imgForm->setObjectName(QStringLiteral("imgForm"));
+    imgForm->setGeometry(0, 0, 510, 370);
+    connect(imgForm, &TImage32::MouseDown, this, [this] { OnMouseDown_FakeCaption(); });
+
+    for (int tag = 1; tag <= 7; ++tag) {
+        auto* button = new TImage32(this);
+        button->setObjectName(QStringLiteral("img_0%1").arg(tag));
+        button->Tag = tag;
+        button->setGeometry(16, 32 + 40 * (tag - 1), 130, 40);
+        button->setCursor(Qt::PointingHandCursor);
+        connect(button, &TImage32::Click, this, [this, tag] { OnClick_Button(tag); });
+        img_0[tag - 1] = button;
+    }
+    img__menu = new TImage32(this);
+    img__menu->setObjectName(QStringLiteral("img__menu"));
+    img__menu->setGeometry(8, 4, 40, 10);
+    connect(img__menu, &TImage32::Click, this, &TfmSkin::OnClick_Menu);
+    connect(img__menu, &TImage32::MouseDown, this, [this](Qt::MouseButton button) {
+        if (button == Qt::RightButton) popMenu->popup(QCursor::pos());
+    });
+    img__min = new TImage32(this);
+    img__min->setObjectName(QStringLiteral("img__min"));
+    img__min->setGeometry(480, 4, 11, 10);
+    connect(img__min, &TImage32::Click, this, &QWidget::showMinimized);
+    img__done = new TImage32(this);
+    img__done->setObjectName(QStringLiteral("img__done"));
+    img__done->setGeometry(495, 4, 11, 10);
+    connect(img__done, &TImage32::Click, this, &QWidget::close);
+
+    FramePanel = new QWidget(this);
+    FramePanel->setObjectName(QStringLiteral("FramePanel"));
+    FramePanel->setGeometry(146, 32, 350, 320);
+    FramePanel->setFocusPolicy(Qt::StrongFocus);
+}
+
+void TfmSkin::CreateActions() {
+    auto action = [this](const char* name, const char* caption, QKeySequence key = {}) {
+        auto* a = new QAction(QString::fromLatin1(caption), this);
+        a->setObjectName(QLatin1String(name));
+        if (!key.isEmpty()) a->setShortcut(key);
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a); // shortcuts work while the menu is closed
+        return a;
+    };
+    actFileOpen = action("actFileOpen", "&Open...", QKeySequence(Qt::CTRL | Qt::Key_O));
+    actFileSave = action("actFileSave", "Save &As...", QKeySequence(Qt::CTRL | Qt::Key_S));
+    actEditUndo = action("actEditUndo", "&Undo", QKeySequence(Qt::CTRL | Qt::Key_Z));
+    actEditCut = action("actEditCut", "Cu&t", QKeySequence(Qt::CTRL | Qt::Key_X));
+    actEditCopy = action("actEditCopy", "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C));
+    actEditPaste = action("actEditPaste", "&Paste", QKeySequence(Qt::CTRL | Qt::Key_V));
+    actSearchFind = action("actSearchFind", "&Find...", QKeySequence(Qt::CTRL | Qt::Key_F));
+    actSearchReplace = action("actSearchReplace", "&Replace");
+    actAdvEdit =
+        action("actAdvEdit", "&Advanced Editor", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_A));
+    actLog = action("actLog", "&View Log", QKeySequence(Qt::CTRL | Qt::Key_G));
+    actWayboard = action("actWayboard", "&Wayboard", QKeySequence(Qt::CTRL | Qt::Key_T));
+    actHeader = action("actHeader", "Edit &Header", QKeySequence(Qt::CTRL | Qt::Key_H));
+    actCLW = action("actCLW", "Classes && Levels &Wiz", QKeySequence(Qt::CTRL | Qt::Key_W));
+    actCCW = action("actCCW", "Char Converter Wi&z", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_W));
+    actOptions = action("actOptions", "&Options...", QKeySequence(Qt::Key_F9));
+    actSkins = action("actSkins", "S&kins...", QKeySequence(Qt::CTRL | Qt::Key_K));
+    actHelp = action("actHelp", "Online &Manual", QKeySequence(Qt::Key_F1));
+    actAbout = action("actAbout", "&About", QKeySequence(Qt::CTRL | Qt::Key_F1));
+    actMenu = action("actMenu", "Menu", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z));
+
+    // The Advanced Editor, both wizards and the task pad are windows of their own that are
+    // not part of this program yet: their commands stay in the menu, disabled.
+    for (QAction* later : {actAdvEdit, actWayboard, actCLW, actCCW}) {
+        later->setEnabled(false);
+        later->setProperty("Unavailable", true);
+    }
+
+    connect(actFileOpen, &QAction::triggered, this, &TfmSkin::ExecuteFileOpen);
+    connect(actFileSave, &QAction::triggered, this, &TfmSkin::ExecuteFileSave);
+    connect(actEditUndo, &QAction::triggered, this, [this] { EditCommand("undo"); });
+    connect(actEditCut, &QAction::triggered, this, [this] { EditCommand("cut"); });
+    connect(actEditCopy, &QAction::triggered, this, [this] { EditCommand("copy"); });
+    connect(actEditPaste, &QAction::triggered, this, [this] { EditCommand("paste"); });
+    connect(actSearchFind, &QAction::triggered, this, &TfmSkin::SearchFind);
+    connect(actSearchReplace, &QAction::triggered, this, &TfmSkin::SearchReplace);
+    connect(actLog, &QAction::triggered, this, &TfmSkin::ShowLog);
+    connect(actHeader, &QAction::triggered, this, &TfmSkin::actHeaderExecute);
+    connect(actOptions, &QAction::triggered, this, &TfmSkin::ExecuteOptions);
+    connect(actSkins, &QAction::triggered, this, &TfmSkin::ExecuteSkins);
+    connect(actHelp, &QAction::triggered, this, &TfmSkin::OnClick_Help);
+    connect(actAbout, &QAction::triggered, this, &TfmSkin::ExecuteAbout);
+    connect(actMenu, &QAction::triggered, this, &TfmSkin::OnClick_Menu);
+}
+
+void TfmSkin::CreateMenu() {
+    popMenu = new QMenu(this);
+    popMenu->setObjectName(QStringLiteral("popMenu"));
+    QMenu* file = popMenu->addMenu(QStringLiteral("&File"));
+    file->addAction(actFileOpen);
+    file->addAction(actFileSave);
+    QMenu* edit = popMenu->addMenu(QStringLiteral("&Edit"));
+    edit->addAction(actEditUndo);
+    edit->addSeparator();
+    edit->addAction(actEditCut);
+    edit->addAction(actEditCopy);
+    edit->addAction(actEditPaste);
+    edit->addSeparator();
+    edit->addAction(actSearchFind);
+    edit->addAction(actSearchReplace);
+    QMenu* tools = popMenu->addMenu(QStringLiteral("&Tools"));
+    tools->addAction(actAdvEdit);
+    tools->addSeparator();
+    tools->addAction(actLog);
+    tools->addAction(actWayboard);
+    tools->addAction(actHeader);
+    tools->addAction(actCLW);
+    tools->addAction(actCCW);
+    tools->addSeparator();
+    tools->addAction(actOptions);
+    tools->addAction(actSkins);
+    QMenu* help = popMenu->addMenu(QStringLiteral("&Help"));
+    help->addAction(actHelp);
+    help->addAction(actAbout);
+    connect(popMenu, &QMenu::aboutToShow, this, &TfmSkin::popMenuPopup);
+}
+
+void TfmSkin::CreatePages() {
+    FrameBlank = new TFrameBlank(FramePanel);
+    FrameVitals = new TFrameVitals(FramePanel);
+    FrameAppearance = new TFrameAppearance(FramePanel);
+    FrameStats = new TFrameStats(FramePanel);
+    FrameClasses = new TFrameClasses(FramePanel);
+    // The class and level boxes open the Classes and Levels Wizard, preselected by the box.
+    for (TClickEdit* box : {FrameClasses->edClass1, FrameClasses->edClass2, FrameClasses->edClass3,
+                            FrameClasses->edLevel1, FrameClasses->edLevel2, FrameClasses->edLevel3})
+        connect(box, &TClickEdit::Click, this, [this] {
+            if (actCLW->isEnabled()) actCLW->trigger();
+        });
+    FrameSkills = new TFrameSkills(FramePanel);
+    FrameFeats = new TFrameFeats(FramePanel);
+    FrameAbilities = new TFrameAbilities(FramePanel);
+}
+
+// ---- start-up ----------------------------------------------------------------------------
+
+bool TfmSkin::OnCreate_Form() {
+    TBusy busy(UI);
+    TfmSplash splash;
+    splash.show();
+    QCoreApplication::processEvents();
+    splash.StartFade();
+
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+
+    // The core reads its lists from the program folder: tell it before the lists are made.
+    vesk::SetProgramFolderPath(FileNameBytes(ProgramFolder));
+    PC = std::make_unique<TNwnPC>(UI);
+    Lists = std::make_unique<TVeskLists>();
+
+    EnableDocumentActions();
+
+    const QString iniFile = ProgramFolder + QStringLiteral("Vesk.ini");
+    if (QFileInfo::exists(iniFile)) Settings.LoadFromFile(iniFile);
+    ApplyCodePageSetting(Settings);
+
+    CreatePages();
+
+    InitSkinTables(*this);
+    if (!LoadSkin(*this, SkinName, true)) {
+        splash.close();
+        busy.Restore();
+        if (UI) UI->ShowMessage(NoSkinMessage);
+        return false;
+    }
+    ApplySkin(*this);
+
+    FillChoiceLists();
+    StartWayboardIfWanted();
+
+    splash.close();
+    FStarted = true;
+    return true;
+}
+
+void TfmSkin::FillChoiceLists() {
+    FrameVitals->cbGender->addItems(ToQtList(Lists->ListValues("genders")));
+    FrameVitals->cbRace->addItems(ToQtList(Lists->ListValues("races")));
+    FrameAppearance->cbPortraitId->addItems(ToQtList(Lists->ListValues("npcportraits")));
+    FrameAppearance->cbSoundSet->addItems(ToQtList(Lists->ListValues("soundsets")));
+    FrameAppearance->cbAppearance->addItems(ToQtList(Lists->ListValues("appearances")));
+    const QStringList domains = ToQtList(Lists->ListValues("domains"));
+    FrameClasses->cbDomain1->addItems(domains);
+    FrameClasses->cbDomain2->addItems(domains);
+    FrameStats->cbMoveRate->addItems(ToQtList(Lists->ListValues("moverates")));
+    for (const QString& skill : ToQtList(Lists->ListValues("Skills")))
+        FrameSkills->InsertRow(skill, QString());
+    FrameFeats->AddFeats(ToQtList(Lists->ListValues("Feats")));
+    // A freshly filled list shows no choice until a character is loaded.
+    for (QComboBox* combo : FramePanel->findChildren<QComboBox*>())
+        combo->setCurrentIndex(-1);
+}
+
+void TfmSkin::StartWayboardIfWanted() {
+    const QString file = ProgramFolder + QStringLiteral("Wayboard.ini");
+    if (!QFileInfo::exists(file)) return;
+    TIniFile wayboard;
+    wayboard.LoadFromFile(file);
+    if (LowerCase(wayboard.Value("Wayboard Startup")) == "true")
+        actWayboard->trigger(); // does nothing while the task pad is not available
+}
+
+QString TfmSkin::SettingValue(const QString& name) const {
+    return FileNameText(Settings.Value(FileNameBytes(name)));
+}
+
+// ---- document state ----------------------------------------------------------------------
+
+bool TfmSkin::DocumentLoaded() const {
+    return PC && PC->Loaded();
+}
+
+void TfmSkin::EnableDocumentActions() {
+    const bool loaded = DocumentLoaded();
+    for (QAction* a : {actFileSave, actLog, actCLW, actCCW, actHeader})
+        a->setEnabled(loaded && !a->property("Unavailable").toBool());
+}
+
+void TfmSkin::popMenuPopup() {
+    const bool loaded = DocumentLoaded();
+    for (QAction* a : {actFileSave, actLog, actCLW, actHeader})
+        a->setEnabled(loaded && !a->property("Unavailable").toBool());
+}
+
+// ---- pages -------------------------------------------------------------------------------
+
+void TfmSkin::OnClick_Button(int tag) {
+    if (tag < 1 || tag > 7) return;
+    if (!DocumentLoaded()) {
+        actFileOpen->trigger();
+        if (!DocumentLoaded()) return;
+    }
+    CommitSkillsEdit();
+    ShowPage(tag);
+}
+
+void TfmSkin::ShowPage(int page) {
+    if (page < 1 || page > 7 || Skin.Empty()) return;
+    for (int p = 1; p <= 7; ++p)
+        PageButtons[p - 1]->SetPicture(Skin.SkinImages[Skin.PageButtonImageIndex(p, false)]);
+    PageButtons[page - 1]->SetPicture(Skin.SkinImages[Skin.PageButtonImageIndex(page, true)]);
+    TFrameBase* frame = PageNames[page];
+    frame->FrameEnter();
+    frame->show();
+    frame->raise();
+    imgForm->SetPicture(Skin.Image(std::string("form_") + PageNameTexts[page]));
+    CurrentPage = page;
+}
+
+void TfmSkin::HideAllPages() {
+    for (int page = 1; page <= 7; ++page)
+        if (PageNames[page]) PageNames[page]->hide();
+}
+
+void TfmSkin::ClearAllPages() {
+    for (TFrameBase* frame : std::initializer_list<TFrameBase*>{
+             FrameVitals, FrameAppearance, FrameStats, FrameClasses, FrameSkills, FrameFeats})
+        frame->ClearPage();
+}
+
+void TfmSkin::CommitSkillsEdit() {
+    QTableWidget* grid = FrameSkills->vlSkills;
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QCoreApplication::sendEvent(grid, &down);
+    QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+    QCoreApplication::sendEvent(grid, &up);
+}
+
+// ---- commands ----------------------------------------------------------------------------
+
+void TfmSkin::ExecuteFileOpen() {
+    HideAllPages();
+    ClearAllPages();
+    const bool opened = PC->OpenCharacter(std::string());
+    EnableDocumentActions();
+    if (opened) OnClick_Button(1);
+}
+
+void TfmSkin::ExecuteFileSave() {
+    if (!DocumentLoaded()) return;
+    CommitSkillsEdit();
+    PC->SaveCharacter(std::string());
+}
+
+void TfmSkin::ExecuteOptions() {
+    TfmOptions options(UI, this);
+    options.leLogname->setText(FileNameText(PC->LoadLogName));
+    options.SetLevel(PC->LoadLogLevel);
+    options.exec();
+    PC->LoadLogName = FileNameBytes(options.leLogname->text());
+    PC->LoadLogLevel = options.ChosenLevel;
+}
+
+void TfmSkin::ShowLog() {
+    if (!DocumentLoaded()) {
+        if (UI) UI->ShowMessage(NoLogBeforeLoadMessage);
+        return;
+    }
+    const QString log = FileNameText(PC->LoadLogName);
+    if (!log.isEmpty() && QFileInfo(log).isFile()) {
+        if (OpenFileHook) OpenFileHook(log);
+        return;
+    }
+    if (UI) UI->ShowMessage(LogNotFoundMessage(PC->LoadLogName));
+}
+
+void TfmSkin::OnClick_Help() {
+    if (OpenAddressHook)
+        OpenAddressHook(LocalFileAddress(ProgramFolder + QStringLiteral("Help/Manual.html")));
+}
+
+void TfmSkin::ExecuteSkins() {
+    TfmPickSkin picker(this);
+    picker.SkinsFolder = ProgramFolder + QStringLiteral("Skins/");
+    picker.PickedSkin = SkinName;
+    const int result = picker.exec();
+    repaint();
+    if (result != QDialog::Accepted) return;
+    TBusy busy(UI);
+    if (LoadSkin(*this, picker.PickedSkin, false)) {
+        ApplySkin(*this);
+        SkinName = picker.PickedSkin;
+    }
+}
+
+void TfmSkin::actHeaderExecute() {
+    if (!DocumentLoaded() || !UI) return;
+    TNwnData& data = PC->Data();
+    TEditHeader header;
+    header.Signature = data.Signature;
+    header.Version = data.Version;
+    UI->EditHeader(header);
+    data.Signature = header.Signature;
+    data.Version = header.Version;
+}
+
+void TfmSkin::ExecuteAbout() {
+    TfmAbout about(this);
+    about.exec();
+}
+
+void TfmSkin::OnClick_Menu() {
+    popMenu->popup(geometry().topLeft() + QPoint(8, 14));
+}
+
+void TfmSkin::OnMouseDown_FakeCaption() {
+    if (QWindow* window = windowHandle()) window->startSystemMove();
+}
+
+// ---- the standard edit and search commands -------------------------------------------------
+
+void TfmSkin::EditCommand(const char* slot) {
+    QWidget* focused = QApplication::focusWidget();
+    if (qobject_cast<QLineEdit*>(focused) || qobject_cast<QPlainTextEdit*>(focused) ||
+        qobject_cast<QTextEdit*>(focused))
+        QMetaObject::invokeMethod(focused, slot);
+}
+
+namespace {
+
+/// Finds Text after the cursor of a text field (case ignored) and selects it.
+bool FindInField(QWidget* field, const QString& text) {
+    if (text.isEmpty()) return false;
+    if (auto* line = qobject_cast<QLineEdit*>(field)) {
+        const int from =
+            line->hasSelectedText() ? line->selectionStart() + 1 : line->cursorPosition();
+        const int at = line->text().indexOf(text, from, Qt::CaseInsensitive);
+        if (at < 0) return false;
+        line->setSelection(at, static_cast<int>(text.size()));
+        return true;
+    }
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(field)) return plain->find(text);
+    if (auto* rich = qobject_cast<QTextEdit*>(field)) return rich->find(text);
+    return false;
+}
+
+QString SelectedText(QWidget* field) {
+    if (auto* line = qobject_cast<QLineEdit*>(field)) return line->selectedText();
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(field))
+        return plain->textCursor().selectedText();
+    if (auto* rich = qobject_cast<QTextEdit*>(field)) return rich->textCursor().selectedText();
+    return QString();
+}
+
+void ReplaceSelection(QWidget* field, const QString& with) {
+    if (auto* line = qobject_cast<QLineEdit*>(field); line && !line->isReadOnly())
+        line->insert(with);
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(field); plain && !plain->isReadOnly())
+        plain->insertPlainText(with);
+    else if (auto* rich = qobject_cast<QTextEdit*>(field); rich && !rich->isReadOnly())
+        rich->insertPlainText(with);
+}
+
+} // namespace
+
+void TfmSkin::SearchFind() {
+    QWidget* field = QApplication::focusWidget();
+    bool ok = false;
+    const QString text =
+        QInputDialog::getText(this, QStringLiteral("Find"), QStringLiteral("Find what:"),
+                              QLineEdit::Normal, SelectedText(field), &ok);
+    if (ok && field) FindInField(field, text);
+}
+
+void TfmSkin::SearchReplace() {
+    QWidget* field = QApplication::focusWidget();
+    if (!field) return;
+    QDialog dialog(this, Qt::Tool);
+    dialog.setWindowTitle(QStringLiteral("Replace"));
+    auto* form = new QFormLayout(&dialog);
+    auto* what = new QLineEdit(SelectedText(field));
+    auto* with = new QLineEdit;
+    form->addRow(QStringLiteral("Find what:"), what);
+    form->addRow(QStringLiteral("Replace with:"), with);
+    auto* buttons = new QDialogButtonBox;
+    QPushButton* replace =
+        buttons->addButton(QStringLiteral("&Replace"), QDialogButtonBox::AcceptRole);
+    QPushButton* all =
+        buttons->addButton(QStringLiteral("Replace &All"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QDialogButtonBox::Cancel);
+    form->addRow(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(replace, &QPushButton::clicked, &dialog, [&] {
+        if (SelectedText(field).compare(what->text(), Qt::CaseInsensitive) == 0)
+            ReplaceSelection(field, with->text());
+        FindInField(field, what->text());
+    });
+    QObject::connect(all, &QPushButton::clicked, &dialog, [&] {
+        if (auto* line = qobject_cast<QLineEdit*>(field)) line->setCursorPosition(0);
+        while (FindInField(field, what->text()))
+            ReplaceSelection(field, with->text());
+        dialog.accept();
+    });
+    dialog.exec();
+}
+
+// ---- close -------------------------------------------------------------------------------
+
+void TfmSkin::closeEvent(QCloseEvent* event) {
+    OnClose_Form();
+    event->accept();
+}
+
+void TfmSkin::OnClose_Form() {
+    if (FClosed) return;
+    FClosed = true;
+    Settings.SetValue("Skin", FileNameBytes(SkinName));
+    try {
+        Settings.SaveToFile(ProgramFolder + QStringLiteral("Vesk.ini"));
+    } catch (const std::exception& error) {
+        if (UI) UI->ShowMessage(error.what());
+    }
+    FreeSkin(*this);
+    Settings.Clear();
+    PC.reset();
+}
+
+} // namespace vesk

@@ -1,0 +1,50 @@
+// TfmOptions, "Dependencies and Key Logs": the load log's file name and level. The dialog has
+// no OK or Cancel: whatever it holds when it closes (Escape included) becomes the setting.
+// Choosing "Full" asks first, because a full log of a large file can eat all memory; the level
+// the main window presets is taken over without asking.
+#pragma once
+
+#include <QButtonGroup>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include <array>
+#include <cstdint>
+
+namespace vesk {
+
+class TUserInterface;
+
+/// The question asked before the Full level is taken.
+extern const char* const FullLogWarning;
+
+class TfmOptions : public QDialog {
+    Q_OBJECT
+public:
+    /// UI asks the Full warning (none: the warning answers No).
+    explicit TfmOptions(TUserInterface* ui, QWidget* parent = nullptr);
+
+    /// Sets the level choice as the main window does: no question, Full included.
+    void SetLevel(std::uint8_t level);
+    /// The level the dialog holds: 0 None, 1 Errors Only, 2 Standard, 3 Full.
+    std::uint8_t ChosenLevel = 2;
+
+    QGroupBox* gbLog;
+    QLabel* lbLog;
+    QLabel* lbLogname;
+    QLineEdit* leLogname;
+    QGroupBox* rgLoglevel;
+    std::array<QRadioButton*, 4> rbLevels;
+
+private:
+    /// The user chose the item at Level.
+    void rgLoglevelClick(int level);
+
+    TUserInterface* UI;
+    QButtonGroup* FLevels;
+};
+
+} // namespace vesk

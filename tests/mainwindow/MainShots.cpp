@@ -1,0 +1,83 @@
+// Draws the main window on each skin (with and without a loaded character), the skin chooser,
+// the options dialog and the about box into PNG files: main_shots OUTDIR.
+#include "TestFolders.h"
+#include "character/Class_NwnPC.h"
+#include "documents/ScriptedUI.h"
+#include "platform/Header_VersionRecord.h"
+#include "ui/main/Form_About.h"
+#include "ui/main/Form_Main.h"
+#include "ui/main/Form_Options.h"
+#include "ui/main/Form_PickSkin.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <cstdio>
+
+using namespace vesk;
+
+namespace {
+
+void Save(QWidget& widget, const QString& file) {
+    widget.show();
+    QTest::qWait(50);
+    if (widget.grab().save(file)) std::printf("%s\n", qPrintable(file));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    InstallVersionRecord();
+    const QString out =
+        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/shots/main");
+    QDir().mkpath(out);
+    test::TProgramFolder folder;
+    const QString sample = QStringLiteral(VESK_SAMPLES_DIR "/rollnw_testsorcpc1.bic");
+
+    const QStringList skins =
+        QDir(folder.Path() + QStringLiteral("Skins")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& skin : skins) {
+        test::WriteFile(folder.Path() + QStringLiteral("Vesk.ini"), "Skin=" + skin.toUtf8() + "\n");
+        test::TScriptedUI ui;
+        TfmSkin form(&ui, folder.Path());
+        if (!form.OnCreate_Form()) continue;
+        form.PC->LoadLogLevel = 0;
+        Save(form, out + QStringLiteral("/main_%1_empty.png").arg(skin));
+        if (QFileInfo::exists(sample)) {
+            ui.OpenAnswers.push_back(test::TScriptedUI::TFileChoice{sample.toStdString(), 1});
+            form.OnClick_Button(1);
+            for (int page = 1; page <= 7; ++page) {
+                form.OnClick_Button(page);
+                Save(form, out + QStringLiteral("/main_%1_page%2.png").arg(skin).arg(page));
+            }
+        }
+        if (skin == skins.front()) {
+            TfmPickSkin picker(&form);
+            picker.SkinsFolder = folder.Path() + QStringLiteral("Skins/");
+            picker.PickedSkin = skin;
+            Save(picker, out + QStringLiteral("/pickskin_preview.png"));
+            picker.jpcTabs->setCurrentIndex(1);
+            Save(picker, out + QStringLiteral("/pickskin_about.png"));
+            TfmOptions options(&ui, &form);
+            options.leLogname->setText(QStringLiteral("LoadITPLog.vesk.txt"));
+            options.SetLevel(2);
+            Save(options, out + QStringLiteral("/options.png"));
+            TfmAbout about(&form);
+            Save(about, out + QStringLiteral("/about.png"));
+            // The menu with its Tools part open.
+            form.OnClick_Menu();
+            QTest::qWait(50);
+            form.popMenu->grab().save(out + QStringLiteral("/menu.png"));
+            QMenu* tools = form.popMenu->actions().at(2)->menu();
+            tools->popup(form.popMenu->geometry().topRight());
+            QTest::qWait(50);
+            if (tools->grab().save(out + QStringLiteral("/menu_tools.png")))
+                std::printf("%s\n", qPrintable(out + QStringLiteral("/menu_tools.png")));
+            tools->close();
+            form.popMenu->close();
+        }
+        form.close();
+    }
+    return 0;
+}

@@ -5,8 +5,10 @@
 
 #include "structures/Header_NwnClasses.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace vesk {
@@ -15,6 +17,9 @@ class TUserInterface; // documents/TUserInterface.h: the dialogs the flows ask
 
 class TNwnData {
 public:
+    /// Deepest nesting of Entries a load accepts; deeper files answer ResultBadOffset.
+    static constexpr int MaxNestingDepth = 1000;
+
     TNwnData();
     ~TNwnData();
     TNwnData(const TNwnData&) = delete;
@@ -56,24 +61,39 @@ public:
     // ---- Paths ----
     /// The Element a path names, or NullElement.
     TBicElement* FindElement(const std::string& path);
+    /// The Element one step names below the current Element (none: the root); none if absent.
     TBicElement* FindStep(const std::string& step, TBicElement* current);
     /// Whether any label of the structure equals the (lower-case) label.
     bool HasLabel(const std::string& lowerLabel) const;
 
     // ---- Editing ----
+    /// Empties the tables, labels and file names; Signature, Version and the log stay.
     void Clear();
+    /// One label per Element of the table, in table order; each LabelIndex its own.
     void RebuildLabels();
+    /// Numbers Entries and Elements in writing order from root (none: the first Entry).
     void Renumber(TBicEntry* root = nullptr);
+    /// Adds a copy of a valid template with an Owner; answers it, or NullElement.
     TBicElement* AddElement(TBicElement* templ);
+    /// A deep copy (nested Entry and List included) appended to the source's Owner.
     TBicElement* CopyElement(TBicElement* source);
+    /// Deletes a valid Element with everything below it; may drop an Entry left empty.
     void DeleteElement(TBicElement* e, bool renumber, bool dropEmptyEntry);
+    /// Adds a copy of the template (shared Elements) to the table and its List; renumbers.
     TBicEntry* AddEntry(TBicEntry* templ);
+    /// A deep copy of an Entry of this or another structure, appended to its ParentList.
     TBicEntry* CopyEntry(TBicEntry* source);
+    /// Replaces the target's Code and Elements with copies of the source's; keeps its place.
     TBicEntry* ReplaceEntry(TBicEntry* target, TBicEntry* source);
+    /// Takes an Entry out of the table and its List; its Elements stay without Owner.
     void RemoveEntry(TBicEntry* e);
+    /// Deletes an Entry with everything below it (the root is emptied, not dropped).
     void DeleteEntry(TBicEntry* e);
+    /// Deletes everything inside a CAPREF's nested Entry; the Entry stays.
     void ClearStruct(TBicElement* capref);
+    /// Adds a copy of a template whose OwnerElement is valid, and links it to that Element.
     TBicList* AddList(TBicList* templ);
+    /// Deletes every Entry of the List with everything below them.
     void ClearList(TBicList* list);
 
     // ---- XML dump ----
@@ -102,18 +122,44 @@ public:
     void SaveIntoList(const std::string& fileName, TBicEntry* topEntry = nullptr,
                       const std::string& signature = {}, const std::string& version = {});
     static void WritePackageHeader(TMemoryStream& stream, const std::string& typeAndVersion,
-                                   std::int32_t descriptionStrRef,
-                                   const std::string& description);
+                                   std::int32_t descriptionStrRef, const std::string& description);
     void NewStructure(const std::string& signature, const std::string& version);
 
     // ---- Holding area (objects taken out of a table, freed at Clear) ----
+    /// Keeps an Element alive until Clear or destruction.
     void Hold(std::unique_ptr<TBicElement> e);
+    /// Keeps an Entry alive until Clear or destruction.
     void Hold(std::unique_ptr<TBicEntry> e);
 
 private:
     TBicElement FNullElement;
     std::vector<std::unique_ptr<TBicElement>> HeldElements;
     std::vector<std::unique_ptr<TBicEntry>> HeldEntries;
+
+    // Lower-cased label -> first position in Labels; rebuilt when Labels changes size.
+    mutable std::unordered_map<std::string, std::int32_t> LabelLookup;
+    mutable std::size_t LabelLookupSize = 0;
+    mutable bool LabelLookupValid = false;
+    std::int32_t FindLabel(const std::string& lowerLabel) const;
+    void AppendLabel(const std::string& label);
+
+    // Deletions mark the Entries they empty or remove, then sweep the tables once.
+    std::uint32_t MarkGeneration = 0;
+    struct TDeletion;
+    void BeginDeletion(TDeletion& d);
+    void MarkSubtree(TDeletion& d, TBicEntry* start, bool removeStart);
+    void MarkClearedList(TDeletion& d, TBicList* list);
+    void Sweep(TDeletion& d, TBicElement* target);
+    bool IsEmptied(const TBicEntry* e) const;
+    bool IsRemoved(const TBicEntry* e) const;
+
+    int CopyDepth = 0;
+    /// Longest chain of nested Entries any walk may meet before it must be a cycle.
+    std::size_t WalkLimit() const;
+
+    bool ReadValueInto(TMemoryStream& stream, std::uint8_t type, std::int32_t varDataOffset,
+                       TBicVariant& value);
+    friend struct TLoader;
 };
 
 } // namespace vesk

@@ -4,14 +4,21 @@
 // Ownership: a structure's tables own every Entry, Element and List; Entries and Lists only
 // reference Elements and Entries; an Element owns its value; a value refers to (never owns)
 // the Entry of a CAPREF and the List of a LIST. Objects taken out of a table by Remove are
-// kept in the structure's holding area until Clear, because views may still point at them.
+// kept alive by that table until its Clear, because views may still point at them.
+//
+// Memory: a big area or palette holds millions of Elements, so the objects are laid out
+// tightly. Each table allocates its objects in chunks (no per-object heap header), and a
+// value keeps only its current type's field in place (see TBicVariant).
 #pragma once
 
 #include "structures/Header_NwnData.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -20,29 +27,112 @@ namespace vesk {
 class TBicEntry;
 class TBicList;
 class TNwnData;
+struct TLoader;
 
 /// Largest capacity any table or reference array may have.
 constexpr std::int32_t MAXSIZE = 134217727;
 constexpr int MaxLanguages = 256;
 
+namespace detail {
+
+// Chunked storage for the objects of one table. Objects never move and live until Clear,
+// so pointers handed out stay valid after the object leaves the table.
+template <class T> class TSlab {
+public:
+    TSlab() = default;
+    TSlab(const TSlab&) = delete;
+    TSlab& operator=(const TSlab&) = delete;
+    ~TSlab() { Clear(); }
+
+    /// A new default-constructed object.
+    T* New() {
+        if (Chunks.empty() || Chunks.back().Used == Chunks.back().Size) {
+            // Announced objects get chunks of just their number; others chunks that double.
+            const std::size_t n =
+                Pending > 0 ? (Pending < MaxChunk ? Pending : MaxChunk) : NextSize;
+            Pending -= Pending > n ? n : Pending;
+            Grow(n);
+        }
+        TChunk& c = Chunks.back();
+        T* p = new (c.Items + c.Used) T();
+        ++c.Used;
+        ++Live;
+        return p;
+    }
+    /// Announces n more objects (a load knows its counts), so they take exactly the room
+    /// they need, in chunks of at most MaxChunk the heap can reuse.
+    void Reserve(std::size_t n) {
+        const std::size_t room = Chunks.empty() ? 0 : Chunks.back().Size - Chunks.back().Used;
+        Pending = n > room ? n - room : 0;
+    }
+    /// Destroys every object ever made here.
+    void Clear() {
+        for (TChunk& c : Chunks) {
+            for (std::size_t i = 0; i < c.Used; ++i)
+                c.Items[i].~T();
+            ::operator delete(static_cast<void*>(c.Items), std::align_val_t(alignof(T)));
+        }
+        Chunks.clear();
+        Live = 0;
+        Pending = 0;
+        NextSize = 16;
+    }
+    /// Objects made since the last Clear, including those taken out of the table.
+    std::size_t Count() const { return Live; }
+
+private:
+    struct TChunk {
+        T* Items;
+        std::size_t Used;
+        std::size_t Size;
+    };
+    static constexpr std::size_t MaxChunk = 65536;
+    void Grow(std::size_t n) {
+        void* raw = ::operator new(sizeof(T) * n, std::align_val_t(alignof(T)));
+        Chunks.push_back(TChunk{static_cast<T*>(raw), 0, n});
+        if (NextSize < 8192) NextSize *= 2;
+    }
+    std::vector<TChunk> Chunks;
+    std::size_t NextSize = 16;
+    std::size_t Pending = 0;
+    std::size_t Live = 0;
+};
+
+} // namespace detail
+
 // ---- Localised string -----------------------------------------------------------------
+// A 32-bit string reference plus up to 256 (language id, text) pairs. Language ids are kept
+// as found in the file and never interpreted.
 class TBicStrRef {
 public:
+    TBicStrRef() = default;
+    TBicStrRef(const TBicStrRef&) = delete;
+    TBicStrRef& operator=(const TBicStrRef&) = delete;
+
     std::int32_t TotalSize = 0;
     std::uint32_t StringRef = 0xFFFFFFFFu;
 
     /// Appends a pair; the 257th raises ERangeError and adds nothing.
     void AddString(const std::string& text, std::int32_t language);
+    /// Number of language strings.
     int Count() const { return static_cast<int>(Strings.size()); }
-    std::string TextAt(int i) const;     // empty outside the range
-    std::int32_t LanguageAt(int i) const; // -1 outside the range
+    /// Text of pair i; empty outside the range.
+    std::string TextAt(int i) const;
+    /// Language id of pair i; -1 outside the range.
+    std::int32_t LanguageAt(int i) const;
+    /// Text of the first pair; empty when there is none.
     std::string FirstText() const { return TextAt(0); }
+    /// Replaces the first pair's text when there is one.
     void SetFirstText(const std::string& s) { SetTextAt(0, s); }
+    /// Replaces pair i's text; ignored outside the range.
     void SetTextAt(int i, const std::string& s);
+    /// Replaces pair i's language id; ignored outside the range.
     void SetLanguageAt(int i, std::int32_t id);
     /// Removes pair i unless out of range or the only pair.
     void DeleteString(int i);
+    /// Copies TotalSize, StringRef and the pairs in order.
     void Assign(const TBicStrRef& source);
+    /// StringRef none, TotalSize 0; drops all pairs, or all but the first.
     void Reset(bool clearAll);
     /// Writes the localised-string layout; sets TotalSize first.
     void WriteTo(TMemoryStream& stream);
@@ -52,62 +142,94 @@ private:
 };
 
 // ---- Element value ----------------------------------------------------------------------
-// Behaves as if it kept one field per type, all at once (a type change keeps the other
-// fields' old values). To keep inline values small, only the current type's value is held
-// until a type change needs the rest.
+// Behaves as if it kept one field per type, all at once: a type change keeps the other
+// fields' old values, and a field never set holds its creation default (INT8 -1, FLOAT 0.1,
+// ...). To keep inline values small, only the current type's field is held in place until a
+// type change from a non-default field needs them all; then a block with every field is made.
 class TBicVariant {
+    struct TAllFields; // every type's field, made when a type change needs them
+    // Compact: the slot holds the current type's field (scalar bits, or a pointer to its
+    // text, StrRef or bytes; null meaning still empty). Full: the slot points at TAllFields.
+    union TSlot {
+        std::uint64_t Bits;
+        std::string* Text;
+        TBicStrRef* StrRef;
+        std::vector<std::uint8_t>* Bytes;
+        TAllFields* All;
+    };
+    TSlot Slot{0}; // first, so that the small fields below pack at the end
+
 public:
-    TBicVariant();
+    TBicVariant() = default;
     ~TBicVariant();
     TBicVariant(const TBicVariant&) = delete;
     TBicVariant& operator=(const TBicVariant&) = delete;
 
+    TBicEntry* Struct = nullptr; // CAPREF: nested Entry (not owned)
+    TBicList* List = nullptr;    // LIST: the List (not owned)
+    std::int32_t Reference = -1; // CAPREF struct number / LIST offset / field-data offset
+
+    /// The value's type code.
     std::uint8_t Type() const { return FType; }
     /// Sets the type code only (no conversion); the loader and value editors use it.
     void SetType(std::uint8_t t);
 
-    std::int32_t Reference = -1; // CAPREF struct number / LIST offset / field-data offset
-    TBicEntry* Struct = nullptr; // CAPREF: nested Entry (not owned)
-    TBicList* List = nullptr;    // LIST: the List (not owned)
-
+    /// Copies the type, Reference, every field, the StrRef, the bytes and both references.
     void Assign(const TBicVariant& source);
+    /// The 8-, 16- and 32-bit types as a 32-bit number; -1 for every other type.
     std::int32_t AsInteger() const;
+    /// The UINT8 field whatever the type.
     std::uint8_t AsUInt8() const;
-    std::int64_t AsInt64() const;   // UINT64/INT64 pattern; -1 for other types
-    double AsFloat() const;         // FLOAT widened / DOUBLE; 0 for other types
+    /// UINT64/INT64 pattern; -1 for other types.
+    std::int64_t AsInt64() const;
+    /// FLOAT widened / DOUBLE; 0 for other types.
+    double AsFloat() const;
+    /// The resref field.
     std::string ResRefText() const;
+    /// The DATREF bytes field.
     const std::vector<std::uint8_t>& Bytes() const;
-    void SetBytes(std::vector<std::uint8_t> bytes); // DATREF only
+    /// Replaces the bytes (DATREF only).
+    void SetBytes(std::vector<std::uint8_t> bytes);
+    /// The localised-string field.
     TBicStrRef& StrRef();
+    /// The localised-string field (an empty one when never made).
     const TBicStrRef& StrRef() const;
 
+    /// UINT8..INT32: stores n cut to the field's width; other types unchanged.
     void SetInteger(std::int32_t n);
+    /// UINT64, INT64: stores the 64-bit n; other types unchanged.
     void SetInt64(std::int64_t n);
+    /// FLOAT (rounded to single) and DOUBLE; other types unchanged.
     void SetFloat(double x);
+    /// STRING, RESREF (first 16 characters), STRREF (first string's text).
     void SetText(const std::string& s);
 
+    /// The value as display text.
     std::string ToText() const;
+    /// Sets the value from text; false (value unchanged) when the text is refused.
     bool FromText(const std::string& s);
+    /// Converts to another type through the display text.
     void ChangeType(std::uint8_t t);
 
     /// Reads a value held in the data word (types 0-9); width 4 in this system.
     void ReadInline(TMemoryStream& stream, std::uint8_t type, int width);
     /// Writes the value's file form (inline word or field-data form).
     void WriteValue(TMemoryStream& stream) const;
+    /// Writes the file form of the given type's field (the writer follows the Element's type).
+    void WriteValueAs(TMemoryStream& stream, std::uint8_t type) const;
 
 private:
-    struct TAllFields; // every type's field, created when a type change needs them
     std::uint8_t FType = TypeINVALID;
-    union {
-        std::uint64_t U64;
-        std::int64_t I64;
-        double D;
-        float F;
-        std::uint32_t U32;
-        std::int32_t I32;
-    } Scalar{};
-    std::unique_ptr<TAllFields> All; // texts, bytes, StrRef and the other types' fields
-    TAllFields& Fields();
+    bool FFull = false;
+
+    std::uint64_t ScalarBits(std::uint8_t t) const;
+    void SetScalarBits(std::uint8_t t, std::uint64_t bits);
+    const std::string& TextField(std::uint8_t t) const; // STRING/TEXT or RESREF
+    std::string& TextFieldRef(std::uint8_t t);
+    TAllFields& Full();
+    void FreePayload();
+    void SwitchType(std::uint8_t t);
+    bool HasDefaultPayload() const;
     friend struct TBicVariantAccess;
 };
 
@@ -118,15 +240,17 @@ public:
     TBicElement(const TBicElement&) = delete;
     TBicElement& operator=(const TBicElement&) = delete;
 
+    TBicEntry* Owner = nullptr;
+    std::string Label;
+    // The value's tail padding holds Type: an inline Element stays within 80 bytes.
+    [[no_unique_address]] TBicVariant Value;
     std::uint8_t Type = TypeINVALID;
     std::int32_t LabelIndex = -1;
     std::int32_t Index = -1;
-    TBicEntry* Owner = nullptr;
-    std::string Label;
-    TBicVariant Value;
 
     /// Copies Type, LabelIndex, Label, Index, Owner and the value.
     void Assign(const TBicElement& source);
+    /// A proper type on both the Element and its value, and a label.
     bool IsValid() const {
         return Type != TypeINVALID && Value.Type() != TypeINVALID && !Label.empty();
     }
@@ -135,7 +259,7 @@ public:
 // ---- Entry (struct) -----------------------------------------------------------------------
 class TBicEntry {
 public:
-    TBicEntry() { Elements.reserve(0); }
+    TBicEntry() = default;
     TBicEntry(const TBicEntry&) = delete;
     TBicEntry& operator=(const TBicEntry&) = delete;
 
@@ -145,18 +269,31 @@ public:
     std::int32_t Index = -1;
     TBicList* ParentList = nullptr;
 
+    /// Appends an Element reference (the capacity grows in steps of 64).
     void AppendElement(TBicElement* e);
+    /// Removes the first reference to the Element, keeping the order of the rest.
     void DetachElement(TBicElement* e);
+    /// Number of Element references.
     int ElementCount() const { return static_cast<int>(Elements.size()); }
+    /// The i-th Element; none outside the range.
     TBicElement* ElementAt(int i) const;
     /// Copies the fields and appends the source's Element references (shared).
     void Assign(const TBicEntry& source);
+    /// Drops all references; capacity 0.
     void ClearElements();
+    /// Sets the capacity; above MAXSIZE raises ERangeError.
     void SetCapacity(std::int64_t n);
+    /// The capacity (64 at creation, steps of 64).
+    std::int64_t Capacity() const { return FCapacity; }
+    /// The Element references in order.
     const std::vector<TBicElement*>& ElementList() const { return Elements; }
 
 private:
     std::vector<TBicElement*> Elements;
+    std::int32_t FCapacity = 64;
+    std::uint32_t Mark = 0; // deletion marks of the structure (fits the padding)
+    friend class TNwnData;
+    friend struct TLoader;
 };
 
 // ---- List ------------------------------------------------------------------------------------
@@ -169,20 +306,36 @@ public:
     std::int32_t FileCount = 0;
     TBicElement* OwnerElement = nullptr;
 
+    /// Appends an Entry reference (the capacity grows in steps of 64).
     void AppendEntry(TBicEntry* e);
+    /// Removes the first reference to the Entry, keeping the order of the rest.
     void DetachEntry(TBicEntry* e);
+    /// Number of Entries.
     int Count() const { return static_cast<int>(Entries.size()); }
+    /// The i-th Entry; none outside the range.
     TBicEntry* EntryAt(int i) const;
+    /// Copies FileCount and OwnerElement and appends the source's Entry references.
     void Assign(const TBicList& source);
+    /// Drops all references; capacity 0.
     void Clear();
+    /// Sets the capacity; above MAXSIZE raises ERangeError.
     void SetCapacity(std::int64_t n);
+    /// The capacity (64 at creation, steps of 64).
+    std::int64_t Capacity() const { return FCapacity; }
+    /// The Entry references in order.
     const std::vector<TBicEntry*>& EntryList() const { return Entries; }
 
 private:
     std::vector<TBicEntry*> Entries;
+    std::int32_t FCapacity = 64;
+    std::uint32_t Mark = 0;
+    friend class TNwnData;
+    friend struct TLoader;
 };
 
 // ---- Tables ---------------------------------------------------------------------------------
+// Capacities follow the table rules (start 5120, steps of 5120, at most MAXSIZE); the storage
+// underneath grows geometrically, so appends stay cheap.
 class TBicElementList {
 public:
     explicit TBicElementList(TNwnData* holder = nullptr) : Holder(holder) {}
@@ -190,20 +343,32 @@ public:
     TBicElementList& operator=(const TBicElementList&) = delete;
     ~TBicElementList();
 
+    /// Appends a copy of the template (Index = its table position) and answers it.
     TBicElement* AddCopy(const TBicElement& templ);
     /// Detaches from its Owner and takes it out of the table (kept alive until Clear).
     void Remove(TBicElement* e);
+    /// Destroys all Elements, also those taken out; capacity 0.
     void Clear();
+    /// Number of Elements in the table.
     int Count() const { return static_cast<int>(Items.size()); }
+    /// The i-th Element; none outside the range.
     TBicElement* At(int i) const;
+    /// Table position of the Element; -1 when absent.
     int IndexOf(const TBicElement* e) const;
+    /// Sets the capacity; above MAXSIZE raises ERangeError.
     void SetCapacity(std::int64_t n);
-    std::int64_t Capacity() const;
+    /// The capacity.
+    std::int64_t Capacity() const { return FCapacity; }
 
 private:
+    TBicElement* NewItem(); // an empty Element appended to the table
+    void Grow();
     TNwnData* Holder;
     std::vector<TBicElement*> Items;
+    std::int64_t FCapacity = 5120;
+    detail::TSlab<TBicElement> Store;
     friend class TNwnData;
+    friend struct TLoader;
 };
 
 class TBicEntryList {
@@ -213,32 +378,53 @@ public:
     TBicEntryList& operator=(const TBicEntryList&) = delete;
     ~TBicEntryList();
 
+    /// Running sum of the element counts of Entries added by AddCopy, less those removed.
     std::int32_t ElementTotal = 0;
 
+    /// Appends a copy of the template (sharing its Elements; Index = table position).
     TBicEntry* AddCopy(const TBicEntry& templ);
+    /// AddCopy of the root and, depth first in writing order, of every Entry below it.
     TBicEntry* AddTree(TBicEntry* root);
+    /// An empty table followed by AddTree of the root.
     void CreateFromTree(TBicEntry* root);
+    /// Detaches from its List, unowns its Elements and takes it out of the table.
     void Remove(TBicEntry* e);
     /// The last Entry in table order whose Index equals n; none when there is none.
     TBicEntry* FindByIndex(std::int32_t n);
+    /// Destroys all Entries, also those taken out; capacity 0.
     void Clear();
+    /// Number of Entries in the table.
     int Count() const { return static_cast<int>(Items.size()); }
+    /// The i-th Entry; none outside the range.
     TBicEntry* At(int i) const;
+    /// Replaces the reference at a valid position; others are ignored.
     void Put(int i, TBicEntry* e);
+    /// Table position of the Entry; -1 when absent.
     int IndexOf(const TBicEntry* e) const;
+    /// Sets the capacity; above MAXSIZE raises ERangeError.
     void SetCapacity(std::int64_t n);
-    std::int64_t Capacity() const;
-    /// Marks the Index lookup stale; called by whatever changes an Entry's Index.
+    /// The capacity.
+    std::int64_t Capacity() const { return FCapacity; }
+    /// Marks the Index lookup stale; whoever sets an Entry's Index by hand calls it.
     void InvalidateIndexCache() { CacheValid = false; }
+    /// Rebuilds the Index lookup from the table.
     void RebuildIndexCache();
 
 private:
+    TBicEntry* NewItem(); // an empty Entry appended to the table
+    void Grow();
+    void CacheAdd(TBicEntry* e);
+    TBicEntry* CacheFind(std::int32_t n) const;
     TNwnData* Holder;
     std::vector<TBicEntry*> Items;
-    bool Owning = true; // the writer's scratch list shares Entries it does not own
+    std::int64_t FCapacity = 5120;
+    detail::TSlab<TBicEntry> Store;
+    // Index -> last Entry in table order with that Index: dense for 0..n, a map for the rest.
     bool CacheValid = false;
-    std::vector<std::int32_t> IndexCache;
+    std::vector<TBicEntry*> CacheDense;
+    std::unordered_map<std::int32_t, TBicEntry*> CacheSparse;
     friend class TNwnData;
+    friend struct TLoader;
 };
 
 class TBicListList {
@@ -248,18 +434,29 @@ public:
     TBicListList& operator=(const TBicListList&) = delete;
     ~TBicListList();
 
+    /// Appends a copy of the template and answers it.
     TBicList* AddCopy(const TBicList& templ);
+    /// Destroys all Lists; capacity 0.
     void Clear();
+    /// Number of Lists.
     int Count() const { return static_cast<int>(Items.size()); }
+    /// The i-th List; none outside the range.
     TBicList* At(int i) const;
+    /// Replaces the reference at a valid position; others are ignored.
     void Put(int i, TBicList* l);
+    /// Sets the capacity; above MAXSIZE raises ERangeError.
     void SetCapacity(std::int64_t n);
-    std::int64_t Capacity() const;
+    /// The capacity.
+    std::int64_t Capacity() const { return FCapacity; }
 
 private:
+    TBicList* NewItem();
     TNwnData* Holder;
     std::vector<TBicList*> Items;
+    std::int64_t FCapacity = 5120;
+    detail::TSlab<TBicList> Store;
     friend class TNwnData;
+    friend struct TLoader;
 };
 
 } // namespace vesk

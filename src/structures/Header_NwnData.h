@@ -99,8 +99,14 @@ enum : TFileKind {
     KindNwm = 23,
     KindMod = 24,
 };
-inline bool IsItpKind(int k) { return k >= 3 && k <= 18; }
-inline bool IsPackageKind(int k) { return k >= 19 && k <= 24; }
+/// Kinds 3-18: ITP structures the loader reads.
+inline bool IsItpKind(int k) {
+    return k >= 3 && k <= 18;
+}
+/// Kinds 19-24: packages.
+inline bool IsPackageKind(int k) {
+    return k >= 19 && k <= 24;
+}
 
 // ---- Errors with fixed texts ----------------------------------------------------------
 /// A programming limit was passed (table capacity, 257th language string).
@@ -135,30 +141,41 @@ public:
     TMemoryStream(const TMemoryStream&) = delete;
     TMemoryStream& operator=(const TMemoryStream&) = delete;
 
+    /// Number of bytes.
     std::int64_t Size() const { return static_cast<std::int64_t>(View().size()); }
+    /// The read and write position.
     std::int64_t Position() const { return Pos; }
     /// Moves the position; it may be set past the end (reads there read nothing).
     void Seek(std::int64_t pos) { Pos = pos < 0 ? 0 : pos; }
+    /// Bytes from the position to the end (0 past the end).
     std::int64_t Remaining() const { return Pos >= Size() ? 0 : Size() - Pos; }
 
     /// Reads up to n bytes; answers how many were read.
     std::size_t Read(void* dst, std::size_t n);
     /// Writes n bytes at the position, growing the buffer.
     void Write(const void* src, std::size_t n);
+    /// Writes one byte.
     void WriteByte(std::uint8_t b) { Write(&b, 1); }
+    /// Writes 4 bytes, little-endian.
     void WriteUInt32(std::uint32_t v);
+    /// Writes 4 bytes, little-endian.
     void WriteInt32(std::int32_t v) { WriteUInt32(static_cast<std::uint32_t>(v)); }
+    /// Writes the characters, without terminator.
     void WriteText(std::string_view s) { Write(s.data(), s.size()); }
     /// Appends the whole of another stream at the position.
     void CopyFrom(const TMemoryStream& other);
+    /// Makes room for n bytes in all, so that writes up to there do not move the buffer.
     void Reserve(std::size_t n) { Owned.reserve(n); }
     /// Cuts or grows the buffer (owning streams only).
     void SetSize(std::int64_t n);
+    /// Empties the stream (a view becomes an empty owning stream).
     void Clear();
 
+    /// The bytes.
     std::span<const std::uint8_t> View() const {
         return IsView ? Borrowed : std::span<const std::uint8_t>(Owned);
     }
+    /// The first byte.
     const std::uint8_t* Data() const { return View().data(); }
     /// The owned buffer; empty for a view.
     std::vector<std::uint8_t>& Bytes() { return Owned; }
@@ -179,6 +196,7 @@ private:
 
 /// Replaces a file atomically with the given bytes (see TMemoryStream::SaveToFile).
 void SaveBytesToFile(const std::string& fileName, std::span<const std::uint8_t> bytes);
+/// Whether a regular file of that name exists.
 bool FileExists(const std::string& fileName);
 
 /// Reads Count bytes as a little-endian signed integer; -1 (position unchanged) when fewer
@@ -202,6 +220,7 @@ struct TITPHeader {
     std::int32_t MultiMapOffset = -1, MultiMapSize = -1;
     std::int32_t ListOffset = -1, ListSize = -1;
 };
+/// Reads the GFF header from offset 0 (unreadable numbers are -1) and the file kind.
 void ReadItpHeader(TMemoryStream& stream, TITPHeader& header);
 
 /// The package header record.
@@ -219,11 +238,15 @@ struct TMODHeader {
     std::int32_t BuildDay = -1;
     std::int32_t DescriptionStrRef = -1;
 };
+/// Reads the package header from offset 0 (unreadable numbers are -1) and the file kind.
 void ReadPackageHeader(TMemoryStream& stream, TMODHeader& header);
 
 // ---- Small text helpers shared by the core ----------------------------------------------
-std::string LowerCase(std::string_view s); // folds A-Z only
-std::string UpperCase(std::string_view s); // folds a-z only
+/// Lower case of A-Z only (8-bit texts keep their other bytes).
+std::string LowerCase(std::string_view s);
+/// Upper case of a-z only.
+std::string UpperCase(std::string_view s);
+/// Equal without regard to the case of A-Z.
 bool SameText(std::string_view a, std::string_view b);
 /// Removes leading and trailing characters with codes up to 32.
 std::string Trim(std::string_view s);

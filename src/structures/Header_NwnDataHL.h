@@ -12,15 +12,21 @@ namespace vesk {
 std::string GetElementText(TNwnData& data, const std::string& path);
 /// AsInteger of the Element found; -1 for non-integers, nothing found or not Loaded.
 std::int32_t GetElementInt(TNwnData& data, const std::string& path);
+/// Whether the path names a valid Element.
 bool ElementExists(TNwnData& data, const std::string& path);
 /// Entries of the List the path names (a trailing "#" is ignored); 0 otherwise.
 int GetListCount(TNwnData& data, const std::string& path);
+/// Sets a text value by path, creating the Element (and a List Entry) when needed.
 void SetElementText(TNwnData& data, const std::string& path, const std::string& text,
                     bool forceNew = false, std::uint8_t type = TypeSTRING);
+/// Sets an integer value by path, creating the Element (and a List Entry) when needed.
 void SetElementInt(TNwnData& data, const std::string& path, std::int32_t n, bool forceNew = false,
                    std::uint8_t type = TypeINT32);
+/// SetInteger on the Element the path names, when there is one.
 void UpdateElementInt(TNwnData& data, const std::string& path, std::int32_t n);
+/// Adds an empty LIST Element with its List to the Entry (none: the root).
 void AddListElement(TNwnData& data, const std::string& label, TBicEntry* entry = nullptr);
+/// Deletes the Element the path names with its subtree; whether there was one.
 bool DeleteElementByPath(TNwnData& data, const std::string& path);
 
 } // namespace vesk

@@ -1,0 +1,360 @@
+// Editing operations: adding, copying and deleting Elements, Entries and Lists, renumbering
+// and emptying.
+//
+// Deletions of whole subtrees (a LIST of 100,000 Entries, a CAPREF's Entry) are done in one
+// sweep: the Entries concerned are marked, then each table is compacted once and the tree is
+// renumbered once, so the cost stays linear in the size of the structure. Objects taken out
+// stay alive in their table's storage until Clear, as views may still hold them.
+#include "structures/Class_NwnData.h"
+
+#include <algorithm>
+
+namespace vesk {
+
+// ---- Whole-structure operations -------------------------------------------------------------
+
+void TNwnData::Clear() {
+    Loaded = false;
+    Labels.clear();
+    LabelLookup.clear();
+    LabelLookupValid = false;
+    Elements.Clear();
+    Entries.Clear();
+    Lists.Clear();
+    HeldElements.clear();
+    HeldEntries.clear();
+    FileName.clear();
+    ResName.clear();
+    ResTypeText.clear();
+}
+
+void TNwnData::RebuildLabels() {
+    Labels.clear();
+    Labels.reserve(static_cast<std::size_t>(Elements.Count()));
+    for (int i = 0; i < Elements.Count(); ++i) {
+        TBicElement* e = Elements.Items[static_cast<std::size_t>(i)];
+        Labels.push_back(e->Label);
+        e->LabelIndex = i;
+    }
+    LabelLookupValid = false;
+}
+
+void TNwnData::Renumber(TBicEntry* root) {
+    if (!root) root = Entries.At(0);
+    if (!root) return;
+    std::int32_t entryNo = 0, elementNo = 0;
+    struct TFrame {
+        TBicEntry* Entry;
+        TBicList* List;
+        int Next;
+    };
+    std::vector<TFrame> stack;
+    const std::size_t limit = WalkLimit();
+    auto enter = [&](TBicEntry* e) {
+        if (!e || stack.size() > limit) return; // a cycle made by hand is not followed
+        e->Index = entryNo++;
+        stack.push_back({e, nullptr, 0});
+    };
+    enter(root);
+    while (!stack.empty()) {
+        TFrame& f = stack.back();
+        if (f.List) {
+            if (f.Next < f.List->Count()) {
+                TBicEntry* child = f.List->EntryAt(f.Next++);
+                enter(child);
+            } else {
+                stack.pop_back();
+            }
+            continue;
+        }
+        if (f.Next >= f.Entry->ElementCount()) {
+            stack.pop_back();
+            continue;
+        }
+        TBicElement* el = f.Entry->ElementAt(f.Next++);
+        if (!el) continue;
+        el->Index = elementNo++;
+        if (el->Type == TypeCAPREF && el->Value.Struct)
+            enter(el->Value.Struct);
+        else if (el->Type == TypeLIST && el->Value.List)
+            stack.push_back({nullptr, el->Value.List, 0});
+    }
+    Entries.InvalidateIndexCache();
+}
+
+// ---- Elements --------------------------------------------------------------------------------
+
+TBicElement* TNwnData::AddElement(TBicElement* templ) {
+    if (!templ || !templ->IsValid() || !templ->Owner) return NullElement();
+    const std::string lower = LowerCase(templ->Label);
+    std::int32_t at = FindLabel(lower);
+    if (at < 0) {
+        AppendLabel(templ->Label);
+        at = static_cast<std::int32_t>(Labels.size() - 1);
+    }
+    templ->LabelIndex = at;
+    TBicElement* e = Elements.AddCopy(*templ);
+    e->Owner->AppendElement(e);
+    return e;
+}
+
+TBicElement* TNwnData::CopyElement(TBicElement* source) {
+    if (!source) return NullElement();
+    if (CopyDepth > 4 * MaxNestingDepth)
+        throw ERangeError("Entries are nested too deeply to be copied.");
+    ++CopyDepth;
+    struct TDepth {
+        int& D;
+        ~TDepth() { --D; }
+    } depth{CopyDepth};
+
+    TBicElement* c = Elements.AddCopy(*source);
+    if (!c->Owner) c->Owner = RootEntry();
+    if (c->Type == TypeCAPREF) {
+        c->Value.Struct = source->Value.Struct ? CopyEntry(source->Value.Struct) : nullptr;
+    } else if (c->Type == TypeLIST) {
+        c->Value.List = nullptr;
+        TBicList templ;
+        templ.OwnerElement = c;
+        TBicList* list = AddList(&templ);
+        if (list && source->Value.List) {
+            // A snapshot, so that a copy into the List being copied cannot feed itself.
+            const std::vector<TBicEntry*> entries = source->Value.List->EntryList();
+            for (TBicEntry* e : entries) {
+                if (!e) continue;
+                TBicList* saved = e->ParentList;
+                e->ParentList = list;
+                CopyEntry(e);
+                e->ParentList = saved;
+            }
+        }
+    }
+    if (c->Owner) c->Owner->AppendElement(c);
+    return c;
+}
+
+// ---- Deletion machinery ------------------------------------------------------------------------
+
+// Mark values: (generation << 1) for an Entry whose Elements go, | 1 when it leaves the table
+// too. Lists being emptied carry the generation.
+struct TNwnData::TDeletion {
+    std::uint32_t Gen = 0;
+    std::vector<TBicEntry*> Emptied; // every marked Entry
+    std::vector<TBicList*> Cleared;
+};
+
+void TNwnData::BeginDeletion(TDeletion& d) {
+    if (++MarkGeneration >= 0x7FFFFFFFu) MarkGeneration = 1;
+    d.Gen = MarkGeneration;
+}
+
+bool TNwnData::IsEmptied(const TBicEntry* e) const {
+    return e && (e->Mark >> 1) == MarkGeneration;
+}
+
+bool TNwnData::IsRemoved(const TBicEntry* e) const {
+    return e && e->Mark == ((MarkGeneration << 1) | 1u);
+}
+
+void TNwnData::MarkClearedList(TDeletion& d, TBicList* list) {
+    if (!list || list->Mark == d.Gen) return;
+    list->Mark = d.Gen;
+    d.Cleared.push_back(list);
+}
+
+// Marks an Entry and everything below it; the Entries below always leave the table.
+void TNwnData::MarkSubtree(TDeletion& d, TBicEntry* start, bool removeStart) {
+    if (!start || IsEmptied(start)) {
+        if (start && removeStart) start->Mark = (d.Gen << 1) | 1u;
+        return;
+    }
+    std::vector<TBicEntry*> stack;
+    auto mark = [&](TBicEntry* e, bool remove) {
+        if (!e || IsEmptied(e)) return;
+        e->Mark = (d.Gen << 1) | (remove ? 1u : 0u);
+        d.Emptied.push_back(e);
+        stack.push_back(e);
+    };
+    mark(start, removeStart);
+    while (!stack.empty()) {
+        TBicEntry* e = stack.back();
+        stack.pop_back();
+        for (TBicElement* el : e->ElementList()) {
+            if (!el || el->Owner != e) continue; // shared with a living Entry: not ours
+            if (el->Type == TypeCAPREF && el->Value.Struct) {
+                mark(el->Value.Struct, true);
+            } else if (el->Type == TypeLIST && el->Value.List) {
+                MarkClearedList(d, el->Value.List);
+                for (TBicEntry* child : el->Value.List->EntryList())
+                    mark(child, true);
+            }
+        }
+    }
+}
+
+// Takes every marked object out of its parents and its table in one pass each.
+void TNwnData::Sweep(TDeletion& d, TBicElement* target) {
+    for (TBicEntry* e : d.Emptied)
+        if (IsRemoved(e) && e->ParentList && e->ParentList->Mark != d.Gen)
+            e->ParentList->DetachEntry(e);
+    if (target && target->Owner && !IsEmptied(target->Owner)) target->Owner->DetachElement(target);
+    for (TBicList* l : d.Cleared)
+        l->Entries.clear();
+
+    std::erase_if(Elements.Items, [&](const TBicElement* el) {
+        return el == target || (el->Owner && IsEmptied(el->Owner));
+    });
+    std::erase_if(Entries.Items, [&](const TBicEntry* e) { return IsRemoved(e); });
+    // Deleted Elements keep their Owner, as they would when deleted one by one.
+    for (TBicEntry* e : d.Emptied)
+        e->Elements.clear();
+    Entries.InvalidateIndexCache();
+}
+
+void TNwnData::DeleteElement(TBicElement* e, bool renumber, bool dropEmptyEntry) {
+    if (!e || !e->IsValid()) return;
+    TDeletion d;
+    BeginDeletion(d);
+    bool subtree = false;
+    if (e->Type == TypeCAPREF && e->Value.Struct) {
+        MarkSubtree(d, e->Value.Struct, true);
+        subtree = true;
+    } else if (e->Type == TypeLIST && e->Value.List) {
+        TBicList* list = e->Value.List;
+        subtree = list->Count() > 0;
+        MarkClearedList(d, list);
+        for (TBicEntry* child : list->EntryList())
+            MarkSubtree(d, child, true);
+    }
+    TBicEntry* owner = e->Owner;
+    if (dropEmptyEntry && owner && owner->ElementCount() == 1 && owner->ElementAt(0) == e &&
+        owner != RootEntry()) {
+        owner->Mark = (d.Gen << 1) | 1u;
+        d.Emptied.push_back(owner);
+    }
+    Sweep(d, e);
+    // Emptying a subtree renumbers, as ClearStruct and ClearList do.
+    if (renumber || subtree) Renumber(Entries.At(0));
+}
+
+// ---- Entries ---------------------------------------------------------------------------------
+
+TBicEntry* TNwnData::AddEntry(TBicEntry* templ) {
+    if (!templ) return nullptr;
+    TBicEntry* e = Entries.AddCopy(*templ);
+    if (e->ParentList) e->ParentList->AppendEntry(e);
+    Renumber(Entries.At(0));
+    return e;
+}
+
+TBicEntry* TNwnData::CopyEntry(TBicEntry* source) {
+    if (!source) return nullptr;
+    TBicEntry templ;
+    templ.Code = source->Code;
+    templ.ParentList = source->ParentList;
+    TBicEntry* e = Entries.AddCopy(templ);
+    if (e->ParentList) e->ParentList->AppendEntry(e);
+    const std::vector<TBicElement*> elements = source->ElementList();
+    for (TBicElement* el : elements) {
+        if (!el) continue;
+        TBicEntry* saved = el->Owner;
+        el->Owner = e;
+        try {
+            CopyElement(el);
+        } catch (...) {
+            el->Owner = saved;
+            throw;
+        }
+        el->Owner = saved;
+    }
+    return e;
+}
+
+TBicEntry* TNwnData::ReplaceEntry(TBicEntry* target, TBicEntry* source) {
+    if (!target || !source || Entries.IndexOf(target) < 0) return nullptr;
+    if (source == target) {
+        Renumber(Entries.At(0));
+        return target;
+    }
+    TDeletion d;
+    BeginDeletion(d);
+    MarkSubtree(d, target, false);
+    // A source inside the target's own subtree is copied aside before that subtree goes.
+    TBicEntry* aside = nullptr;
+    if (IsEmptied(source)) {
+        TBicList* saved = source->ParentList;
+        source->ParentList = nullptr;
+        aside = CopyEntry(source);
+        source->ParentList = saved;
+    }
+    Sweep(d, nullptr);
+    TBicEntry* from = aside ? aside : source;
+    target->Code = from->Code;
+    const std::vector<TBicElement*> elements = from->ElementList();
+    for (TBicElement* el : elements) {
+        if (!el) continue;
+        TBicEntry* saved = el->Owner;
+        el->Owner = target;
+        CopyElement(el);
+        el->Owner = saved;
+    }
+    if (aside) {
+        TDeletion a;
+        BeginDeletion(a);
+        MarkSubtree(a, aside, true);
+        Sweep(a, nullptr);
+    }
+    Renumber(Entries.At(0));
+    return target;
+}
+
+void TNwnData::RemoveEntry(TBicEntry* e) {
+    if (!e) return;
+    Entries.Remove(e);
+    Renumber(Entries.At(0));
+}
+
+void TNwnData::DeleteEntry(TBicEntry* e) {
+    if (!e) return;
+    if (e->ElementCount() == 0) {
+        RemoveEntry(e);
+        return;
+    }
+    TDeletion d;
+    BeginDeletion(d);
+    // The root is emptied but stays, as deleting its last Element never drops it.
+    MarkSubtree(d, e, e != RootEntry());
+    Sweep(d, nullptr);
+    Renumber(Entries.At(0));
+}
+
+void TNwnData::ClearStruct(TBicElement* capref) {
+    if (!capref || !capref->IsValid() || !capref->Value.Struct) return;
+    TDeletion d;
+    BeginDeletion(d);
+    MarkSubtree(d, capref->Value.Struct, false);
+    Sweep(d, nullptr);
+    Renumber(Entries.At(0));
+}
+
+// ---- Lists --------------------------------------------------------------------------------------
+
+TBicList* TNwnData::AddList(TBicList* templ) {
+    if (!templ || !templ->OwnerElement || !templ->OwnerElement->IsValid()) return nullptr;
+    TBicList* l = Lists.AddCopy(*templ);
+    templ->OwnerElement->Value.List = l;
+    return l;
+}
+
+void TNwnData::ClearList(TBicList* list) {
+    if (!list || list->Count() == 0) return;
+    TDeletion d;
+    BeginDeletion(d);
+    MarkClearedList(d, list);
+    for (TBicEntry* child : list->EntryList())
+        MarkSubtree(d, child, true);
+    Sweep(d, nullptr);
+    Renumber(Entries.At(0));
+}
+
+} // namespace vesk

@@ -1,0 +1,570 @@
+// The structure loader: GFF V3.2 bytes into the tables of a TNwnData, with its load log.
+//
+// A GFF file is a 56-byte header and seven blocks: Entry (struct) records of 12 bytes,
+// Element (field) records of 12 bytes, 16-byte labels, the field data, the field-index
+// ("multimap") block with each Entry's run of element numbers, and the list block, where each
+// List is a count word followed by that many Entry numbers. The header gives each block's
+// place; the loader reads labels, Entries, Elements, Lists and the multimap in that order,
+// checking every block and every number against the stream before it is used.
+//
+// Quirks that shape this reader:
+// - Lists are read at their LIST Element's data word (an offset into the list block), not
+//   one after another from the block's start. The Toolset writes area (.git) and palette
+//   (.itp) files whose list block also holds groups that no LIST Element points to; the game
+//   reads them by offset, so a sequential reading would misassign or refuse them. For files
+//   whose groups do follow the Element order, both readings give the same Lists. A data word
+//   whose group does not lie inside the list block answers ResultBadOffset.
+// - Values are checked against the end of the stream, not against the field-data size; a
+//   STRREF's string count counts modulo 256, and strings running past the end are dropped.
+// - An Element number may appear in two Entries' runs and an Entry in two Lists (the later
+//   one wins as Owner or ParentList). But a CAPREF or List that leads back to one of its own
+//   ancestors would make every walk of the tree endless, so such a file answers
+//   ResultBadOffset, as does nesting deeper than MaxNestingDepth or a tree whose shared parts
+//   would unfold (as every walk unfolds them) into far more objects than the file holds: more
+//   than 16 times its Entries and Elements (and 65536) or more than MAXSIZE. A few hundred
+//   bytes could otherwise ask a writer for billions of records.
+#include "structures/Class_NwnData.h"
+#include "structures/Header_Version.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace vesk {
+
+struct TBicVariantAccess {
+    // Moves a freshly read value into an Element's (fresh) value.
+    static void Take(TBicVariant& dst, TBicVariant& src) {
+        std::swap(dst.Slot, src.Slot);
+        std::swap(dst.FType, src.FType);
+        std::swap(dst.FFull, src.FFull);
+        dst.Reference = src.Reference;
+        src.Reference = -1;
+    }
+    static void SetText(TBicVariant& v, std::uint8_t type, std::string text) {
+        v.SwitchType(type);
+        v.TextFieldRef(type) = std::move(text);
+    }
+    static void SetBits(TBicVariant& v, std::uint8_t type, std::uint64_t bits) {
+        v.SwitchType(type);
+        v.SetScalarBits(type, bits);
+    }
+};
+
+namespace {
+
+std::uint32_t Word(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+// True when [pos, pos + n) lies inside a stream of the given size.
+bool Inside(std::int64_t pos, std::int64_t n, std::int64_t size) {
+    return pos >= 0 && n >= 0 && pos + n <= size;
+}
+
+std::string WithoutTrailingNuls(const std::uint8_t* p, std::size_t n) {
+    while (n > 0 && p[n - 1] == 0)
+        --n;
+    return std::string(reinterpret_cast<const char*>(p), n);
+}
+
+class TLoadLog {
+public:
+    TLoadLog(const std::string& fileName, int level) : FileName(fileName), Level(level) {}
+    void Add(std::string line) {
+        if (Level >= 1) Lines.push_back(std::move(line));
+    }
+    // Lines end with CR LF; the file is replaced. Nothing is written at level 0.
+    void Save() const {
+        if (Level < 1 || FileName.empty()) return;
+        std::string text;
+        std::size_t size = 0;
+        for (const auto& l : Lines)
+            size += l.size() + 2;
+        text.reserve(size);
+        for (const auto& l : Lines) {
+            text += l;
+            text += "\r\n";
+        }
+        SaveBytesToFile(FileName,
+                        std::span<const std::uint8_t>(
+                            reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    }
+
+private:
+    std::string FileName;
+    int Level;
+    std::vector<std::string> Lines;
+};
+
+} // namespace
+
+bool TNwnData::ReadValueInto(TMemoryStream& stream, std::uint8_t type, std::int32_t varDataOffset,
+                             TBicVariant& value) {
+    const std::int64_t size = stream.Size();
+    if (stream.Remaining() < 4) return false;
+    switch (type) {
+    case TypeUINT8:
+    case TypeINT8:
+    case TypeUINT16:
+    case TypeINT16:
+    case TypeUINT32:
+    case TypeINT32:
+    case TypeFLOAT:
+        value.ReadInline(stream, type, 4);
+        return true;
+    default:
+        break;
+    }
+    const std::int32_t word = ReadInt32(stream);
+    const std::int64_t p = static_cast<std::int64_t>(varDataOffset) + word;
+    const std::uint8_t* data = stream.Data();
+    switch (type) {
+    case TypeUINT64:
+    case TypeINT64:
+    case TypeDOUBLE: {
+        value.Reference = word;
+        if (!Inside(p, 8, size)) return false;
+        const std::uint64_t bits = static_cast<std::uint64_t>(Word(data + p)) |
+                                   (static_cast<std::uint64_t>(Word(data + p + 4)) << 32);
+        TBicVariantAccess::SetBits(value, type, bits);
+        return true;
+    }
+    case TypeSTRING:
+    case TypeRESREF: {
+        value.Reference = word;
+        const int lengthSize = type == TypeSTRING ? 4 : 1;
+        if (!Inside(p, lengthSize, size)) return false;
+        const std::int64_t n = type == TypeSTRING ? static_cast<std::int32_t>(Word(data + p))
+                                                  : static_cast<std::int64_t>(data[p]);
+        std::string text;
+        if (n > 0) {
+            if (!Inside(p + lengthSize, n, size)) return false;
+            text = WithoutTrailingNuls(data + p + lengthSize, static_cast<std::size_t>(n));
+        }
+        TBicVariantAccess::SetText(value, type, std::move(text));
+        return true;
+    }
+    case TypeSTRREF: {
+        value.Reference = word;
+        if (!Inside(p, 12, size)) return false;
+        value.SetType(TypeSTRREF);
+        TBicStrRef& ref = value.StrRef();
+        ref.TotalSize = static_cast<std::int32_t>(Word(data + p));
+        ref.StringRef = Word(data + p + 4);
+        const int count = static_cast<int>(Word(data + p + 8) & 0xFFu);
+        std::int64_t q = p + 12;
+        for (int i = 0; i < count; ++i) {
+            if (!Inside(q, 8, size)) break;
+            const std::int32_t language = static_cast<std::int32_t>(Word(data + q));
+            const std::int32_t n = static_cast<std::int32_t>(Word(data + q + 4));
+            if (n < 0 || !Inside(q + 8, n, size)) break;
+            ref.AddString(WithoutTrailingNuls(data + q + 8, static_cast<std::size_t>(n)), language);
+            q += 8 + n;
+        }
+        return true;
+    }
+    case TypeDATREF: {
+        value.Reference = word;
+        if (!Inside(p, 4, size)) return false;
+        const std::int64_t n = static_cast<std::int32_t>(Word(data + p));
+        value.SetType(TypeDATREF);
+        if (n > 0) {
+            if (!Inside(p + 4, n, size)) {
+                value.SetType(TypeINVALID);
+                return false;
+            }
+            value.SetBytes(std::vector<std::uint8_t>(data + p + 4, data + p + 4 + n));
+        }
+        return true;
+    }
+    case TypeCAPREF:
+    case TypeLIST:
+        value.Reference = word;
+        value.SetType(type);
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::unique_ptr<TBicVariant> TNwnData::ReadValue(TMemoryStream& stream, std::uint8_t type,
+                                                 std::int32_t varDataOffset) {
+    auto value = std::make_unique<TBicVariant>();
+    auto scratch = std::make_unique<TBicVariant>();
+    if (ReadValueInto(stream, type, varDataOffset, *scratch)) return scratch;
+    value->Reference = scratch->Reference;
+    return value;
+}
+
+// The steps of one load, sharing the stream, the header and the log.
+struct TLoader {
+    TNwnData& Data;
+    TMemoryStream& Stream;
+    TLoadLog Log;
+    TITPHeader Header;
+    std::int64_t Size;
+    int Level;
+    int FirstLabel, FirstEntry, FirstElement;
+    std::vector<TBicList*> NewLists;
+    // The tree in numbers, for CheckTree: per Element its child (an Entry number, -2 - a List
+    // number, or -1), and the Elements of each Entry and the Entries of each List in runs.
+    std::vector<std::int32_t> Child;
+    std::vector<std::int32_t> EntryRuns, EntryStart;
+    std::vector<std::int32_t> ListRuns, ListStart;
+
+    TLoader(TNwnData& data, TMemoryStream& stream)
+        : Data(data), Stream(stream), Log(data.LogFileName, data.LogLevel), Size(stream.Size()),
+          Level(data.LogLevel), FirstLabel(static_cast<int>(data.Labels.size())),
+          FirstEntry(data.Entries.Count()), FirstElement(data.Elements.Count()) {}
+
+    TResult Fail(TResult code) {
+        Log.Add(Format("ERROR (offset %lld): %s", static_cast<long long>(Stream.Position()),
+                       ResultText(code).c_str()));
+        Log.Save();
+        return code;
+    }
+    bool Items(std::int64_t count) const { return Level >= 3 || (Level >= 2 && count <= 5000); }
+    void Title(const char* title) {
+        if (Level >= 2) {
+            Log.Add("");
+            Log.Add(title);
+        }
+    }
+    static bool BlockInside(std::int64_t start, std::int64_t length, std::int64_t size) {
+        return start >= 0 && start + std::max<std::int64_t>(length, 0) <= size;
+    }
+    TBicEntry* EntryNo(std::int64_t i) const {
+        return Data.Entries.At(FirstEntry + static_cast<int>(i));
+    }
+    TBicElement* ElementNo(std::int64_t i) const {
+        return Data.Elements.At(FirstElement + static_cast<int>(i));
+    }
+
+    TResult Run();
+    TResult ReadLabels();
+    TResult ReadEntries();
+    TResult ReadElements();
+    TResult ReadLists();
+    TResult ReadMultiMap();
+    TResult CheckTree();
+};
+
+TResult TLoader::Run() {
+    if (Level >= 1) {
+        Log.Add(Data.LogFileName);
+        Log.Add("");
+        Log.Add("Vesk version: " + VersionText());
+        Log.Add("This is a diagnostics log that can be used by the developers to troubleshoot "
+                "Vesk if it can't load your BIC. You can safely delete this file.");
+        Log.Add("");
+    }
+    ReadItpHeader(Stream, Header);
+    Data.Signature = Header.Signature;
+    Data.Version = Header.Version;
+    if (Level >= 2) {
+        Log.Add("File format: " + Header.Signature + Header.Version);
+        Log.Add("");
+        Log.Add("HEADER:");
+        Log.Add(Format("  %-16s: %s%s", "SIG", Header.Signature.c_str(), Header.Version.c_str()));
+        const std::pair<const char*, std::int32_t> numbers[] = {
+            {"EntryOffset", Header.EntryOffset},       {"EntryCount", Header.EntryCount},
+            {"ElementOffset", Header.ElementOffset},   {"ElementCount", Header.ElementCount},
+            {"VarNameOffset", Header.VarNameOffset},   {"VarNameCount", Header.VarNameCount},
+            {"VarDataOffset", Header.VarDataOffset},   {"VarDataSize", Header.VarDataSize},
+            {"MultiMapOffset", Header.MultiMapOffset}, {"MultiMapSize", Header.MultiMapSize},
+            {"ListOffset", Header.ListOffset},         {"ListSize", Header.ListSize}};
+        for (const auto& [name, value] : numbers)
+            Log.Add(Format("  %-16s: %d", name, value));
+    }
+    TResult r;
+    if ((r = ReadLabels()) != ResultSucceeded) return r;
+    if ((r = ReadEntries()) != ResultSucceeded) return r;
+    if ((r = ReadElements()) != ResultSucceeded) return r;
+    if ((r = ReadLists()) != ResultSucceeded) return r;
+    if ((r = ReadMultiMap()) != ResultSucceeded) return r;
+    if ((r = CheckTree()) != ResultSucceeded) return r;
+    if (Level >= 1) {
+        Log.Add("");
+        Log.Add("Done.");
+    }
+    Log.Save();
+    Data.Loaded = true;
+    return ResultSucceeded;
+}
+
+TResult TLoader::ReadLabels() {
+    Title("VARNAME:");
+    const std::int64_t count = Header.VarNameCount;
+    if (!BlockInside(Header.VarNameOffset, count * 16, Size)) return Fail(ResultBadOffset);
+    Stream.Seek(Header.VarNameOffset);
+    const bool items = Items(count);
+    if (count > 0) Data.Labels.reserve(Data.Labels.size() + static_cast<std::size_t>(count));
+    for (std::int64_t i = 0; i < count; ++i) {
+        std::string label;
+        ReadFixedText(Stream, 16, label);
+        if (items) Log.Add(Format("  [%4d]: %s", static_cast<int>(i), label.c_str()));
+        Data.Labels.push_back(std::move(label));
+    }
+    return ResultSucceeded;
+}
+
+TResult TLoader::ReadEntries() {
+    Title("ENTRIES:");
+    const std::int64_t count = Header.EntryCount;
+    if (!BlockInside(Header.EntryOffset, count * 12, Size)) return Fail(ResultBadOffset);
+    Stream.Seek(Header.EntryOffset);
+    const bool items = Items(count);
+    if (count > 0) {
+        if (Data.Entries.Count() + count > Data.Entries.Capacity())
+            Data.Entries.SetCapacity(Data.Entries.Count() + count);
+        Data.Entries.Store.Reserve(static_cast<std::size_t>(count));
+    }
+    // The block lies inside the stream (checked above), so records are read in place.
+    const std::uint8_t* records = Stream.Data() + Header.EntryOffset;
+    TBicEntry templ;
+    for (std::int64_t i = 0; i < count; ++i) {
+        const std::uint8_t* r = records + 12 * i;
+        templ.Code = Word(r);
+        templ.FileDataField = static_cast<std::int32_t>(Word(r + 4));
+        templ.FileFieldCount = static_cast<std::int32_t>(Word(r + 8));
+        TBicEntry* e = Data.Entries.AddCopy(templ);
+        e->Index = static_cast<std::int32_t>(i);
+        if (items)
+            Log.Add(Format("  [%4d]: Code %6d, Offset %6d, Count %4d", static_cast<int>(i),
+                           static_cast<std::int32_t>(templ.Code), templ.FileDataField,
+                           templ.FileFieldCount));
+    }
+    Stream.Seek(Header.EntryOffset + 12 * std::max<std::int64_t>(count, 0));
+    Data.Entries.InvalidateIndexCache();
+    return ResultSucceeded;
+}
+
+TResult TLoader::ReadElements() {
+    Title("ELEMENTS:");
+    const std::int64_t count = Header.ElementCount;
+    if (!BlockInside(Header.ElementOffset, count * 12, Size)) return Fail(ResultBadOffset);
+    Stream.Seek(Header.ElementOffset);
+    const bool items = Items(count);
+    if (count > 0) {
+        if (Data.Elements.Count() + count > Data.Elements.Capacity())
+            Data.Elements.SetCapacity(Data.Elements.Count() + count);
+        Data.Elements.Store.Reserve(static_cast<std::size_t>(count));
+    }
+    const std::int64_t entryCount = std::max<std::int32_t>(Header.EntryCount, 0);
+    if (count > 0) Child.reserve(static_cast<std::size_t>(count));
+    TBicVariant value;
+    for (std::int64_t i = 0; i < count; ++i) {
+        const std::int64_t at = Header.ElementOffset + 12 * i;
+        const std::uint8_t* r = Stream.Data() + at;
+        const std::int32_t type = static_cast<std::int32_t>(Word(r));
+        Stream.Seek(at + 4);
+        if (type < 0 || type > 15) return Fail(ResultInvalidType);
+        const std::int32_t labelIndex = static_cast<std::int32_t>(Word(r + 4));
+        Stream.Seek(at + 8);
+        const std::int64_t labelAt = static_cast<std::int64_t>(FirstLabel) + labelIndex;
+        if (labelIndex < 0 || labelAt >= static_cast<std::int64_t>(Data.Labels.size()))
+            throw EListError(Format("List index out of bounds (%d)", labelIndex));
+        if (!Data.ReadValueInto(Stream, static_cast<std::uint8_t>(type), Header.VarDataOffset,
+                                value) ||
+            value.Type() == TypeINVALID) {
+            return Fail(ResultInvalidType);
+        }
+        TBicEntry* nested = nullptr;
+        if (type == TypeCAPREF) {
+            if (value.Reference < 0 || value.Reference >= entryCount)
+                return Fail(ResultBadStructRef);
+            nested = EntryNo(value.Reference);
+        }
+        Child.push_back(type == TypeCAPREF ? value.Reference
+                        : type == TypeLIST ? -2 - static_cast<std::int32_t>(NewLists.size())
+                                           : -1);
+        TBicElement* e = Data.Elements.NewItem();
+        e->Type = static_cast<std::uint8_t>(type);
+        e->LabelIndex = labelIndex;
+        e->Label = Data.Labels[static_cast<std::size_t>(labelAt)];
+        e->Index = static_cast<std::int32_t>(i);
+        TBicVariantAccess::Take(e->Value, value);
+        value.SetType(TypeINVALID);
+        e->Value.Struct = nested;
+        if (type == TypeLIST) {
+            TBicList* list = Data.Lists.NewItem();
+            list->OwnerElement = e;
+            e->Value.List = list;
+            NewLists.push_back(list);
+        }
+        if (items)
+            Log.Add(Format("  [%4d]: %-16s, type %-8s, data %s", static_cast<int>(i),
+                           e->Label.c_str(), TypeName(type).c_str(), e->Value.ToText().c_str()));
+    }
+    return ResultSucceeded;
+}
+
+TResult TLoader::ReadLists() {
+    Title("LISTS:");
+    if (!BlockInside(Header.ListOffset, Header.ListSize, Size)) return Fail(ResultBadOffset);
+    const std::int64_t listSize = std::max<std::int32_t>(Header.ListSize, 0);
+    const std::int64_t entryCount = std::max<std::int32_t>(Header.EntryCount, 0);
+    const bool items = Items(static_cast<std::int64_t>(NewLists.size()));
+    ListStart.reserve(NewLists.size() + 1);
+    for (std::size_t n = 0; n < NewLists.size(); ++n) {
+        ListStart.push_back(static_cast<std::int32_t>(ListRuns.size()));
+        TBicList* list = NewLists[n];
+        const TBicElement* owner = list->OwnerElement;
+        const std::int64_t at = owner->Value.Reference; // offset into the list block
+        if (!Inside(at, 4, listSize)) return Fail(ResultBadOffset);
+        Stream.Seek(Header.ListOffset + at);
+        list->FileCount = ReadInt32(Stream);
+        const std::int64_t count = std::max<std::int32_t>(list->FileCount, 0);
+        if (!Inside(at + 4, count * 4, listSize)) return Fail(ResultBadOffset);
+        if (items)
+            Log.Add(Format("  List %4d, [%4d] %s", static_cast<int>(n), owner->Index,
+                           owner->Label.c_str()));
+        if (count > 0) list->SetCapacity(count);
+        list->Entries.reserve(static_cast<std::size_t>(count));
+        for (std::int64_t k = 0; k < count; ++k) {
+            const std::int32_t number = ReadInt32(Stream);
+            if (number < 0 || number >= entryCount) return Fail(ResultBadListEntry);
+            TBicEntry* e = EntryNo(number);
+            list->AppendEntry(e);
+            e->ParentList = list;
+            ListRuns.push_back(number);
+            if (items) Log.Add(Format("    Entry %4d", number));
+        }
+    }
+    ListStart.push_back(static_cast<std::int32_t>(ListRuns.size()));
+    return ResultSucceeded;
+}
+
+TResult TLoader::ReadMultiMap() {
+    Title("MULTIMAP:");
+    if (!BlockInside(Header.MultiMapOffset, Header.MultiMapSize, Size))
+        return Fail(ResultBadOffset);
+    const std::int64_t mmSize = std::max<std::int32_t>(Header.MultiMapSize, 0);
+    const std::uint8_t* block = Stream.Data() + Header.MultiMapOffset;
+    const std::int64_t elementCount = std::max<std::int32_t>(Header.ElementCount, 0);
+    const std::int64_t entryCount = std::max<std::int32_t>(Header.EntryCount, 0);
+    const bool items = Items(entryCount);
+    std::int64_t pos = 0; // read position inside the block
+    EntryStart.reserve(static_cast<std::size_t>(entryCount) + 1);
+    EntryRuns.reserve(static_cast<std::size_t>(elementCount));
+    for (std::int64_t j = 0; j < entryCount; ++j) {
+        EntryStart.push_back(static_cast<std::int32_t>(EntryRuns.size()));
+        TBicEntry* entry = EntryNo(j);
+        const std::int32_t count = entry->FileFieldCount;
+        if (count == 1) {
+            const std::int32_t number = entry->FileDataField;
+            if (number < 0 || number >= elementCount) return Fail(ResultBadFieldIndex);
+            TBicElement* el = ElementNo(number);
+            entry->AppendElement(el);
+            el->Owner = entry;
+            EntryRuns.push_back(number);
+            if (items) {
+                Log.Add(Format("  Entry %4d", static_cast<int>(j)));
+                Log.Add(Format("    Member Element %4d: %s", number, el->Label.c_str()));
+            }
+            continue;
+        }
+        if (count > 0 &&
+            !Inside(entry->FileDataField, static_cast<std::int64_t>(count) * 4, mmSize)) {
+            Log.Add(Format("ERROR (mmap offset %lld): %s", static_cast<long long>(pos),
+                           ResultText(ResultBadOffset).c_str()));
+            Log.Save();
+            return ResultBadOffset;
+        }
+        if (items)
+            Log.Add(
+                Format("  Entry %4d (mmap offset %6d)", static_cast<int>(j), entry->FileDataField));
+        if (count <= 0) continue;
+        pos = entry->FileDataField;
+        entry->SetCapacity(count);
+        entry->Elements.reserve(static_cast<std::size_t>(count));
+        for (std::int32_t k = 0; k < count; ++k) {
+            const std::int32_t number = static_cast<std::int32_t>(Word(block + pos));
+            pos += 4;
+            if (number < 0 || number >= elementCount) return Fail(ResultBadFieldIndex);
+            TBicElement* el = ElementNo(number);
+            entry->AppendElement(el);
+            el->Owner = entry;
+            EntryRuns.push_back(number);
+            if (items) Log.Add(Format("    Member element %4d: %s", number, el->Label.c_str()));
+        }
+    }
+    EntryStart.push_back(static_cast<std::int32_t>(EntryRuns.size()));
+    return ResultSucceeded;
+}
+
+// Refuses cycles, nesting deeper than MaxNestingDepth and shared parts that would unfold into
+// far more objects than the file holds, in one iterative pass over the tree in numbers (so no input
+// can exhaust the stack, and a big file is not walked object by object once more).
+TResult TLoader::CheckTree() {
+    const std::int64_t count = static_cast<std::int64_t>(EntryStart.size()) - 1;
+    if (count <= 0) return ResultSucceeded;
+    enum : std::uint8_t { White, Grey, Black };
+    std::vector<std::uint8_t> state(static_cast<std::size_t>(count), White);
+    std::vector<std::int32_t> height(static_cast<std::size_t>(count), 0);
+    std::vector<std::int64_t> unfolded(static_cast<std::size_t>(count), 0);
+    const std::int64_t unfoldLimit = std::min<std::int64_t>(
+        MAXSIZE, 16 * (count + static_cast<std::int64_t>(Child.size())) + 65536);
+
+    // Per Entry on the path: where its walk through its children stands.
+    struct TFrame {
+        std::int32_t Entry;
+        std::int32_t K;       // next Element of the Entry's run
+        std::int32_t M, MEnd; // next Entry of the List being gone through
+    };
+    auto nextChild = [&](TFrame& f) -> std::int32_t {
+        while (true) {
+            if (f.M < f.MEnd) return ListRuns[static_cast<std::size_t>(f.M++)];
+            if (f.K >= EntryStart[static_cast<std::size_t>(f.Entry) + 1]) return -1;
+            const std::int32_t c = Child[static_cast<std::size_t>(EntryRuns[f.K++])];
+            if (c >= 0) return c;
+            if (c <= -2) {
+                const std::size_t l = static_cast<std::size_t>(-2 - c);
+                f.M = ListStart[l];
+                f.MEnd = ListStart[l + 1];
+            }
+        }
+    };
+    std::vector<TFrame> stack;
+    for (std::int32_t start = 0; start < count; ++start) {
+        if (state[start] != White) continue;
+        state[start] = Grey;
+        stack.push_back({start, EntryStart[start], 0, 0});
+        while (!stack.empty()) {
+            const std::int32_t c = nextChild(stack.back());
+            if (c >= 0) {
+                if (state[c] == Grey) return Fail(ResultBadOffset); // back to an ancestor
+                if (state[c] == White) {
+                    state[c] = Grey;
+                    stack.push_back({c, EntryStart[c], 0, 0});
+                }
+                continue;
+            }
+            // Every child is done: the Entry's height and the size of its unfolded tree.
+            const std::int32_t j = stack.back().Entry;
+            stack.pop_back();
+            std::int32_t h = 0;
+            std::int64_t size = 1 + (EntryStart[j + 1] - EntryStart[j]);
+            TFrame again{j, EntryStart[j], 0, 0};
+            for (std::int32_t d; (d = nextChild(again)) >= 0;) {
+                h = std::max(h, height[d]);
+                size = std::min<std::int64_t>(size + unfolded[d], unfoldLimit + 1);
+            }
+            height[j] = h + 1;
+            unfolded[j] = size;
+            state[j] = Black;
+            if (height[j] > TNwnData::MaxNestingDepth || size > unfoldLimit)
+                return Fail(ResultBadOffset);
+        }
+    }
+    return ResultSucceeded;
+}
+
+TResult TNwnData::LoadStructure(TMemoryStream* stream) {
+    if (!stream) return ResultUnexpectedData;
+    TLoader loader(*this, *stream);
+    return loader.Run();
+}
+
+} // namespace vesk

@@ -1,0 +1,192 @@
+// The XML dump: a readable text of a structure, never loaded back.
+//
+// One <entry> line per Entry (a CAPREF's nested Entry has none: its Elements stand directly
+// inside the CAPREF's <element>), one <element> per Element with its index, label, type name
+// and display text. Tabs indent by depth; lines end with CR LF. Texts are the structure's
+// 8-bit bytes, so the declaration names windows-1252, and attribute values are escaped.
+// Bytes that XML 1.0 cannot carry at all (control characters other than tab, line feed and
+// carriage return, and the five codes windows-1252 leaves undefined) are written as "?".
+#include "structures/Class_NwnData.h"
+
+#include <charconv>
+
+namespace vesk {
+
+namespace {
+
+void Escaped(std::string& out, std::string_view s) {
+    for (const char ch : s) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\t':
+            out += "&#9;";
+            break;
+        case '\n':
+            out += "&#10;";
+            break;
+        case '\r':
+            out += "&#13;";
+            break;
+        case 0x81:
+        case 0x8D:
+        case 0x8F:
+        case 0x90:
+        case 0x9D:
+            out += '?';
+            break;
+        default:
+            out += c < 0x20 ? '?' : ch;
+        }
+    }
+}
+
+void Tabs(std::string& out, int n) {
+    out.append(static_cast<std::size_t>(n), '\t');
+}
+
+void Number(std::string& out, std::int64_t n) {
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, n);
+    out.append(buf, r.ptr);
+}
+
+} // namespace
+
+std::string TNwnData::XmlText(TBicEntry* topEntry, const std::string& signature,
+                              const std::string& version) {
+    if (!topEntry) topEntry = RootEntry();
+    // Index attributes show the whole structure's writing order. Dumping from the first Entry,
+    // the dump's own walk meets everything in that order and numbers as it goes.
+    TBicEntry* first = Entries.At(0);
+    const bool numberAsWeGo = topEntry && topEntry == first;
+    if (!numberAsWeGo) Renumber(first);
+    std::int32_t entryNo = 0, elementNo = 0;
+
+    std::string out;
+    out.reserve(static_cast<std::size_t>(Elements.Count()) * 96 + 256);
+    out += "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n";
+    out += "<BIC>\r\n";
+    out += "\t<signature value=\"";
+    Escaped(out, signature.empty() ? Signature : signature);
+    out += "\"/>\r\n";
+    out += "\t<version value=\"";
+    Escaped(out, version.empty() ? Version : version);
+    out += "\"/>\r\n";
+
+    struct TFrame {
+        TBicEntry* Entry; // Elements being dumped
+        TBicList* List;   // or Entries of a LIST
+        int Next;
+        int Depth;   // the Entry's depth, or the LIST Element's Entry depth
+        bool Nested; // a CAPREF's Entry: no entry line; closes its CAPREF's element
+    };
+    std::vector<TFrame> stack;
+    const std::size_t limit = WalkLimit();
+    auto enter = [&](TBicEntry* e, int depth, bool nested) {
+        if (stack.size() > limit) { // a cycle made by hand is not followed
+            if (nested) {
+                Tabs(out, depth);
+                out += "</element>\r\n";
+            }
+            return;
+        }
+        if (numberAsWeGo) e->Index = entryNo++;
+        if (!nested) {
+            Tabs(out, depth + 1);
+            out += "<entry index=\"";
+            Number(out, e->Index);
+            out += "\" code=\"";
+            Number(out, static_cast<std::int32_t>(e->Code));
+            out += "\" count=\"";
+            Number(out, e->ElementCount());
+            out += "\" >\r\n";
+        }
+        stack.push_back({e, nullptr, 0, depth, nested});
+    };
+    if (topEntry) enter(topEntry, 0, false);
+    while (!stack.empty()) {
+        TFrame& f = stack.back();
+        if (f.List) {
+            if (f.Next < f.List->Count()) {
+                TBicEntry* child = f.List->EntryAt(f.Next++);
+                const int depth = f.Depth + 2;
+                if (child) enter(child, depth, false);
+            } else {
+                Tabs(out, f.Depth + 2);
+                out += "</element>\r\n";
+                stack.pop_back();
+            }
+            continue;
+        }
+        if (f.Next >= f.Entry->ElementCount()) {
+            const TFrame done = f;
+            stack.pop_back();
+            if (!done.Nested) {
+                Tabs(out, done.Depth + 1);
+                out += "</entry>\r\n";
+            } else {
+                Tabs(out, done.Depth); // the CAPREF Element's own depth + 2
+                out += "</element>\r\n";
+            }
+            continue;
+        }
+        TBicElement* el = f.Entry->ElementAt(f.Next++);
+        if (!el) continue;
+        if (numberAsWeGo) el->Index = elementNo++;
+        const int depth = f.Depth;
+        Tabs(out, depth + 2);
+        out += "<element index=\"";
+        Number(out, el->Index);
+        out += "\" name=\"";
+        Escaped(out, el->Label);
+        out += "\" type=\"";
+        Escaped(out, TypeName(el->Type));
+        out += "\" value=\"";
+        Escaped(out, el->Value.ToText());
+        out += "\"";
+        if (el->Type == TypeLIST) {
+            out += ">\r\n";
+            if (el->Value.List) {
+                stack.push_back({nullptr, el->Value.List, 0, depth, false});
+            } else {
+                Tabs(out, depth + 2);
+                out += "</element>\r\n";
+            }
+        } else if (el->Type == TypeCAPREF) {
+            out += ">\r\n";
+            if (el->Value.Struct) {
+                enter(el->Value.Struct, depth + 2, true);
+            } else {
+                Tabs(out, depth + 2);
+                out += "</element>\r\n";
+            }
+        } else {
+            out += "/>\r\n";
+        }
+    }
+    out += "</BIC>\r\n";
+    if (numberAsWeGo) Entries.InvalidateIndexCache();
+    return out;
+}
+
+void TNwnData::SaveXml(const std::string& fileName, TBicEntry* topEntry,
+                       const std::string& signature, const std::string& version) {
+    if (fileName.empty()) return;
+    const std::string text = XmlText(topEntry, signature, version);
+    SaveBytesToFile(fileName, std::span<const std::uint8_t>(
+                                  reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+} // namespace vesk

@@ -1,0 +1,374 @@
+// Elements, Entries, Lists and the three tables that own them.
+#include "structures/Header_NwnClasses.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace vesk {
+
+namespace {
+
+[[noreturn]] void CapacityError(const char* table, std::int64_t n) {
+    throw ERangeError(Format("Trying to set capacity of %s to %lld is > MAXSIZE of %d.", table,
+                             static_cast<long long>(n), MAXSIZE));
+}
+
+template <class T> void DetachFirst(std::vector<T*>& items, T* item) {
+    const auto it = std::find(items.begin(), items.end(), item);
+    if (it != items.end()) items.erase(it);
+}
+
+} // namespace
+
+// An inline Element stays within 80 bytes (see TBicElement): the budget of a big structure.
+static_assert(sizeof(void*) != 8 || sizeof(TBicElement) <= 80, "TBicElement grew");
+static_assert(sizeof(void*) != 8 || sizeof(TBicEntry) <= 56, "TBicEntry grew");
+
+// ---- TBicElement ----------------------------------------------------------------------------
+
+void TBicElement::Assign(const TBicElement& source) {
+    if (&source == this) return;
+    Type = source.Type;
+    LabelIndex = source.LabelIndex;
+    Label = source.Label;
+    Index = source.Index;
+    Owner = source.Owner;
+    Value.Assign(source.Value);
+}
+
+// ---- TBicEntry ------------------------------------------------------------------------------
+
+void TBicEntry::AppendElement(TBicElement* e) {
+    if (static_cast<std::int64_t>(Elements.size()) >= FCapacity) SetCapacity(FCapacity + 64);
+    Elements.push_back(e);
+}
+
+void TBicEntry::DetachElement(TBicElement* e) {
+    DetachFirst(Elements, e);
+}
+
+TBicElement* TBicEntry::ElementAt(int i) const {
+    return i >= 0 && i < ElementCount() ? Elements[static_cast<std::size_t>(i)] : nullptr;
+}
+
+void TBicEntry::Assign(const TBicEntry& source) {
+    FileFieldCount = source.FileFieldCount;
+    Index = source.Index;
+    Code = source.Code;
+    FileDataField = source.FileDataField;
+    ParentList = source.ParentList;
+    if (&source == this) return;
+    Elements.reserve(Elements.size() + source.Elements.size());
+    for (TBicElement* e : source.Elements)
+        AppendElement(e);
+}
+
+void TBicEntry::ClearElements() {
+    Elements.clear();
+    Elements.shrink_to_fit();
+    FCapacity = 0;
+}
+
+void TBicEntry::SetCapacity(std::int64_t n) {
+    if (n > MAXSIZE) CapacityError("List", n);
+    FCapacity = static_cast<std::int32_t>(n < 0 ? 0 : n);
+}
+
+// ---- TBicList -------------------------------------------------------------------------------
+
+void TBicList::AppendEntry(TBicEntry* e) {
+    if (static_cast<std::int64_t>(Entries.size()) >= FCapacity) SetCapacity(FCapacity + 64);
+    Entries.push_back(e);
+}
+
+void TBicList::DetachEntry(TBicEntry* e) {
+    DetachFirst(Entries, e);
+}
+
+TBicEntry* TBicList::EntryAt(int i) const {
+    return i >= 0 && i < Count() ? Entries[static_cast<std::size_t>(i)] : nullptr;
+}
+
+void TBicList::Assign(const TBicList& source) {
+    FileCount = source.FileCount;
+    OwnerElement = source.OwnerElement;
+    if (&source == this) return;
+    Entries.reserve(Entries.size() + source.Entries.size());
+    for (TBicEntry* e : source.Entries)
+        AppendEntry(e);
+}
+
+void TBicList::Clear() {
+    Entries.clear();
+    Entries.shrink_to_fit();
+    FCapacity = 0;
+}
+
+void TBicList::SetCapacity(std::int64_t n) {
+    if (n > MAXSIZE) CapacityError("List", n);
+    FCapacity = static_cast<std::int32_t>(n < 0 ? 0 : n);
+}
+
+// ---- TBicElementList ------------------------------------------------------------------------
+
+TBicElementList::~TBicElementList() = default;
+
+void TBicElementList::Grow() {
+    // Only the table's capacity figure moves in steps; the storage grows geometrically.
+    const std::int64_t n = FCapacity + 5120;
+    if (n > MAXSIZE) CapacityError("ElementList", n);
+    FCapacity = n;
+}
+
+TBicElement* TBicElementList::NewItem() {
+    if (static_cast<std::int64_t>(Items.size()) >= FCapacity) Grow();
+    TBicElement* e = Store.New();
+    Items.push_back(e);
+    return e;
+}
+
+TBicElement* TBicElementList::AddCopy(const TBicElement& templ) {
+    TBicElement* e = NewItem();
+    e->Assign(templ);
+    e->Index = Count() - 1;
+    return e;
+}
+
+void TBicElementList::Remove(TBicElement* e) {
+    const auto it = std::find(Items.begin(), Items.end(), e);
+    if (it == Items.end()) return;
+    if (e->Owner) e->Owner->DetachElement(e);
+    Items.erase(it);
+}
+
+void TBicElementList::Clear() {
+    Items.clear();
+    Items.shrink_to_fit();
+    Store.Clear();
+    FCapacity = 0;
+}
+
+TBicElement* TBicElementList::At(int i) const {
+    return i >= 0 && i < Count() ? Items[static_cast<std::size_t>(i)] : nullptr;
+}
+
+int TBicElementList::IndexOf(const TBicElement* e) const {
+    const auto it = std::find(Items.begin(), Items.end(), e);
+    return it == Items.end() ? -1 : static_cast<int>(it - Items.begin());
+}
+
+void TBicElementList::SetCapacity(std::int64_t n) {
+    if (n > MAXSIZE) CapacityError("ElementList", n);
+    FCapacity = n < 0 ? 0 : n;
+    if (FCapacity > static_cast<std::int64_t>(Items.capacity()))
+        Items.reserve(static_cast<std::size_t>(FCapacity));
+}
+
+// ---- TBicEntryList --------------------------------------------------------------------------
+
+TBicEntryList::~TBicEntryList() = default;
+
+void TBicEntryList::Grow() {
+    const std::int64_t n = FCapacity + 5120;
+    if (n > MAXSIZE) CapacityError("EntryList", n);
+    FCapacity = n;
+}
+
+TBicEntry* TBicEntryList::NewItem() {
+    if (static_cast<std::int64_t>(Items.size()) >= FCapacity) Grow();
+    TBicEntry* e = Store.New();
+    Items.push_back(e);
+    return e;
+}
+
+TBicEntry* TBicEntryList::AddCopy(const TBicEntry& templ) {
+    TBicEntry* e = NewItem();
+    e->Assign(templ);
+    e->Index = Count() - 1;
+    ElementTotal += templ.ElementCount();
+    CacheAdd(e);
+    return e;
+}
+
+TBicEntry* TBicEntryList::AddTree(TBicEntry* root) {
+    if (!root) return At(0);
+    // Depth first in writing order, without recursion; an Entry met again on its own path
+    // (a cycle) is not followed.
+    struct TFrame {
+        TBicEntry* Entry;
+        int NextElement;
+        TBicList* List;
+        int NextEntry;
+    };
+    std::vector<TFrame> stack;
+    std::unordered_set<const TBicEntry*> onPath;
+    auto enter = [&](TBicEntry* e) {
+        if (!onPath.insert(e).second) return;
+        AddCopy(*e);
+        stack.push_back({e, 0, nullptr, 0});
+    };
+    enter(root);
+    while (!stack.empty()) {
+        TFrame& f = stack.back();
+        if (f.List) {
+            if (f.NextEntry < f.List->Count()) {
+                TBicEntry* child = f.List->EntryAt(f.NextEntry++);
+                if (child) enter(child);
+                continue;
+            }
+            f.List = nullptr;
+            continue;
+        }
+        if (f.NextElement >= f.Entry->ElementCount()) {
+            onPath.erase(f.Entry);
+            stack.pop_back();
+            continue;
+        }
+        TBicElement* el = f.Entry->ElementAt(f.NextElement++);
+        if (!el) continue;
+        if (el->Type == TypeLIST && el->Value.List) {
+            f.List = el->Value.List;
+            f.NextEntry = 0;
+        } else if (el->Type == TypeCAPREF && el->Value.Struct) {
+            enter(el->Value.Struct);
+        }
+    }
+    return At(0);
+}
+
+void TBicEntryList::CreateFromTree(TBicEntry* root) {
+    Clear();
+    AddTree(root);
+}
+
+void TBicEntryList::Remove(TBicEntry* e) {
+    const auto it = std::find(Items.begin(), Items.end(), e);
+    if (it == Items.end()) return;
+    if (e->ParentList) e->ParentList->DetachEntry(e);
+    for (TBicElement* el : e->ElementList())
+        if (el && el->Owner == e) el->Owner = nullptr;
+    ElementTotal -= e->ElementCount();
+    Items.erase(it);
+    if (CacheValid && CacheFind(e->Index) == e) CacheValid = false;
+}
+
+void TBicEntryList::RebuildIndexCache() {
+    CacheDense.assign(Items.size(), nullptr);
+    CacheSparse.clear();
+    for (TBicEntry* e : Items) {
+        if (e->Index >= 0 && static_cast<std::size_t>(e->Index) < CacheDense.size())
+            CacheDense[static_cast<std::size_t>(e->Index)] = e;
+        else
+            CacheSparse[e->Index] = e;
+    }
+    CacheValid = true;
+}
+
+void TBicEntryList::CacheAdd(TBicEntry* e) {
+    if (!CacheValid) return;
+    const std::int32_t n = e->Index;
+    if (n >= 0 && static_cast<std::size_t>(n) < CacheDense.size()) {
+        CacheDense[static_cast<std::size_t>(n)] = e;
+    } else if (n >= 0 && static_cast<std::size_t>(n) == CacheDense.size()) {
+        CacheDense.push_back(e);
+        CacheSparse.erase(n);
+    } else {
+        CacheSparse[n] = e;
+    }
+}
+
+TBicEntry* TBicEntryList::CacheFind(std::int32_t n) const {
+    if (n >= 0 && static_cast<std::size_t>(n) < CacheDense.size())
+        return CacheDense[static_cast<std::size_t>(n)];
+    const auto it = CacheSparse.find(n);
+    return it == CacheSparse.end() ? nullptr : it->second;
+}
+
+TBicEntry* TBicEntryList::FindByIndex(std::int32_t n) {
+    if (!CacheValid) RebuildIndexCache();
+    TBicEntry* e = CacheFind(n);
+    if (e && e->Index != n) { // an Index was changed by hand without telling the table
+        RebuildIndexCache();
+        e = CacheFind(n);
+    }
+    return e;
+}
+
+void TBicEntryList::Clear() {
+    Items.clear();
+    Items.shrink_to_fit();
+    Store.Clear();
+    FCapacity = 0;
+    ElementTotal = 0;
+    CacheValid = false;
+    CacheDense.clear();
+    CacheDense.shrink_to_fit();
+    CacheSparse.clear();
+}
+
+TBicEntry* TBicEntryList::At(int i) const {
+    return i >= 0 && i < Count() ? Items[static_cast<std::size_t>(i)] : nullptr;
+}
+
+void TBicEntryList::Put(int i, TBicEntry* e) {
+    if (i < 0 || i >= Count()) return;
+    Items[static_cast<std::size_t>(i)] = e;
+    CacheValid = false;
+}
+
+int TBicEntryList::IndexOf(const TBicEntry* e) const {
+    const auto it = std::find(Items.begin(), Items.end(), e);
+    return it == Items.end() ? -1 : static_cast<int>(it - Items.begin());
+}
+
+void TBicEntryList::SetCapacity(std::int64_t n) {
+    if (n > MAXSIZE) CapacityError("EntryList", n);
+    FCapacity = n < 0 ? 0 : n;
+    if (FCapacity > static_cast<std::int64_t>(Items.capacity()))
+        Items.reserve(static_cast<std::size_t>(FCapacity));
+}
+
+// ---- TBicListList ---------------------------------------------------------------------------
+
+TBicListList::~TBicListList() = default;
+
+TBicList* TBicListList::NewItem() {
+    if (static_cast<std::int64_t>(Items.size()) >= FCapacity) {
+        const std::int64_t n = FCapacity + 5120;
+        if (n > MAXSIZE) CapacityError("ListList", n);
+        FCapacity = n;
+    }
+    TBicList* l = Store.New();
+    Items.push_back(l);
+    return l;
+}
+
+TBicList* TBicListList::AddCopy(const TBicList& templ) {
+    TBicList* l = NewItem();
+    l->Assign(templ);
+    return l;
+}
+
+void TBicListList::Clear() {
+    Items.clear();
+    Items.shrink_to_fit();
+    Store.Clear();
+    FCapacity = 0;
+}
+
+TBicList* TBicListList::At(int i) const {
+    return i >= 0 && i < Count() ? Items[static_cast<std::size_t>(i)] : nullptr;
+}
+
+void TBicListList::Put(int i, TBicList* l) {
+    if (i >= 0 && i < Count()) Items[static_cast<std::size_t>(i)] = l;
+}
+
+void TBicListList::SetCapacity(std::int64_t n) {
+    if (n > MAXSIZE) CapacityError("ListList", n);
+    FCapacity = n < 0 ? 0 : n;
+    if (FCapacity > static_cast<std::int64_t>(Items.capacity()))
+        Items.reserve(static_cast<std::size_t>(FCapacity));
+}
+
+} // namespace vesk

@@ -1,0 +1,727 @@
+// Element values and localised strings: fields, text conversions and the byte forms the
+// loader and writer use.
+#include "structures/Header_NwnClasses.h"
+
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+namespace vesk {
+
+// ---- TBicStrRef ---------------------------------------------------------------------------
+
+void TBicStrRef::AddString(const std::string& text, std::int32_t language) {
+    if (Count() >= MaxLanguages)
+        throw ERangeError(
+            Format("Only a maximum of %d languages in any STRREF are supported.", MaxLanguages));
+    Strings.emplace_back(language, text);
+}
+
+std::string TBicStrRef::TextAt(int i) const {
+    return i >= 0 && i < Count() ? Strings[static_cast<std::size_t>(i)].second : std::string();
+}
+
+std::int32_t TBicStrRef::LanguageAt(int i) const {
+    return i >= 0 && i < Count() ? Strings[static_cast<std::size_t>(i)].first : -1;
+}
+
+void TBicStrRef::SetTextAt(int i, const std::string& s) {
+    if (i >= 0 && i < Count()) Strings[static_cast<std::size_t>(i)].second = s;
+}
+
+void TBicStrRef::SetLanguageAt(int i, std::int32_t id) {
+    if (i >= 0 && i < Count()) Strings[static_cast<std::size_t>(i)].first = id;
+}
+
+void TBicStrRef::DeleteString(int i) {
+    if (i < 0 || i >= Count() || Count() == 1) return;
+    Strings.erase(Strings.begin() + i);
+}
+
+void TBicStrRef::Assign(const TBicStrRef& source) {
+    if (&source == this) return;
+    TotalSize = source.TotalSize;
+    StringRef = source.StringRef;
+    Strings = source.Strings;
+}
+
+void TBicStrRef::Reset(bool clearAll) {
+    StringRef = 0xFFFFFFFFu;
+    TotalSize = 0;
+    if (clearAll)
+        Strings.clear();
+    else if (Strings.size() > 1)
+        Strings.resize(1);
+}
+
+void TBicStrRef::WriteTo(TMemoryStream& stream) {
+    std::int64_t total = 8;
+    for (const auto& s : Strings)
+        total += 8 + static_cast<std::int64_t>(s.second.size());
+    TotalSize = static_cast<std::int32_t>(total);
+    stream.WriteInt32(TotalSize);
+    stream.WriteUInt32(StringRef);
+    stream.WriteInt32(Count());
+    for (const auto& s : Strings) {
+        stream.WriteInt32(s.first);
+        stream.WriteUInt32(static_cast<std::uint32_t>(s.second.size()));
+        stream.WriteText(s.second);
+    }
+}
+
+// ---- TBicVariant: storage -------------------------------------------------------------------
+
+struct TBicVariant::TAllFields {
+    std::uint64_t Bits[10];
+    std::string Text;
+    std::string ResRef;
+    TBicStrRef StrRef;
+    std::vector<std::uint8_t> Bytes;
+};
+
+namespace {
+
+// The creation defaults of the scalar fields, in their canonical 64-bit form: unsigned
+// types zero-extended, signed types sign-extended, FLOAT as its 32 bits.
+constexpr std::uint64_t DefaultBits[10] = {
+    0,
+    ~0ull,
+    0,
+    ~0ull,
+    0,
+    ~0ull,
+    0,
+    ~0ull,
+    std::bit_cast<std::uint32_t>(0.1f),
+    std::bit_cast<std::uint64_t>(0.1),
+};
+
+bool IsScalar(std::uint8_t t) {
+    return t <= TypeDOUBLE;
+}
+bool IsTextType(std::uint8_t t) {
+    return t == TypeSTRING || t == TypeTEXT;
+}
+
+// The canonical form of a raw field value of type t.
+std::uint64_t Canonical(std::uint8_t t, std::uint64_t raw) {
+    switch (t) {
+    case TypeUINT8:
+        return raw & 0xFFu;
+    case TypeINT8:
+        return static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<std::int8_t>(raw)));
+    case TypeUINT16:
+        return raw & 0xFFFFu;
+    case TypeINT16:
+        return static_cast<std::uint64_t>(
+            static_cast<std::int64_t>(static_cast<std::int16_t>(raw)));
+    case TypeUINT32:
+        return raw & 0xFFFFFFFFu;
+    case TypeINT32:
+        return static_cast<std::uint64_t>(
+            static_cast<std::int64_t>(static_cast<std::int32_t>(raw)));
+    case TypeFLOAT:
+        return raw & 0xFFFFFFFFu;
+    default:
+        return raw;
+    }
+}
+
+const std::string& EmptyText() {
+    static const std::string empty;
+    return empty;
+}
+
+} // namespace
+
+TBicVariant::~TBicVariant() {
+    FreePayload();
+}
+
+void TBicVariant::FreePayload() {
+    if (FFull) {
+        delete Slot.All;
+    } else if (IsTextType(FType) || FType == TypeRESREF) {
+        delete Slot.Text;
+    } else if (FType == TypeSTRREF) {
+        delete Slot.StrRef;
+    } else if (FType == TypeDATREF) {
+        delete Slot.Bytes;
+    }
+    Slot.Bits = 0;
+    FFull = false;
+}
+
+bool TBicVariant::HasDefaultPayload() const {
+    if (FFull) return false;
+    if (IsScalar(FType)) return Slot.Bits == DefaultBits[FType];
+    if (IsTextType(FType) || FType == TypeRESREF) return !Slot.Text || Slot.Text->empty();
+    if (FType == TypeSTRREF)
+        return !Slot.StrRef || (Slot.StrRef->Count() == 0 && Slot.StrRef->TotalSize == 0 &&
+                                Slot.StrRef->StringRef == 0xFFFFFFFFu);
+    if (FType == TypeDATREF) return !Slot.Bytes || Slot.Bytes->empty();
+    return true;
+}
+
+TBicVariant::TAllFields& TBicVariant::Full() {
+    if (FFull) return *Slot.All;
+    auto* all = new TAllFields();
+    for (int i = 0; i < 10; ++i)
+        all->Bits[i] = DefaultBits[i];
+    if (IsScalar(FType)) {
+        all->Bits[FType] = Slot.Bits;
+    } else if (IsTextType(FType) && Slot.Text) {
+        all->Text = std::move(*Slot.Text);
+        delete Slot.Text;
+    } else if (FType == TypeRESREF && Slot.Text) {
+        all->ResRef = std::move(*Slot.Text);
+        delete Slot.Text;
+    } else if (FType == TypeSTRREF && Slot.StrRef) {
+        all->StrRef.Assign(*Slot.StrRef);
+        delete Slot.StrRef;
+    } else if (FType == TypeDATREF && Slot.Bytes) {
+        all->Bytes = std::move(*Slot.Bytes);
+        delete Slot.Bytes;
+    }
+    Slot.All = all;
+    FFull = true;
+    return *all;
+}
+
+void TBicVariant::SwitchType(std::uint8_t t) {
+    if (t == FType) return;
+    if (FFull) {
+        FType = t;
+        return;
+    }
+    if (IsTextType(FType) && IsTextType(t)) { // STRING and *TEXT* share the text field
+        FType = t;
+        return;
+    }
+    if (HasDefaultPayload()) {
+        FreePayload();
+        FType = t;
+        Slot.Bits = IsScalar(t) ? DefaultBits[t] : 0;
+        return;
+    }
+    Full();
+    FType = t;
+}
+
+void TBicVariant::SetType(std::uint8_t t) {
+    SwitchType(t);
+}
+
+std::uint64_t TBicVariant::ScalarBits(std::uint8_t t) const {
+    if (FFull) return Slot.All->Bits[t];
+    if (t == FType) return Slot.Bits;
+    return DefaultBits[t];
+}
+
+void TBicVariant::SetScalarBits(std::uint8_t t, std::uint64_t bits) {
+    bits = Canonical(t, bits);
+    if (FFull)
+        Slot.All->Bits[t] = bits;
+    else if (t == FType)
+        Slot.Bits = bits;
+    else
+        Full().Bits[t] = bits;
+}
+
+const std::string& TBicVariant::TextField(std::uint8_t t) const {
+    const bool resref = t == TypeRESREF;
+    if (FFull) return resref ? Slot.All->ResRef : Slot.All->Text;
+    const bool mine = resref ? FType == TypeRESREF : IsTextType(FType);
+    return mine && Slot.Text ? *Slot.Text : EmptyText();
+}
+
+std::string& TBicVariant::TextFieldRef(std::uint8_t t) {
+    const bool resref = t == TypeRESREF;
+    if (!FFull) {
+        const bool mine = resref ? FType == TypeRESREF : IsTextType(FType);
+        if (mine) {
+            if (!Slot.Text) Slot.Text = new std::string();
+            return *Slot.Text;
+        }
+    }
+    TAllFields& all = Full();
+    return resref ? all.ResRef : all.Text;
+}
+
+TBicStrRef& TBicVariant::StrRef() {
+    if (!FFull && FType == TypeSTRREF) {
+        if (!Slot.StrRef) Slot.StrRef = new TBicStrRef();
+        return *Slot.StrRef;
+    }
+    return Full().StrRef;
+}
+
+const TBicStrRef& TBicVariant::StrRef() const {
+    static const TBicStrRef empty;
+    if (FFull) return Slot.All->StrRef;
+    if (FType == TypeSTRREF && Slot.StrRef) return *Slot.StrRef;
+    return empty;
+}
+
+const std::vector<std::uint8_t>& TBicVariant::Bytes() const {
+    static const std::vector<std::uint8_t> empty;
+    if (FFull) return Slot.All->Bytes;
+    if (FType == TypeDATREF && Slot.Bytes) return *Slot.Bytes;
+    return empty;
+}
+
+void TBicVariant::SetBytes(std::vector<std::uint8_t> bytes) {
+    if (FType != TypeDATREF) return;
+    if (FFull) {
+        Slot.All->Bytes = std::move(bytes);
+    } else if (Slot.Bytes) {
+        *Slot.Bytes = std::move(bytes);
+    } else if (!bytes.empty()) {
+        Slot.Bytes = new std::vector<std::uint8_t>(std::move(bytes));
+    }
+}
+
+void TBicVariant::Assign(const TBicVariant& source) {
+    if (&source == this) return;
+    Struct = source.Struct;
+    List = source.List;
+    Reference = source.Reference;
+    FreePayload();
+    FType = source.FType;
+    if (source.FFull) {
+        const TAllFields& s = *source.Slot.All;
+        auto* all = new TAllFields();
+        for (int i = 0; i < 10; ++i)
+            all->Bits[i] = s.Bits[i];
+        all->Text = s.Text;
+        all->ResRef = s.ResRef;
+        all->StrRef.Assign(s.StrRef);
+        all->Bytes = s.Bytes;
+        Slot.All = all;
+        FFull = true;
+        return;
+    }
+    if (IsScalar(FType)) {
+        Slot.Bits = source.Slot.Bits;
+    } else if ((IsTextType(FType) || FType == TypeRESREF) && source.Slot.Text) {
+        Slot.Text = new std::string(*source.Slot.Text);
+    } else if (FType == TypeSTRREF && source.Slot.StrRef) {
+        Slot.StrRef = new TBicStrRef();
+        Slot.StrRef->Assign(*source.Slot.StrRef);
+    } else if (FType == TypeDATREF && source.Slot.Bytes) {
+        Slot.Bytes = new std::vector<std::uint8_t>(*source.Slot.Bytes);
+    }
+}
+
+// ---- TBicVariant: numbers -----------------------------------------------------------------------
+
+std::int32_t TBicVariant::AsInteger() const {
+    switch (FType) {
+    case TypeUINT8:
+    case TypeINT8:
+    case TypeUINT16:
+    case TypeINT16:
+    case TypeUINT32:
+    case TypeINT32:
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(ScalarBits(FType)));
+    default:
+        return -1;
+    }
+}
+
+std::uint8_t TBicVariant::AsUInt8() const {
+    return static_cast<std::uint8_t>(ScalarBits(TypeUINT8));
+}
+
+std::int64_t TBicVariant::AsInt64() const {
+    if (FType == TypeUINT64 || FType == TypeINT64)
+        return static_cast<std::int64_t>(ScalarBits(FType));
+    return -1;
+}
+
+double TBicVariant::AsFloat() const {
+    if (FType == TypeFLOAT)
+        return std::bit_cast<float>(static_cast<std::uint32_t>(ScalarBits(TypeFLOAT)));
+    if (FType == TypeDOUBLE) return std::bit_cast<double>(ScalarBits(TypeDOUBLE));
+    return 0;
+}
+
+std::string TBicVariant::ResRefText() const {
+    return TextField(TypeRESREF);
+}
+
+void TBicVariant::SetInteger(std::int32_t n) {
+    if (FType <= TypeINT32)
+        SetScalarBits(FType, static_cast<std::uint64_t>(static_cast<std::int64_t>(n)));
+}
+
+void TBicVariant::SetInt64(std::int64_t n) {
+    if (FType == TypeUINT64 || FType == TypeINT64)
+        SetScalarBits(FType, static_cast<std::uint64_t>(n));
+}
+
+void TBicVariant::SetFloat(double x) {
+    if (FType == TypeFLOAT)
+        SetScalarBits(TypeFLOAT, std::bit_cast<std::uint32_t>(static_cast<float>(x)));
+    else if (FType == TypeDOUBLE)
+        SetScalarBits(TypeDOUBLE, std::bit_cast<std::uint64_t>(x));
+}
+
+void TBicVariant::SetText(const std::string& s) {
+    if (FType == TypeSTRING)
+        TextFieldRef(TypeSTRING) = s;
+    else if (FType == TypeRESREF)
+        TextFieldRef(TypeRESREF) = s.substr(0, 16);
+    else if (FType == TypeSTRREF && StrRef().Count() > 0)
+        StrRef().SetFirstText(s);
+}
+
+// ---- TBicVariant: text ------------------------------------------------------------------------
+
+namespace {
+
+// General floating format with 15 significant digits: fixed notation for at most 15 integer
+// digits and a magnitude of at least 0.00001, otherwise scientific with "E".
+std::string FloatText(double v) {
+    if (std::isnan(v)) return "NAN";
+    if (std::isinf(v)) return v > 0 ? "INF" : "-INF";
+    if (v == 0) return "0";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.14e", v);
+    std::string s(buf);
+    std::string out;
+    std::size_t i = 0;
+    if (s[i] == '-') {
+        out += '-';
+        ++i;
+    }
+    std::string digits;
+    for (; i < s.size() && s[i] != 'e'; ++i)
+        if (s[i] != '.') digits += s[i];
+    const int exp = std::atoi(s.c_str() + i + 1);
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
+
+    if (exp < 15 && exp >= -5) {
+        if (exp >= 0) {
+            const std::size_t intDigits = static_cast<std::size_t>(exp) + 1;
+            if (digits.size() <= intDigits) {
+                out += digits;
+                out.append(intDigits - digits.size(), '0');
+            } else {
+                out += digits.substr(0, intDigits);
+                out += '.';
+                out += digits.substr(intDigits);
+            }
+        } else {
+            out += "0.";
+            out.append(static_cast<std::size_t>(-exp - 1), '0');
+            out += digits;
+        }
+        return out;
+    }
+    out += digits[0];
+    if (digits.size() > 1) {
+        out += '.';
+        out += digits.substr(1);
+    }
+    out += 'E';
+    out += std::to_string(exp);
+    return out;
+}
+
+// Whole numbers as the runtime reads them: leading blanks, an optional sign, decimal digits
+// or "$"/"0x" hexadecimal; the whole text must be consumed. Hexadecimal gives a bit pattern
+// of the target width.
+bool ParseInteger(const std::string& s, int bits, std::int64_t& out) {
+    std::size_t i = 0;
+    while (i < s.size() && s[i] == ' ')
+        ++i;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+        negative = s[i] == '-';
+        ++i;
+    }
+    bool hex = false;
+    if (i < s.size() && s[i] == '$') {
+        hex = true;
+        ++i;
+    } else if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
+        hex = true;
+        i += 2;
+    }
+    if (i >= s.size()) return false;
+    std::uint64_t v = 0;
+    const std::uint64_t hexLimit = bits == 64 ? ~0ull : 0xFFFFFFFFull;
+    const std::uint64_t decLimit =
+        bits == 64 ? (negative ? 9223372036854775808ull : 9223372036854775807ull)
+                   : (negative ? 2147483648ull : 2147483647ull);
+    for (; i < s.size(); ++i) {
+        const char c = s[i];
+        unsigned d;
+        if (c >= '0' && c <= '9')
+            d = static_cast<unsigned>(c - '0');
+        else if (hex && c >= 'a' && c <= 'f')
+            d = static_cast<unsigned>(c - 'a' + 10);
+        else if (hex && c >= 'A' && c <= 'F')
+            d = static_cast<unsigned>(c - 'A' + 10);
+        else
+            return false;
+        if (hex) {
+            if (v > (hexLimit >> 4)) return false;
+            v = (v << 4) | d;
+        } else {
+            if (v > (decLimit - d) / 10) return false;
+            v = v * 10 + d;
+        }
+    }
+    if (hex) {
+        std::int64_t r = bits == 64 ? static_cast<std::int64_t>(v)
+                                    : static_cast<std::int64_t>(static_cast<std::int32_t>(v));
+        out = negative ? -r : r;
+        if (bits == 32) out = static_cast<std::int32_t>(out);
+        return true;
+    }
+    out = negative ? static_cast<std::int64_t>(0 - v) : static_cast<std::int64_t>(v);
+    return true;
+}
+
+// Floating numbers: blanks around, an optional sign, digits with an optional "." part and
+// an optional exponent; the separator is always ".".
+bool ParseFloat(const std::string& text, double& out) {
+    std::size_t b = 0, e = text.size();
+    while (b < e && text[b] == ' ')
+        ++b;
+    while (e > b && text[e - 1] == ' ')
+        --e;
+    std::string s = text.substr(b, e - b);
+    bool negative = false;
+    std::size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+        negative = s[i] == '-';
+        ++i;
+    }
+    const std::size_t start = i;
+    std::size_t mantissa = 0;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9')
+        ++i, ++mantissa;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9')
+            ++i, ++mantissa;
+    }
+    if (mantissa == 0) return false;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+        std::size_t expDigits = 0;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9')
+            ++i, ++expDigits;
+        if (expDigits == 0) return false;
+    }
+    if (i != s.size()) return false;
+    // from_chars does not take a "+" in the exponent's place before digits only when the
+    // mantissa starts with "."; normalise that one case.
+    std::string body = s.substr(start);
+    if (body[0] == '.') body.insert(body.begin(), '0');
+    double v = 0;
+    const auto r = std::from_chars(body.data(), body.data() + body.size(), v);
+    if (r.ec == std::errc::result_out_of_range) {
+        // Underflow reads as zero; overflow is refused by the range checks of the callers.
+        const double probe = std::strtod(body.c_str(), nullptr);
+        if (std::isinf(probe)) return false;
+        v = probe;
+    } else if (r.ec != std::errc() || r.ptr != body.data() + body.size()) {
+        return false;
+    }
+    out = negative ? -v : v;
+    return true;
+}
+
+} // namespace
+
+std::string TBicVariant::ToText() const {
+    switch (FType) {
+    case TypeUINT8:
+    case TypeUINT16:
+    case TypeUINT32:
+        return std::to_string(ScalarBits(FType));
+    case TypeINT8:
+    case TypeINT16:
+    case TypeINT32:
+    case TypeUINT64:
+    case TypeINT64:
+        return std::to_string(static_cast<std::int64_t>(ScalarBits(FType)));
+    case TypeFLOAT:
+    case TypeDOUBLE:
+        return FloatText(AsFloat());
+    case TypeSTRING:
+    case TypeTEXT:
+    case TypeRESREF:
+        return TextField(FType);
+    case TypeSTRREF:
+        return StrRef().FirstText();
+    case TypeDATREF: {
+        static const char hex[] = "0123456789ABCDEF";
+        const auto& bytes = Bytes();
+        std::string s;
+        s.reserve(bytes.size() * 3);
+        for (std::uint8_t b : bytes) {
+            s += hex[b >> 4];
+            s += hex[b & 15];
+            s += ' ';
+        }
+        return s;
+    }
+    case TypeCAPREF:
+    case TypeLIST:
+        return std::to_string(Reference);
+    default:
+        return std::string();
+    }
+}
+
+bool TBicVariant::FromText(const std::string& s) {
+    std::int64_t n = 0;
+    double x = 0;
+    switch (FType) {
+    case TypeUINT8:
+    case TypeUINT16: {
+        if (!ParseInteger(s, 64, n)) return false;
+        const std::uint32_t low = static_cast<std::uint32_t>(n);
+        if (low > (FType == TypeUINT8 ? 255u : 65535u)) return false;
+        SetScalarBits(FType, low);
+        return true;
+    }
+    case TypeUINT32:
+        if (!ParseInteger(s, 64, n)) return false;
+        SetScalarBits(FType, static_cast<std::uint32_t>(n));
+        return true;
+    case TypeINT8:
+    case TypeINT16:
+    case TypeINT32: {
+        if (!ParseInteger(s, 32, n)) return false;
+        const std::int64_t lo = FType == TypeINT8 ? -128 : FType == TypeINT16 ? -32768 : INT32_MIN;
+        const std::int64_t hi = FType == TypeINT8 ? 127 : FType == TypeINT16 ? 32767 : INT32_MAX;
+        if (n < lo || n > hi) return false;
+        SetScalarBits(FType, static_cast<std::uint64_t>(n));
+        return true;
+    }
+    case TypeUINT64:
+    case TypeINT64:
+        if (!ParseInteger(s, 64, n)) return false;
+        SetScalarBits(FType, static_cast<std::uint64_t>(n));
+        return true;
+    case TypeFLOAT:
+        if (!ParseFloat(s, x) || x < -3.4e38 || x > 3.4e38) return false;
+        SetFloat(x);
+        return true;
+    case TypeDOUBLE:
+        if (!ParseFloat(s, x) || x < -1.7e308 || x > 1.7e308) return false;
+        SetFloat(x);
+        return true;
+    case TypeSTRING:
+        TextFieldRef(TypeSTRING) = s;
+        return true;
+    case TypeRESREF:
+        if (s.size() > 16) return false;
+        TextFieldRef(TypeRESREF) = s;
+        return true;
+    case TypeSTRREF:
+        if (StrRef().Count() > 0) StrRef().SetFirstText(s);
+        return true;
+    case TypeDATREF:
+        return false;
+    default:
+        return true;
+    }
+}
+
+void TBicVariant::ChangeType(std::uint8_t t) {
+    const std::string text = ToText();
+    if (FType == TypeSTRREF && (FFull || Slot.StrRef))
+        StrRef().Reset(false);
+    else if (FType == TypeDATREF)
+        SetBytes({});
+    SwitchType(t);
+    (void)FromText(text);
+}
+
+// ---- TBicVariant: byte forms -----------------------------------------------------------------
+
+void TBicVariant::ReadInline(TMemoryStream& stream, std::uint8_t type, int width) {
+    if (width < 1 || width > 8 || stream.Remaining() < width) return;
+    const std::uint8_t t = type == TypeVARIANT ? FType : type;
+    SwitchType(t);
+    if (!IsScalar(t)) return;
+    std::uint8_t b[8] = {};
+    stream.Read(b, static_cast<std::size_t>(width));
+    std::uint64_t raw = 0;
+    for (int i = width - 1; i >= 0; --i)
+        raw = (raw << 8) | b[i];
+    SetScalarBits(t, raw);
+}
+
+void TBicVariant::WriteValue(TMemoryStream& stream) const {
+    WriteValueAs(stream, FType);
+}
+
+void TBicVariant::WriteValueAs(TMemoryStream& stream, std::uint8_t type) const {
+    switch (type) {
+    case TypeUINT8:
+    case TypeINT8:
+    case TypeUINT16:
+    case TypeINT16:
+    case TypeUINT32:
+    case TypeINT32:
+    case TypeFLOAT:
+        stream.WriteUInt32(static_cast<std::uint32_t>(ScalarBits(type)));
+        break;
+    case TypeUINT64:
+    case TypeINT64:
+    case TypeDOUBLE: {
+        const std::uint64_t v = ScalarBits(type);
+        stream.WriteUInt32(static_cast<std::uint32_t>(v));
+        stream.WriteUInt32(static_cast<std::uint32_t>(v >> 32));
+        break;
+    }
+    case TypeSTRING: {
+        const std::string& s = TextField(TypeSTRING);
+        stream.WriteUInt32(static_cast<std::uint32_t>(s.size()));
+        stream.WriteText(s);
+        break;
+    }
+    case TypeRESREF: {
+        const std::string& s = TextField(TypeRESREF);
+        const std::size_t n = s.size() > 255 ? 255 : s.size(); // an 8-bit length
+        stream.WriteByte(static_cast<std::uint8_t>(n));
+        stream.WriteText(std::string_view(s).substr(0, n));
+        break;
+    }
+    case TypeSTRREF: {
+        // The StrRef is held behind a pointer, so the write can record its TotalSize.
+        TBicStrRef* ref = FFull ? &Slot.All->StrRef : FType == TypeSTRREF ? Slot.StrRef : nullptr;
+        if (ref) {
+            ref->WriteTo(stream);
+        } else {
+            stream.WriteInt32(8);
+            stream.WriteUInt32(0xFFFFFFFFu);
+            stream.WriteInt32(0);
+        }
+        break;
+    }
+    case TypeDATREF: {
+        const auto& bytes = Bytes();
+        stream.WriteUInt32(static_cast<std::uint32_t>(bytes.size()));
+        stream.Write(bytes.data(), bytes.size());
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+} // namespace vesk

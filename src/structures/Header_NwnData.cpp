@@ -1,0 +1,433 @@
+// Codes and their texts, the memory stream, atomic file replacement, the header readers and
+// the small text helpers.
+#include "structures/Header_NwnData.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#if defined(_WIN32)
+#include <io.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace vesk {
+
+// ---- Codes ------------------------------------------------------------------------------
+
+std::string TypeName(int code) {
+    static const char* const names[] = {
+        "UINT8",  "INT8",  "UINT16", "INT16",         "UINT32",    "INT32",    "UINT64",
+        "INT64",  "FLOAT", "DOUBLE", "STRING",        "RESREF",    "STRREF",   "DATREF",
+        "CAPREF", "LIST",  "*TEXT*", "*UNSPECIFIED*", "*VARIANT*", "*INVALID*"};
+    if (code < 0 || code > 19) return "UNLISTED";
+    return names[code];
+}
+
+std::string ResultText(int code) {
+    static const char* const texts[] = {
+        "Unknown error.",
+        "Unspecified error.",
+        "General error.",
+        "User cancelled operation.",
+        "Succeeded.",
+        "The specified file does not exist.",
+        "Unknown file format.",
+        "The file contained unexpected data, or was too short.",
+        "Bad offset. File corrupt, or an unrecognised type / structure.",
+        "Invalid or unsupported Element type.",
+        "Capref refers to a non-existant Entry.",
+        "List table exceeds number of actual List Elements.",
+        "Lists refers to a non-existant Entry.",
+        "MultiMap refers to a non-existant Element.",
+        "No obvious Entries for a player character were found."};
+    if (code < 0 || code > 14) return "Unspecified error.";
+    return texts[code];
+}
+
+namespace {
+
+struct TResTypeRow {
+    const char* Ext;
+    std::int32_t Code;
+};
+
+// One row per resource type, in code order; both directions read this table.
+constexpr std::array<TResTypeRow, 70> ResTypeTable{{
+    {"RES", 0},    {"BMP", 1},    {"MVE", 2},    {"TGA", 3},    {"WAV", 4},    {"PLT", 6},
+    {"INI", 7},    {"BMU", 8},    {"MPG", 9},    {"TXT", 10},   {"PLH", 2000}, {"TEX", 2001},
+    {"MDL", 2002}, {"THG", 2003}, {"FNT", 2005}, {"LUA", 2007}, {"SLT", 2008}, {"NSS", 2009},
+    {"NCS", 2010}, {"MOD", 2011}, {"ARE", 2012}, {"SET", 2013}, {"IFO", 2014}, {"BIC", 2015},
+    {"WOK", 2016}, {"2DA", 2017}, {"TLK", 2018}, {"TXI", 2022}, {"GIT", 2023}, {"BTI", 2024},
+    {"UTI", 2025}, {"BTC", 2026}, {"UTC", 2027}, {"DLG", 2029}, {"ITP", 2030}, {"BTT", 2031},
+    {"UTT", 2032}, {"DDS", 2033}, {"UTS", 2035}, {"LTR", 2036}, {"GFF", 2037}, {"FAC", 2038},
+    {"BTE", 2039}, {"UTE", 2040}, {"BTD", 2041}, {"UTD", 2042}, {"BTP", 2043}, {"UTP", 2044},
+    {"DTF", 2045}, {"GIC", 2046}, {"GUI", 2047}, {"CSS", 2048}, {"CCS", 2049}, {"BTM", 2050},
+    {"UTM", 2051}, {"DWK", 2052}, {"PWK", 2053}, {"BTG", 2054}, {"UTG", 2055}, {"JRL", 2056},
+    {"SAV", 2057}, {"UTW", 2058}, {"4PC", 2059}, {"SSF", 2060}, {"HAK", 2061}, {"NWM", 2062},
+    {"BIK", 2063}, {"ERF", 9997}, {"BIF", 9998}, {"KEY", 9999},
+}};
+
+} // namespace
+
+std::string ResTypeToExt(std::int32_t code) {
+    for (const auto& row : ResTypeTable)
+        if (row.Code == code) return row.Ext;
+    return "???";
+}
+
+std::int32_t ExtToResType(std::string_view ext) {
+    const std::string key = UpperCase(Trim(ext));
+    for (const auto& row : ResTypeTable)
+        if (key == row.Ext) return row.Code;
+    return -1;
+}
+
+const std::vector<std::string>& ResTypeExtensions() {
+    static const std::vector<std::string> exts = [] {
+        std::vector<std::string> v;
+        for (const auto& row : ResTypeTable)
+            v.emplace_back(row.Ext);
+        return v;
+    }();
+    return exts;
+}
+
+// ---- Memory stream --------------------------------------------------------------------------
+
+TMemoryStream::TMemoryStream(std::vector<std::uint8_t> bytes) : Owned(std::move(bytes)) {}
+
+TMemoryStream TMemoryStream::View(std::span<const std::uint8_t> bytes) {
+    TMemoryStream s;
+    s.Borrowed = bytes;
+    s.IsView = true;
+    return s;
+}
+
+std::size_t TMemoryStream::Read(void* dst, std::size_t n) {
+    const std::int64_t left = Remaining();
+    const std::size_t count = static_cast<std::size_t>(std::min<std::int64_t>(left, n));
+    if (count > 0) std::memcpy(dst, Data() + Pos, count);
+    Pos += static_cast<std::int64_t>(count);
+    return count;
+}
+
+void TMemoryStream::Write(const void* src, std::size_t n) {
+    if (IsView) throw EStreamError("Stream write error: the stream is read-only.");
+    if (n == 0) return;
+    const std::size_t end = static_cast<std::size_t>(Pos) + n;
+    if (end > Owned.size()) {
+        if (end > Owned.capacity()) Owned.reserve(std::max(end, Owned.capacity() * 2));
+        Owned.resize(end);
+    }
+    std::memcpy(Owned.data() + Pos, src, n);
+    Pos = static_cast<std::int64_t>(end);
+}
+
+void TMemoryStream::WriteUInt32(std::uint32_t v) {
+    const std::uint8_t b[4] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
+                               static_cast<std::uint8_t>(v >> 16),
+                               static_cast<std::uint8_t>(v >> 24)};
+    Write(b, 4);
+}
+
+void TMemoryStream::CopyFrom(const TMemoryStream& other) {
+    const auto bytes = other.View();
+    Write(bytes.data(), bytes.size());
+}
+
+void TMemoryStream::SetSize(std::int64_t n) {
+    if (IsView) throw EStreamError("Stream write error: the stream is read-only.");
+    Owned.resize(static_cast<std::size_t>(n < 0 ? 0 : n));
+    if (Pos > Size()) Pos = Size();
+}
+
+void TMemoryStream::Clear() {
+    Owned.clear();
+    Owned.shrink_to_fit();
+    Borrowed = {};
+    IsView = false;
+    Pos = 0;
+}
+
+TMemoryStream TMemoryStream::LoadFromFile(const std::string& fileName) {
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in)
+        throw EStreamError(
+            Format("Cannot open file \"%s\". %s", fileName.c_str(), std::strerror(errno)));
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    std::vector<std::uint8_t> bytes(size > 0 ? static_cast<std::size_t>(size) : 0);
+    if (!bytes.empty() && !in.read(reinterpret_cast<char*>(bytes.data()), size))
+        throw EStreamError(Format("Cannot read file \"%s\".", fileName.c_str()));
+    return TMemoryStream(std::move(bytes));
+}
+
+void TMemoryStream::SaveToFile(const std::string& fileName) const {
+    SaveBytesToFile(fileName, View());
+}
+
+// ---- Files ------------------------------------------------------------------------------------
+
+namespace {
+
+[[noreturn]] void CannotCreate(const std::string& fileName, int err) {
+    throw EStreamError(
+        Format("Cannot create file \"%s\". %s", fileName.c_str(), std::strerror(err)));
+}
+
+} // namespace
+
+#if defined(_WIN32)
+
+void SaveBytesToFile(const std::string& fileName, std::span<const std::uint8_t> bytes) {
+    namespace fs = std::filesystem;
+    const fs::path target(fileName);
+    fs::path temp = target;
+    temp += ".vesk-tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out) CannotCreate(fileName, errno);
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
+        out.flush();
+        if (!out) {
+            std::error_code ec;
+            fs::remove(temp, ec);
+            CannotCreate(fileName, EIO);
+        }
+    }
+    std::error_code ec;
+    fs::rename(temp, target, ec); // MoveFileEx with replace underneath
+    if (ec) {
+        fs::remove(temp, ec);
+        CannotCreate(fileName, EACCES);
+    }
+}
+
+#else
+
+void SaveBytesToFile(const std::string& fileName, std::span<const std::uint8_t> bytes) {
+    namespace fs = std::filesystem;
+    if (fileName.empty()) CannotCreate(fileName, ENOENT);
+    // Write through a link to the file it names, as an editor does.
+    fs::path target(fileName);
+    std::error_code ec;
+    if (fs::is_symlink(fs::symlink_status(target, ec))) {
+        const fs::path resolved = fs::weakly_canonical(target, ec);
+        if (!ec) target = resolved;
+    }
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    const std::string base = target.filename().string();
+
+    // The temporary file lives beside the target, so the rename never crosses file systems.
+    int fd = -1;
+    std::string temp;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = (folder / ("." + base + Format(".%d-%d.tmp", static_cast<int>(getpid()), attempt)))
+                   .string();
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) CannotCreate(fileName, errno);
+    }
+    if (fd < 0) CannotCreate(fileName, EEXIST);
+
+    auto fail = [&](int err) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        CannotCreate(fileName, err);
+    };
+    // Keep the permissions of the file being replaced.
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0) (void)::fchmod(fd, st.st_mode & 07777);
+
+    const std::uint8_t* p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail(errno);
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0) fail(errno);
+    if (::close(fd) != 0) {
+        const int err = errno;
+        ::unlink(temp.c_str());
+        CannotCreate(fileName, err);
+    }
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(temp.c_str());
+        CannotCreate(fileName, err);
+    }
+    // Make the rename itself durable.
+    const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        (void)::fsync(dfd);
+        ::close(dfd);
+    }
+}
+
+#endif
+
+bool FileExists(const std::string& fileName) {
+    std::error_code ec;
+    return !fileName.empty() && std::filesystem::is_regular_file(fileName, ec);
+}
+
+// ---- Readers ----------------------------------------------------------------------------------
+
+std::int32_t ReadInt32(TMemoryStream& stream, int count) {
+    if (count < 1 || count > 4 || stream.Remaining() < count) return -1;
+    std::uint8_t b[4] = {0, 0, 0, 0};
+    std::memcpy(b, stream.Data() + stream.Position(), static_cast<std::size_t>(count));
+    stream.Seek(stream.Position() + count);
+    const std::uint32_t v =
+        static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
+        (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
+    return static_cast<std::int32_t>(v);
+}
+
+void ReadFixedText(TMemoryStream& stream, int count, std::string& text) {
+    if (count < 1 || stream.Remaining() < count) return;
+    std::string s(static_cast<std::size_t>(count), '\0');
+    stream.Read(s.data(), s.size());
+    while (!s.empty() && s.back() == '\0')
+        s.pop_back();
+    text = std::move(s);
+}
+
+TFileKind DetectFileKind(TMemoryStream& stream) {
+    stream.Seek(0);
+    if (stream.Size() < 56) return KindUnknown;
+    std::string sig;
+    ReadFixedText(stream, 4, sig);
+    sig = LowerCase(Trim(sig));
+    static const struct {
+        const char* Sig;
+        TFileKind Kind;
+    } known[] = {{"itp", KindItp}, {"bic", KindBic}, {"dlg", KindDlg}, {"git", KindGit},
+                 {"gff", KindGff}, {"fac", KindFac}, {"uti", KindUti}, {"utc", KindUtc},
+                 {"utt", KindUtt}, {"uts", KindUts}, {"ute", KindUte}, {"utd", KindUtd},
+                 {"utp", KindUtp}, {"utm", KindUtm}, {"utw", KindUtw}, {"sav", KindSav},
+                 {"hak", KindHak}, {"erf", KindErf}, {"nwm", KindNwm}, {"mod", KindMod}};
+    for (const auto& k : known)
+        if (sig == k.Sig) return k.Kind;
+
+    std::string version;
+    ReadFixedText(stream, 4, version);
+    if (version.empty() || version[0] != 'V') return KindUnknown;
+
+    // A structure of unknown signature is recognised by its list block ending the file.
+    stream.Seek(48);
+    const std::int64_t a = ReadInt32(stream);
+    const std::int64_t b = ReadInt32(stream);
+    if (a + b == stream.Size()) return KindItp;
+
+    // A package of unknown signature: its 29 reserved header words are all zero.
+    stream.Seek(44);
+    for (int i = 0; i < 29; ++i)
+        if (ReadInt32(stream) != 0) return KindUnknown;
+    return KindPackage;
+}
+
+void ReadItpHeader(TMemoryStream& stream, TITPHeader& header) {
+    stream.Seek(0);
+    ReadFixedText(stream, 4, header.Signature);
+    ReadFixedText(stream, 4, header.Version);
+    std::int32_t* fields[] = {&header.EntryOffset,   &header.EntryCount,    &header.ElementOffset,
+                              &header.ElementCount,  &header.VarNameOffset, &header.VarNameCount,
+                              &header.VarDataOffset, &header.VarDataSize,   &header.MultiMapOffset,
+                              &header.MultiMapSize,  &header.ListOffset,    &header.ListSize};
+    for (std::int32_t* f : fields)
+        *f = ReadInt32(stream);
+    header.Kind = DetectFileKind(stream);
+}
+
+void ReadPackageHeader(TMemoryStream& stream, TMODHeader& header) {
+    stream.Seek(0);
+    ReadFixedText(stream, 4, header.Signature);
+    ReadFixedText(stream, 4, header.Version);
+    header.LanguageCount = ReadInt32(stream);
+    header.LocalizedStringSize = ReadInt32(stream);
+    header.EntryCount = ReadInt32(stream);
+    header.LocalizedStringOffset = ReadInt32(stream);
+    header.KeyListOffset = ReadInt32(stream);
+    header.ResourceListOffset = ReadInt32(stream);
+    // A year that cannot be read stays -1 like every other unreadable number.
+    const bool yearReadable = stream.Remaining() >= 4;
+    header.BuildYear = ReadInt32(stream);
+    if (yearReadable) // wraps, as 32-bit arithmetic does, for a nonsense year
+        header.BuildYear =
+            static_cast<std::int32_t>(static_cast<std::uint32_t>(header.BuildYear) + 1900u);
+    header.BuildDay = ReadInt32(stream);
+    header.DescriptionStrRef = ReadInt32(stream);
+    header.Kind = DetectFileKind(stream);
+}
+
+// ---- Text helpers -------------------------------------------------------------------------------
+
+std::string LowerCase(std::string_view s) {
+    std::string r(s);
+    for (char& c : r)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return r;
+}
+
+std::string UpperCase(std::string_view s) {
+    std::string r(s);
+    for (char& c : r)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return r;
+}
+
+bool SameText(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+std::string Trim(std::string_view s) {
+    std::size_t b = 0, e = s.size();
+    while (b < e && static_cast<unsigned char>(s[b]) <= 32)
+        ++b;
+    while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32)
+        --e;
+    return std::string(s.substr(b, e - b));
+}
+
+std::string Format(const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    va_list copy;
+    va_copy(copy, args);
+    const int n = std::vsnprintf(nullptr, 0, fmt, copy);
+    va_end(copy);
+    std::string out;
+    if (n > 0) {
+        out.resize(static_cast<std::size_t>(n) + 1);
+        std::vsnprintf(out.data(), out.size(), fmt, args);
+        out.resize(static_cast<std::size_t>(n));
+    }
+    va_end(args);
+    return out;
+}
+
+} // namespace vesk

@@ -1,0 +1,113 @@
+// vesktool's structure commands, run as the program: output, files and exit statuses.
+#include "StructureFixtures.h"
+#include "structures/Header_NwnDataHL.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sys/wait.h>
+
+using namespace vesk;
+using namespace vesk::test;
+
+namespace {
+
+struct TRun {
+    int Status;
+    std::string Out;
+};
+
+TRun Tool(const std::string& args) {
+    const std::string command = std::string(VESKTOOL) + " " + args + " 2>/dev/null";
+    TRun r{-1, {}};
+    FILE* p = ::popen(command.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
+        r.Out.append(buf, n);
+    const int status = ::pclose(p);
+    r.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+std::string Quoted(const std::string& s) {
+    return "'" + s + "'";
+}
+
+// A small character file: FirstName, Str (UINT8) and a ClassList of one Entry.
+std::string MakeFile(const TTempDir& dir) {
+    TNwnData d;
+    TBicEntry* root = MakeRoot(d);
+    AddText(d, root, "FirstName", "Aribeth");
+    AddInt(d, root, "Str", 16, TypeUINT8);
+    AddInt(d, AddEntry(d, AddList(d, root, "ClassList")), "Class", 4);
+    const std::string file = dir.File("pc.bic");
+    TMemoryStream s;
+    d.WriteStructure(&s);
+    s.SaveToFile(file);
+    return file;
+}
+
+} // namespace
+
+TEST(VeskTool, GetSetAndWrite) {
+    TTempDir dir;
+    const std::string file = MakeFile(dir);
+    EXPECT_EQ(Tool("get " + Quoted(file) + " FirstName").Out, "Aribeth\n");
+    EXPECT_EQ(Tool("get " + Quoted(file) + " ClassList:Class[0]").Out, "4\n");
+    EXPECT_EQ(Tool("get " + Quoted(file) + " Nothing").Status, 1);
+
+    const std::string out = dir.File("out.bic");
+    EXPECT_EQ(Tool("set " + Quoted(file) + " Str 18 -o " + Quoted(out)).Status, 0);
+    EXPECT_EQ(Tool("get " + Quoted(out) + " Str").Out, "18\n");
+    EXPECT_EQ(Tool("set " + Quoted(file) + " Str 300 -o " + Quoted(dir.File("no.bic"))).Status, 1);
+    EXPECT_FALSE(FileExists(dir.File("no.bic")));
+    EXPECT_EQ(Tool("set " + Quoted(file) + " Missing 1 -o " + Quoted(dir.File("no.bic"))).Status,
+              1);
+
+    const std::string copy = dir.File("copy.bic");
+    EXPECT_EQ(Tool("write " + Quoted(file) + " " + Quoted(copy)).Status, 0);
+    EXPECT_EQ(ReadAll(copy), ReadAll(file));
+}
+
+TEST(VeskTool, InfoAndDump) {
+    TTempDir dir;
+    const std::string file = MakeFile(dir);
+    const TRun info = Tool("info " + Quoted(file) + " --log-level 1");
+    EXPECT_EQ(info.Status, 0);
+    EXPECT_NE(info.Out.find("Kind: 4 (bic)"), std::string::npos) << info.Out;
+    EXPECT_NE(info.Out.find("Elements: 4"), std::string::npos) << info.Out;
+    EXPECT_NE(info.Out.find("Vesk version: 0.3.1.65"), std::string::npos) << info.Out;
+    EXPECT_NE(info.Out.find("Done."), std::string::npos) << info.Out;
+
+    const std::string log = dir.File("load.log");
+    EXPECT_EQ(Tool("info " + Quoted(file) + " --log " + Quoted(log) + " --log-level 3").Status, 0);
+    EXPECT_NE(ReadAll(log).find("Member element"), std::string::npos);
+
+    const TRun dump = Tool("dump " + Quoted(file));
+    TNwnData d;
+    TMemoryStream s = TMemoryStream::LoadFromFile(file);
+    ASSERT_EQ(d.LoadStructure(&s), ResultSucceeded);
+    EXPECT_EQ(dump.Out, d.XmlText());
+    EXPECT_EQ(Tool("dump " + Quoted(file) + " " + Quoted(dir.File("d.xml"))).Status, 0);
+    EXPECT_EQ(ReadAll(dir.File("d.xml")), d.XmlText());
+}
+
+TEST(VeskTool, ErrorsAndUsage) {
+    TTempDir dir;
+    const std::string broken = dir.File("broken.bic");
+    std::vector<std::uint8_t> bytes(60, 0);
+    const char sig[] = "BIC V3.2";
+    std::copy(sig, sig + 8, bytes.begin());
+    PatchWord(bytes, 8, 1000); // the Entry table lies outside the file
+    SaveBytesToFile(broken, bytes);
+    EXPECT_EQ(Tool("get " + Quoted(broken) + " X").Status, 1);
+    EXPECT_EQ(Tool("info " + Quoted(broken)).Status, 1);
+    EXPECT_EQ(Tool("get " + Quoted(dir.File("none.bic")) + " X").Status, 1);
+    EXPECT_EQ(Tool("get onlyone").Status, 2);
+    EXPECT_EQ(Tool("set a b c").Status, 2);
+    EXPECT_EQ(Tool("info").Status, 2);
+    EXPECT_EQ(Tool("info x --log-level 9").Status, 2);
+    EXPECT_EQ(Tool("nosuchcommand").Status, 2);
+}

@@ -1,0 +1,227 @@
+// Structure commands on loose GFF files: info (header, counts and the load log), dump (the
+// XML text), get and set (an Element's value by path) and write (load and write back).
+#include "VeskTool.h"
+
+#include "structures/Class_NwnData.h"
+#include "structures/Header_NwnDataHL.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <unistd.h>
+#include <vector>
+
+namespace vesk::tool {
+
+namespace {
+
+const char* const InfoUsage = "info FILE [--log-level N] [--log FILE]";
+const char* const DumpUsage = "dump FILE [OUT]";
+const char* const GetUsage = "get FILE PATH";
+const char* const SetUsage = "set FILE PATH VALUE -o OUT";
+const char* const WriteUsage = "write FILE OUT";
+
+int Usage(const char* usage) {
+    std::fprintf(stderr, "usage: vesktool %s\n", usage);
+    return 2;
+}
+
+std::string KindName(TFileKind kind) {
+    static const char* const names[] = {"not recognised",
+                                        "into list",
+                                        "XML",
+                                        "ITP structure",
+                                        "bic",
+                                        "dlg",
+                                        "git",
+                                        "gff",
+                                        "fac",
+                                        "not used",
+                                        "uti",
+                                        "utc",
+                                        "utt",
+                                        "uts",
+                                        "ute",
+                                        "utd",
+                                        "utp",
+                                        "utm",
+                                        "utw",
+                                        "package",
+                                        "sav",
+                                        "hak",
+                                        "erf",
+                                        "nwm",
+                                        "mod"};
+    return kind < sizeof names / sizeof names[0] ? names[kind] : "not recognised";
+}
+
+// Loads a loose GFF file into the structure; an empty answer means success, else the reason.
+std::string LoadGff(const std::string& fileName, TNwnData& data, TMemoryStream& stream,
+                    TResult& result) {
+    result = ResultFileNotFound;
+    if (!FileExists(fileName)) return fileName + ": " + ResultText(ResultFileNotFound);
+    stream = TMemoryStream::LoadFromFile(fileName);
+    const TFileKind kind = DetectFileKind(stream);
+    if (IsPackageKind(kind)) {
+        result = ResultUnknownFormat;
+        return fileName + " is a package; the structure commands read loose GFF files";
+    }
+    if (!IsItpKind(kind)) {
+        result = ResultUnexpectedData;
+        return fileName + ": " + ResultText(ResultUnexpectedData);
+    }
+    data.FileName = fileName;
+    result = data.LoadStructure(&stream);
+    if (result != ResultSucceeded) return fileName + ": " + ResultText(result);
+    return {};
+}
+
+void SaveGff(TNwnData& data, const std::string& fileName) {
+    TMemoryStream out;
+    data.WriteStructure(&out);
+    out.SaveToFile(fileName);
+}
+
+int Info(const std::vector<std::string>& args) {
+    std::string file, logFile;
+    int level = 2;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--log-level" && i + 1 < args.size()) {
+            const std::string& n = args[++i];
+            if (n.size() != 1 || n[0] < '0' || n[0] > '3') return Usage(InfoUsage);
+            level = n[0] - '0';
+        } else if (args[i] == "--log" && i + 1 < args.size()) {
+            logFile = args[++i];
+        } else if (file.empty() && !args[i].empty() && args[i][0] != '-') {
+            file = args[i];
+        } else {
+            return Usage(InfoUsage);
+        }
+    }
+    if (file.empty()) return Usage(InfoUsage);
+
+    // The log needs a file of its own; without --log it goes into a fresh private folder
+    // (never a guessable name in the shared temporary folder).
+    std::string tempFolder;
+    if (logFile.empty()) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "vesktool-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) return Fail("cannot create a temporary folder");
+        tempFolder = pattern;
+        logFile = tempFolder + "/load-log.txt";
+    }
+    struct TCleanup {
+        const std::string& Folder;
+        ~TCleanup() {
+            std::error_code ec;
+            if (!Folder.empty()) std::filesystem::remove_all(Folder, ec);
+        }
+    } cleanup{tempFolder};
+    TNwnData data;
+    data.LogFileName = logFile;
+    data.LogLevel = static_cast<std::uint8_t>(level);
+    TMemoryStream stream;
+    TResult result;
+    const std::string error = LoadGff(file, data, stream, result);
+
+    if (stream.Size() > 0) {
+        TITPHeader h;
+        ReadItpHeader(stream, h);
+        std::printf("File: %s\n", file.c_str());
+        std::printf("Kind: %d (%s)\n", h.Kind, KindName(h.Kind).c_str());
+        std::printf("Signature: \"%s\"\nVersion: \"%s\"\n", h.Signature.c_str(), h.Version.c_str());
+        const std::pair<const char*, std::int32_t> numbers[] = {
+            {"EntryOffset", h.EntryOffset},       {"EntryCount", h.EntryCount},
+            {"ElementOffset", h.ElementOffset},   {"ElementCount", h.ElementCount},
+            {"VarNameOffset", h.VarNameOffset},   {"VarNameCount", h.VarNameCount},
+            {"VarDataOffset", h.VarDataOffset},   {"VarDataSize", h.VarDataSize},
+            {"MultiMapOffset", h.MultiMapOffset}, {"MultiMapSize", h.MultiMapSize},
+            {"ListOffset", h.ListOffset},         {"ListSize", h.ListSize}};
+        for (const auto& [name, value] : numbers)
+            std::printf("  %-16s: %d\n", name, value);
+        std::printf("Entries: %d\nElements: %d\nLists: %d\nLabels: %zu\n", data.Entries.Count(),
+                    data.Elements.Count(), data.Lists.Count(), data.Labels.size());
+        std::printf("Result: %d %s\n", result, ResultText(result).c_str());
+    }
+    if (level > 0 && FileExists(logFile)) {
+        std::printf("\nLoad log (%s):\n", logFile.c_str());
+        TMemoryStream log = TMemoryStream::LoadFromFile(logFile);
+        std::fwrite(log.Data(), 1, static_cast<std::size_t>(log.Size()), stdout);
+    }
+    return error.empty() ? 0 : Fail(error);
+}
+
+int Dump(const std::vector<std::string>& args) {
+    if (args.empty() || args.size() > 2) return Usage(DumpUsage);
+    TNwnData data;
+    TMemoryStream stream;
+    TResult result;
+    const std::string error = LoadGff(args[0], data, stream, result);
+    if (!error.empty()) return Fail(error);
+    if (args.size() == 2) {
+        data.SaveXml(args[1]);
+    } else {
+        const std::string text = data.XmlText();
+        std::fwrite(text.data(), 1, text.size(), stdout);
+    }
+    return 0;
+}
+
+int Get(const std::vector<std::string>& args) {
+    if (args.size() != 2) return Usage(GetUsage);
+    TNwnData data;
+    TMemoryStream stream;
+    TResult result;
+    const std::string error = LoadGff(args[0], data, stream, result);
+    if (!error.empty()) return Fail(error);
+    const TBicElement* e = data.FindElement(args[1]);
+    if (!e->IsValid()) return Fail("no Element found at " + args[1]);
+    std::printf("%s\n", e->Value.ToText().c_str());
+    return 0;
+}
+
+int Set(const std::vector<std::string>& args) {
+    std::vector<std::string> plain;
+    std::string out;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "-o" && i + 1 < args.size())
+            out = args[++i];
+        else
+            plain.push_back(args[i]);
+    }
+    if (plain.size() != 3 || out.empty()) return Usage(SetUsage);
+    TNwnData data;
+    TMemoryStream stream;
+    TResult result;
+    const std::string error = LoadGff(plain[0], data, stream, result);
+    if (!error.empty()) return Fail(error);
+    TBicElement* e = data.FindElement(plain[1]);
+    if (!e->IsValid()) return Fail("no Element found at " + plain[1]);
+    if (!e->Value.FromText(plain[2]))
+        return Fail("the text \"" + plain[2] + "\" is not accepted as a " + TypeName(e->Type) +
+                    " value for " + plain[1]);
+    SaveGff(data, out);
+    return 0;
+}
+
+int Write(const std::vector<std::string>& args) {
+    if (args.size() != 2) return Usage(WriteUsage);
+    TNwnData data;
+    TMemoryStream stream;
+    TResult result;
+    const std::string error = LoadGff(args[0], data, stream, result);
+    if (!error.empty()) return Fail(error);
+    SaveGff(data, args[1]);
+    return 0;
+}
+
+const TRegister infoCommand({"info", InfoUsage, Info});
+const TRegister dumpCommand({"dump", DumpUsage, Dump});
+const TRegister getCommand({"get", GetUsage, Get});
+const TRegister setCommand({"set", SetUsage, Set});
+const TRegister writeCommand({"write", WriteUsage, Write});
+
+} // namespace
+
+} // namespace vesk::tool

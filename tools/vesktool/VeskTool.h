@@ -1,0 +1,28 @@
+// vesktool: the command-line companion of the core. Each Commands_*.cpp file registers its
+// commands at static-initialisation time; main() looks a command up by name and runs it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vesk::tool {
+
+/// One command: its name, a usage line for bad arguments, and the function that runs it
+/// with the arguments after the command name; the answer is the exit status.
+struct TToolCommand {
+    const char* Name;
+    const char* Usage;
+    int (*Run)(const std::vector<std::string>& args);
+};
+
+/// Every registered command, in registration order.
+std::vector<TToolCommand>& Commands();
+
+/// Registers a command when its static instance is constructed.
+struct TRegister {
+    explicit TRegister(TToolCommand c) { Commands().push_back(c); }
+};
+
+int Fail(const std::string& message); // prints to stderr, answers a non-zero status
+
+} // namespace vesk::tool

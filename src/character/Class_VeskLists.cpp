@@ -1,5 +1,7 @@
 #include "character/Class_VeskLists.h"
 
+#include "structures/Header_NwnData.h"
+
 #include <charconv>
 #include <fstream>
 #include <iterator>
@@ -14,43 +16,6 @@ std::string& ProgramFolderRef() {
     return folder;
 }
 
-// The lists code keeps its own small text helpers so that it stands without the structure
-// layer (the generator's test and the query tool link nothing else).
-std::string Lower(std::string_view s) {
-    std::string r(s);
-    for (char& c : r)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return r;
-}
-
-bool IsBlank(char c) {
-    return static_cast<unsigned char>(c) <= 32;
-}
-
-std::string_view TrimView(std::string_view s) {
-    std::size_t b = 0, e = s.size();
-    while (b < e && IsBlank(s[b]))
-        ++b;
-    while (e > b && IsBlank(s[e - 1]))
-        --e;
-    return s.substr(b, e - b);
-}
-
-std::string TrimText(std::string_view s) {
-    return std::string(TrimView(s));
-}
-
-bool SameKey(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
-
 bool StartsWith(std::string_view s, std::string_view p) {
     return s.substr(0, p.size()) == p;
 }
@@ -59,16 +24,16 @@ bool EndsWith(std::string_view s, std::string_view p) {
 }
 
 bool IsHeader(const std::string& line) {
-    return line.size() >= 14 && Lower(line.substr(0, 12)) == "<list name=\"" &&
+    return line.size() >= 14 && LowerCase(line.substr(0, 12)) == "<list name=\"" &&
            EndsWith(line, "\">");
 }
 
 bool IsListEnd(const std::string& line) {
-    return Lower(TrimView(line)) == "</list>";
+    return LowerCase(TrimView(line)) == "</list>";
 }
 
 bool IsItemLine(const std::string& line) {
-    std::string t = Lower(TrimView(line));
+    std::string t = LowerCase(TrimView(line));
     return StartsWith(t, "<item") && EndsWith(t, "</item>");
 }
 
@@ -108,7 +73,7 @@ bool ReadField(const std::string& text, std::string& field) {
     } else if (text == "i") {
         field = "index";
     } else if (!text.empty() && text[0] == '@') {
-        field = TrimText(std::string_view(text).substr(1));
+        field = Trim(std::string_view(text).substr(1));
     } else {
         return false;
     }
@@ -140,13 +105,13 @@ void TItemRecord::Add(std::string key, std::string value) {
 
 bool TItemRecord::Has(std::string_view key) const {
     for (const auto& [k, v] : Items)
-        if (SameKey(k, key)) return true;
+        if (SameText(k, key)) return true;
     return false;
 }
 
 std::string TItemRecord::Get(std::string_view key) const {
     for (const auto& [k, v] : Items)
-        if (SameKey(k, key)) return v;
+        if (SameText(k, key)) return v;
     return {};
 }
 
@@ -187,12 +152,12 @@ void TVeskLists::BuildIndex() {
     Headers.clear();
     for (int i = 0; i < LineCount(); ++i) {
         const std::string& line = Lines[i];
-        if (IsHeader(line)) Headers.push_back({Lower(line.substr(12, line.size() - 14)), i});
+        if (IsHeader(line)) Headers.push_back({LowerCase(line.substr(12, line.size() - 14)), i});
     }
 }
 
 int TVeskLists::FindList(const std::string& name) const {
-    std::string wanted = Lower(name);
+    std::string wanted = LowerCase(name);
     for (const TListHeader& h : Headers)
         if (h.Name == wanted) return h.Line;
     return -1;
@@ -246,14 +211,14 @@ bool TVeskLists::Walk(const std::string& list, bool withIndex, TVisitor&& visit)
 bool TVeskLists::FindItem(const std::string& list, const std::string& matchKey,
                           const std::string& op, const std::string& matchValue,
                           TItemRecord& found) const {
-    std::string wanted = Lower(matchValue);
+    std::string wanted = LowerCase(matchValue);
     std::int64_t wantedNumber = 0;
     bool wantedIsNumber = WholeNumber(wanted, wantedNumber);
     bool hit = false;
     Walk(list, true, [&](TItemRecord& record) {
         // An item without the key never matches.
         if (!record.Has(matchKey)) return false;
-        std::string have = Lower(record.Get(matchKey));
+        std::string have = LowerCase(record.Get(matchKey));
         bool ok;
         if (op == "=") {
             ok = have == wanted;
@@ -319,9 +284,9 @@ std::vector<std::string> TVeskLists::FilterValues(const std::string& list,
                                                   const std::string& matchValue,
                                                   const std::string& matchKey) const {
     std::vector<std::string> values;
-    std::string wanted = Lower(matchValue);
+    std::string wanted = LowerCase(matchValue);
     Walk(list, false, [&](TItemRecord& record) {
-        if (record.Has(matchKey) && Lower(record.Get(matchKey)) == wanted)
+        if (record.Has(matchKey) && LowerCase(record.Get(matchKey)) == wanted)
             values.push_back(record.Get(resultKey));
         return false;
     });
@@ -329,7 +294,7 @@ std::vector<std::string> TVeskLists::FilterValues(const std::string& list,
 }
 
 std::string TVeskLists::EvaluateQuery(const std::string& query) const {
-    std::string q = Lower(query);
+    std::string q = LowerCase(query);
     if (StartsWith(q, "lists/")) q.erase(0, 6);
 
     std::size_t open = q.find('[');
@@ -339,7 +304,7 @@ std::string TVeskLists::EvaluateQuery(const std::string& query) const {
 
     std::size_t close = q.find(']', open + 1);
     if (close == std::string::npos) return {};
-    std::string condition = TrimText(std::string_view(q).substr(open + 1, close - open - 1));
+    std::string condition = Trim(std::string_view(q).substr(open + 1, close - open - 1));
     if (condition.empty()) return {};
 
     static const char* const operators[] = {"!=", "<=", ">=", "<", ">", "="};
@@ -357,7 +322,7 @@ std::string TVeskLists::EvaluateQuery(const std::string& query) const {
     std::string field;
     if (!ReadField(condition.substr(0, at), field)) return {};
 
-    std::string wanted = TrimText(std::string_view(condition).substr(at + op.size()));
+    std::string wanted = Trim(std::string_view(condition).substr(at + op.size()));
     std::erase(wanted, '"');
 
     std::size_t colon = q.rfind(':');

@@ -8,6 +8,7 @@
 #include "documents/Header_Settings.h"
 #include "documents/TUserInterface.h"
 #include "structures/Class_NwnData.h"
+#include "structures/Header_Files.h"
 #include "structures/Header_Version.h"
 
 #include <algorithm>

@@ -14,6 +14,21 @@ TPickListNode* TPickListNode::Add(std::string text, std::unique_ptr<TLPNodeRec> 
     return Children.back().get();
 }
 
+TPlayerNames PlayerNames(const TBicEntry* entry) {
+    TPlayerNames names;
+    if (!entry) return names;
+    for (const TBicElement* e : entry->ElementList()) {
+        if (!e) continue;
+        if (SameText(e->Label, "Mod_CommntyName"))
+            names.Player = e->Value.ToText();
+        else if (SameText(e->Label, "FirstName"))
+            names.First = e->Value.ToText();
+        else if (SameText(e->Label, "LastName"))
+            names.Last = e->Value.ToText();
+    }
+    return names;
+}
+
 namespace {
 
 // Only these two Lists hold characters: a module's players and a creature's associates.
@@ -23,20 +38,11 @@ bool IsCharacterList(const TBicElement* e) {
 }
 
 std::string EntryText(const TBicEntry* entry) {
-    std::string player, first, last;
-    for (const TBicElement* e : entry->ElementList()) {
-        if (!e) continue;
-        if (SameText(e->Label, "Mod_CommntyName"))
-            player = e->Value.ToText();
-        else if (SameText(e->Label, "FirstName"))
-            first = e->Value.ToText();
-        else if (SameText(e->Label, "LastName"))
-            last = e->Value.ToText();
-    }
-    if (player.empty() && first.empty()) return "Entry";
+    const TPlayerNames names = PlayerNames(entry);
+    if (names.Player.empty() && names.First.empty()) return "Entry";
     std::string text;
-    if (!player.empty()) text = "(" + player + ") ";
-    return text + first + " " + last;
+    if (!names.Player.empty()) text = "(" + names.Player + ") ";
+    return text + names.First + " " + names.Last;
 }
 
 // Adds the character Lists of Entry under Node, each with its Entries and, below every Entry,

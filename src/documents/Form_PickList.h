@@ -15,6 +15,16 @@ class TBicEntry;
 class TNwnData;
 class TUserInterface;
 
+/// Who a character Entry is: the player's community name and the character's first and last
+/// names, as the Entry's own Elements hold them (empty where missing; the last of a label wins).
+struct TPlayerNames {
+    std::string Player;
+    std::string First;
+    std::string Last;
+};
+/// The names of Entry; all empty for none.
+TPlayerNames PlayerNames(const TBicEntry* entry);
+
 /// What a selectable node stands for.
 struct TLPNodeRec {
     std::string Kind;               // "List" or "Entry"

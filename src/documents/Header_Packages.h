@@ -18,8 +18,6 @@
 #include "structures/Class_NwnData.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -57,63 +55,5 @@ std::string KeyDisplayName(const TPackageKey& key);
 TResult SaveIntoPackageResult(TNwnData& data, const std::string& fileName, std::string resName,
                               std::int32_t resType, TBicEntry* topEntry = nullptr,
                               const std::string& signature = {}, const std::string& version = {});
-
-/// A file opened for reading by position, so that a large package is copied from, never held.
-class TFileReader {
-public:
-    /// Opens the file; raises EStreamError when it cannot be opened.
-    explicit TFileReader(const std::string& fileName);
-    ~TFileReader();
-    TFileReader(const TFileReader&) = delete;
-    TFileReader& operator=(const TFileReader&) = delete;
-
-    /// Size of the file when it was opened.
-    std::int64_t Size() const { return FileSize; }
-    /// The N bytes at Offset; raises EStreamError when fewer are there.
-    std::vector<std::uint8_t> ReadAt(std::int64_t offset, std::size_t n) const;
-
-private:
-    std::string Name;
-    std::int64_t FileSize = 0;
-#ifdef _WIN32
-    std::FILE* File = nullptr;
-#else
-    int Fd = -1;
-#endif
-    friend class TAtomicFileWriter;
-};
-
-/// Writes a file in pieces and replaces the old one atomically at Commit: the pieces go to a
-/// temporary file in the same folder, which is flushed and renamed over the target. Without
-/// Commit (an error, an early return) the temporary file is removed and the old file stays.
-class TAtomicFileWriter {
-public:
-    /// Creates the temporary file; raises EStreamError when it cannot be created.
-    explicit TAtomicFileWriter(const std::string& fileName);
-    ~TAtomicFileWriter();
-    TAtomicFileWriter(const TAtomicFileWriter&) = delete;
-    TAtomicFileWriter& operator=(const TAtomicFileWriter&) = delete;
-
-    /// Appends bytes; raises EStreamError on a short write (disk full).
-    void Write(std::span<const std::uint8_t> bytes);
-    /// Appends Size bytes of Source from Offset, copied by the system without passing through
-    /// this process where it can; raises EStreamError when the source ends early.
-    void CopyFrom(const TFileReader& source, std::int64_t offset, std::int64_t size);
-    /// Flushes, syncs and renames over the target; raises EStreamError on failure.
-    void Commit();
-
-private:
-    void StartWriteback();
-    std::string Target;
-    std::string TempName;
-    std::int64_t Written = 0;
-    std::int64_t Flushed = 0;
-#ifdef _WIN32
-    std::FILE* File = nullptr;
-#else
-    int Fd = -1;
-#endif
-    bool Committed = false;
-};
 
 } // namespace vesk

@@ -118,6 +118,14 @@ std::unique_ptr<TCodePageTable>& Current() {
     return table;
 }
 
+// Makes the table of Name current; false, and the current one stays, when there is none.
+bool Install(const QString& name, bool askQt) {
+    auto table = MakeTable(name, askQt);
+    if (!table) return false;
+    Current() = std::move(table);
+    return true;
+}
+
 } // namespace
 
 QString CodePage() {
@@ -126,18 +134,11 @@ QString CodePage() {
 
 bool SetCodePage(const QString& name) {
     const QString trimmed = name.trimmed();
-    if (trimmed.isEmpty()) return false;
-    auto table = MakeTable(trimmed);
-    if (!table) return false;
-    Current() = std::move(table);
-    return true;
+    return !trimmed.isEmpty() && Install(trimmed, true);
 }
 
 bool UseBuiltInCodePage(const QString& name) {
-    auto table = MakeTable(name.trimmed(), false);
-    if (!table) return false;
-    Current() = std::move(table);
-    return true;
+    return Install(name.trimmed(), false);
 }
 
 bool ApplyCodePageSetting(const TIniFile& settings) {

@@ -103,18 +103,9 @@ bool TNwnData::ReadValueInto(TMemoryStream& stream, std::uint8_t type, std::int3
                              TBicVariant& value) {
     const std::int64_t size = stream.Size();
     if (stream.Remaining() < 4) return false;
-    switch (type) {
-    case TypeUINT8:
-    case TypeINT8:
-    case TypeUINT16:
-    case TypeINT16:
-    case TypeUINT32:
-    case TypeINT32:
-    case TypeFLOAT:
+    if (IsInlineType(type)) {
         value.ReadInline(stream, type, 4);
         return true;
-    default:
-        break;
     }
     const std::int32_t word = ReadInt32(stream);
     const std::int64_t p = static_cast<std::int64_t>(varDataOffset) + word;

@@ -105,6 +105,14 @@ bool IsScalar(std::uint8_t t) {
 bool IsTextType(std::uint8_t t) {
     return t == TypeSTRING || t == TypeTEXT;
 }
+// Types whose lone payload is a text: STRING and *TEXT* (which share it) and RESREF.
+bool HasTextSlot(std::uint8_t t) {
+    return IsTextType(t) || t == TypeRESREF;
+}
+// The 8- to 32-bit whole numbers.
+bool IsIntegerType(std::uint8_t t) {
+    return t <= TypeINT32;
+}
 
 // The canonical form of a raw field value of type t.
 std::uint64_t Canonical(std::uint8_t t, std::uint64_t raw) {
@@ -144,7 +152,7 @@ TBicVariant::~TBicVariant() {
 void TBicVariant::FreePayload() {
     if (FFull) {
         delete Slot.All;
-    } else if (IsTextType(FType) || FType == TypeRESREF) {
+    } else if (HasTextSlot(FType)) {
         delete Slot.Text;
     } else if (FType == TypeSTRREF) {
         delete Slot.StrRef;
@@ -158,7 +166,7 @@ void TBicVariant::FreePayload() {
 bool TBicVariant::HasDefaultPayload() const {
     if (FFull) return false;
     if (IsScalar(FType)) return Slot.Bits == DefaultBits[FType];
-    if (IsTextType(FType) || FType == TypeRESREF) return !Slot.Text || Slot.Text->empty();
+    if (HasTextSlot(FType)) return !Slot.Text || Slot.Text->empty();
     if (FType == TypeSTRREF)
         return !Slot.StrRef || (Slot.StrRef->Count() == 0 && Slot.StrRef->TotalSize == 0 &&
                                 Slot.StrRef->StringRef == 0xFFFFFFFFu);
@@ -306,7 +314,7 @@ void TBicVariant::Assign(const TBicVariant& source) {
     }
     if (IsScalar(FType)) {
         Slot.Bits = source.Slot.Bits;
-    } else if ((IsTextType(FType) || FType == TypeRESREF) && source.Slot.Text) {
+    } else if (HasTextSlot(FType) && source.Slot.Text) {
         Slot.Text = new std::string(*source.Slot.Text);
     } else if (FType == TypeSTRREF && source.Slot.StrRef) {
         Slot.StrRef = new TBicStrRef();
@@ -319,17 +327,8 @@ void TBicVariant::Assign(const TBicVariant& source) {
 // ---- TBicVariant: numbers -----------------------------------------------------------------------
 
 std::int32_t TBicVariant::AsInteger() const {
-    switch (FType) {
-    case TypeUINT8:
-    case TypeINT8:
-    case TypeUINT16:
-    case TypeINT16:
-    case TypeUINT32:
-    case TypeINT32:
-        return static_cast<std::int32_t>(static_cast<std::uint32_t>(ScalarBits(FType)));
-    default:
-        return -1;
-    }
+    if (!IsIntegerType(FType)) return -1;
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(ScalarBits(FType)));
 }
 
 std::uint8_t TBicVariant::AsUInt8() const {
@@ -354,7 +353,7 @@ std::string TBicVariant::ResRefText() const {
 }
 
 void TBicVariant::SetInteger(std::int32_t n) {
-    if (FType <= TypeINT32)
+    if (IsIntegerType(FType))
         SetScalarBits(FType, static_cast<std::uint64_t>(static_cast<std::int64_t>(n)));
 }
 
@@ -670,16 +669,11 @@ void TBicVariant::WriteValue(TMemoryStream& stream) const {
 }
 
 void TBicVariant::WriteValueAs(TMemoryStream& stream, std::uint8_t type) const {
-    switch (type) {
-    case TypeUINT8:
-    case TypeINT8:
-    case TypeUINT16:
-    case TypeINT16:
-    case TypeUINT32:
-    case TypeINT32:
-    case TypeFLOAT:
+    if (IsInlineType(type)) {
         stream.WriteUInt32(static_cast<std::uint32_t>(ScalarBits(type)));
-        break;
+        return;
+    }
+    switch (type) {
     case TypeUINT64:
     case TypeINT64:
     case TypeDOUBLE: {

@@ -2,6 +2,8 @@
 // the small text helpers.
 #include "structures/Header_NwnData.h"
 
+#include "structures/Header_Files.h"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -11,14 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <system_error>
-
-#if defined(_WIN32)
-#include <io.h>
-#else
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace vesk {
 
@@ -179,108 +173,11 @@ void TMemoryStream::SaveToFile(const std::string& fileName) const {
 
 // ---- Files ------------------------------------------------------------------------------------
 
-namespace {
-
-[[noreturn]] void CannotCreate(const std::string& fileName, int err) {
-    throw EStreamError(
-        Format("Cannot create file \"%s\". %s", fileName.c_str(), std::strerror(err)));
-}
-
-} // namespace
-
-#if defined(_WIN32)
-
 void SaveBytesToFile(const std::string& fileName, std::span<const std::uint8_t> bytes) {
-    namespace fs = std::filesystem;
-    const fs::path target(fileName);
-    fs::path temp = target;
-    temp += ".vesk-tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) CannotCreate(fileName, errno);
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            std::error_code ec;
-            fs::remove(temp, ec);
-            CannotCreate(fileName, EIO);
-        }
-    }
-    std::error_code ec;
-    fs::rename(temp, target, ec); // MoveFileEx with replace underneath
-    if (ec) {
-        fs::remove(temp, ec);
-        CannotCreate(fileName, EACCES);
-    }
+    TAtomicFileWriter out(fileName);
+    out.Write(bytes);
+    out.Commit();
 }
-
-#else
-
-void SaveBytesToFile(const std::string& fileName, std::span<const std::uint8_t> bytes) {
-    namespace fs = std::filesystem;
-    if (fileName.empty()) CannotCreate(fileName, ENOENT);
-    // Write through a link to the file it names, as an editor does.
-    fs::path target(fileName);
-    std::error_code ec;
-    if (fs::is_symlink(fs::symlink_status(target, ec))) {
-        const fs::path resolved = fs::weakly_canonical(target, ec);
-        if (!ec) target = resolved;
-    }
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    const std::string base = target.filename().string();
-
-    // The temporary file lives beside the target, so the rename never crosses file systems.
-    int fd = -1;
-    std::string temp;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = (folder / ("." + base + Format(".%d-%d.tmp", static_cast<int>(getpid()), attempt)))
-                   .string();
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) CannotCreate(fileName, errno);
-    }
-    if (fd < 0) CannotCreate(fileName, EEXIST);
-
-    auto fail = [&](int err) {
-        ::close(fd);
-        ::unlink(temp.c_str());
-        CannotCreate(fileName, err);
-    };
-    // Keep the permissions of the file being replaced.
-    struct stat st {};
-    if (::stat(target.c_str(), &st) == 0) (void)::fchmod(fd, st.st_mode & 07777);
-
-    const std::uint8_t* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            fail(errno);
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd) != 0) fail(errno);
-    if (::close(fd) != 0) {
-        const int err = errno;
-        ::unlink(temp.c_str());
-        CannotCreate(fileName, err);
-    }
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
-        const int err = errno;
-        ::unlink(temp.c_str());
-        CannotCreate(fileName, err);
-    }
-    // Make the rename itself durable.
-    const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        (void)::fsync(dfd);
-        ::close(dfd);
-    }
-}
-
-#endif
 
 bool FileExists(const std::string& fileName) {
     std::error_code ec;
@@ -405,12 +302,16 @@ bool SameText(std::string_view a, std::string_view b) {
 }
 
 std::string Trim(std::string_view s) {
+    return std::string(TrimView(s));
+}
+
+std::string_view TrimView(std::string_view s) {
     std::size_t b = 0, e = s.size();
     while (b < e && static_cast<unsigned char>(s[b]) <= 32)
         ++b;
     while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32)
         --e;
-    return std::string(s.substr(b, e - b));
+    return s.substr(b, e - b);
 }
 
 std::string Format(const char* fmt, ...) {

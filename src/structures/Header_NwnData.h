@@ -37,6 +37,12 @@ enum : std::uint8_t {
     TypeINVALID = 19,
 };
 
+/// Types 0-5 and 8: the value sits in the Element's own 4-byte data word, not in the field
+/// data.
+inline bool IsInlineType(int t) {
+    return (t >= TypeUINT8 && t <= TypeINT32) || t == TypeFLOAT;
+}
+
 /// Display name of an element type code; "UNLISTED" for codes outside the table.
 std::string TypeName(int code);
 
@@ -194,7 +200,8 @@ private:
     std::int64_t Pos = 0;
 };
 
-/// Replaces a file atomically with the given bytes (see TMemoryStream::SaveToFile).
+/// Replaces a file atomically with the given bytes (see TMemoryStream::SaveToFile and
+/// TAtomicFileWriter, which does the work).
 void SaveBytesToFile(const std::string& fileName, std::span<const std::uint8_t> bytes);
 /// Whether a regular file of that name exists.
 bool FileExists(const std::string& fileName);
@@ -250,6 +257,8 @@ std::string UpperCase(std::string_view s);
 bool SameText(std::string_view a, std::string_view b);
 /// Removes leading and trailing characters with codes up to 32.
 std::string Trim(std::string_view s);
+/// Trim without a copy: the part of S between its leading and trailing blanks.
+std::string_view TrimView(std::string_view s);
 /// printf-style formatting into a std::string.
 std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 

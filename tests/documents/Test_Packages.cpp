@@ -5,6 +5,7 @@
 
 #include "documents/Header_Packages.h"
 #include "documents/Header_Settings.h"
+#include "structures/Header_Files.h"
 #include "structures/Header_Version.h"
 
 #include <gtest/gtest.h>

@@ -220,6 +220,22 @@ TEST(PickList, BuildsNodeTextsForPlayersAndTheirAssociates) {
     EXPECT_EQ(ui.HourglassDepth, 0);
 }
 
+TEST(PickList, PlayerNamesReadTheEntrysOwnElements) {
+    TNwnData d;
+    MakeModuleInfo(d, {{"Pat", "Ann", "Smith"}, {"", "Bob", ""}});
+    const TBicList* list = d.FindElement("Mod_PlayerList")->Value.List;
+    const TPlayerNames pat = PlayerNames(list->EntryAt(0));
+    EXPECT_EQ(pat.Player, "Pat");
+    EXPECT_EQ(pat.First, "Ann");
+    EXPECT_EQ(pat.Last, "Smith");
+    const TPlayerNames bob = PlayerNames(list->EntryAt(1));
+    EXPECT_EQ(bob.Player, "");
+    EXPECT_EQ(bob.First, "Bob");
+    EXPECT_EQ(bob.Last, "");
+    const TPlayerNames none = PlayerNames(nullptr);
+    EXPECT_TRUE(none.Player.empty() && none.First.empty() && none.Last.empty());
+}
+
 TEST(PickList, PackageResourceNodeHoldsTheLists) {
     TNwnData d;
     MakeModuleInfo(d, {{"Pat", "Ann", "Smith"}});

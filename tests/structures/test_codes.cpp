@@ -190,5 +190,10 @@ TEST(TextHelpers, CaseFoldingIsAsciiOnly) {
     EXPECT_TRUE(SameText("ClassList", "CLASSLIST"));
     EXPECT_FALSE(SameText("Class", "Classes"));
     EXPECT_EQ(Trim(std::string("\t bic \0", 7)), "bic");
+    // The view variant cuts the same codes (8-bit bytes above 32 stay) without a copy.
+    const std::string padded = " \x01\xA0name\xA0 \x1F";
+    EXPECT_EQ(TrimView(padded), "\xA0name\xA0");
+    EXPECT_EQ(TrimView(padded).data(), padded.data() + 2);
+    EXPECT_EQ(TrimView(" \t\r\n"), "");
     EXPECT_EQ(Format("%-6s|%4d", "ab", 7), "ab    |   7");
 }

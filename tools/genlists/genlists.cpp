@@ -35,6 +35,8 @@
 // headers in the first column with nothing after `">`, every list closed, and `</lists>` as
 // the last line. The file is written to a temporary file in the same folder and renamed
 // over the old one.
+#include "structures/Header_NwnData.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -44,6 +46,7 @@
 #include <iostream>
 #include <map>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -52,17 +55,8 @@ namespace {
 
 // ---- Text helpers ----------------------------------------------------------------------------
 
-std::string Upper(std::string s) {
-    for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
-std::string Lower(std::string s) {
-    for (char& c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
+using vesk::LowerCase;
+using vesk::UpperCase;
 
 bool IsNumber(const std::string& s) {
     std::size_t i = (!s.empty() && s[0] == '-') ? 1 : 0;
@@ -141,9 +135,9 @@ bool IsSmallWord(const std::string& lower) {
 }
 
 std::string TitleWord(const std::string& word, bool first) {
-    std::string up = Upper(word);
+    std::string up = UpperCase(word);
     if (std::find(KeptUpper().begin(), KeptUpper().end(), up) != KeptUpper().end()) return up;
-    std::string low = Lower(word);
+    std::string low = LowerCase(word);
     if (!first && IsSmallWord(low)) return low;
     if (!low.empty()) low[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(low[0])));
     return low;
@@ -174,7 +168,7 @@ struct TRow {
     int Number = 0;
     std::map<std::string, std::string> Cells; // upper-case column name -> cell ("" for ****)
     std::string Cell(const std::string& column) const {
-        auto it = Cells.find(Upper(column));
+        auto it = Cells.find(UpperCase(column));
         return it == Cells.end() ? std::string() : it->second;
     }
 };
@@ -183,7 +177,7 @@ struct TTable {
     std::vector<std::string> Columns;
     std::vector<TRow> Rows;
     bool HasColumn(const std::string& c) const {
-        return std::find(Columns.begin(), Columns.end(), Upper(c)) != Columns.end();
+        return std::find(Columns.begin(), Columns.end(), UpperCase(c)) != Columns.end();
     }
 };
 
@@ -225,9 +219,9 @@ std::optional<TTable> ReadTable(const std::filesystem::path& file) {
         std::vector<std::string> t = Tokens(line);
         if (t.empty()) continue;
         if (!haveHeader) {
-            if (StartsWith(Upper(t[0]), "DEFAULT:")) continue;
+            if (StartsWith(UpperCase(t[0]), "DEFAULT:")) continue;
             for (const std::string& c : t)
-                table.Columns.push_back(Upper(c));
+                table.Columns.push_back(UpperCase(c));
             haveHeader = true;
             continue;
         }
@@ -321,7 +315,7 @@ std::string NameFromWords(const std::vector<std::string>& words, bool feat) {
     if (feat) {
         std::string all;
         for (std::size_t i = 0; i < words.size(); ++i)
-            all += (i ? "_" : "") + Upper(words[i]);
+            all += (i ? "_" : "") + UpperCase(words[i]);
         for (const std::string& family : FeatFamilies()) {
             if (!StartsWith(all, family + "_")) continue;
             std::size_t n = SplitUnderscores(family).size();
@@ -364,7 +358,7 @@ struct TNamer {
         }
         if (candidates.empty()) {
             // A label that is itself a constant name ("FEAT_EPIC_PLANAR_TURNING").
-            if (!Prefix.empty() && StartsWith(Upper(label), Prefix))
+            if (!Prefix.empty() && StartsWith(UpperCase(label), Prefix))
                 return NameFromWords(SplitUnderscores(label.substr(Prefix.size())), Feat);
             return Join(labelWords, 0, labelWords.size(), true);
         }
@@ -400,7 +394,7 @@ struct TNamer {
 };
 
 bool Deleted(const std::string& label) {
-    return label.empty() || Upper(label) == "DELETED";
+    return label.empty() || UpperCase(label) == "DELETED";
 }
 
 // ---- Output
@@ -425,22 +419,14 @@ struct TWriter {
 };
 
 bool WriteAtomically(const std::filesystem::path& file, const std::string& text) {
-    std::filesystem::path temp = file;
-    temp += ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.flush();
-        if (!out) return false;
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, file, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
+    try {
+        vesk::SaveBytesToFile(
+            file.string(),
+            std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+        return true;
+    } catch (const vesk::EStreamError&) {
         return false;
     }
-    return true;
 }
 
 int Fail(const std::string& message) {
@@ -542,7 +528,7 @@ int main(int argc, char** argv) {
         for (const TRow& row : t.Rows) {
             std::string base = row.Cell("BaseResRef");
             if (base.empty()) continue;
-            std::string name = "po_" + Lower(base);
+            std::string name = "po_" + LowerCase(base);
             w.Item({{"portraitid", std::to_string(row.Number)}, {"portrait", name}}, name);
         }
         w.End();

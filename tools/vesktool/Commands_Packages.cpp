@@ -180,17 +180,8 @@ int Players(const std::vector<std::string>& args) {
     if (!list->IsValid() || list->Type != TypeLIST || !list->Value.List)
         return Fail("no player list (Mod_PlayerList) in " + file);
     for (const TBicEntry* entry : list->Value.List->EntryList()) {
-        std::string player, first, last;
-        for (int i = 0; entry && i < entry->ElementCount(); ++i) {
-            const TBicElement* e = entry->ElementAt(i);
-            if (SameText(e->Label, "Mod_CommntyName"))
-                player = e->Value.ToText();
-            else if (SameText(e->Label, "FirstName"))
-                first = e->Value.ToText();
-            else if (SameText(e->Label, "LastName"))
-                last = e->Value.ToText();
-        }
-        std::printf("%s\t%s\t%s\n", player.c_str(), first.c_str(), last.c_str());
+        const TPlayerNames names = PlayerNames(entry);
+        std::printf("%s\t%s\t%s\n", names.Player.c_str(), names.First.c_str(), names.Last.c_str());
     }
     return 0;
 }

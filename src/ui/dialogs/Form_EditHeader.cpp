@@ -3,7 +3,6 @@
 #include "documents/Form_EditHeader.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace vesk {
@@ -91,14 +90,11 @@ TfmEditHeader::TfmEditHeader(TEditHeader& header, QWidget* owner)
     fields->addWidget(lbVer, 0, 1);
     fields->addWidget(emVer, 1, 1);
     fields->setColumnStretch(2, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btOK);
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(lbExplain);
     layout->addLayout(fields);
-    layout->addLayout(buttons);
+    layout->addLayout(ButtonRow({btOK}));
 
     for (QLineEdit* field : {emSig, emVer})
         connect(field, &QLineEdit::textChanged, this, [this] { btOK->setEnabled(Complete()); });

@@ -3,7 +3,6 @@
 #include "documents/Form_PickList.h"
 
 #include <QFile>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QVBoxLayout>
@@ -33,15 +32,11 @@ TfmPickList::TfmPickList(TPickList& browser, QWidget* owner)
     if (current) tvListPick->setCurrentItem(current);
     btOK->setEnabled(Browser.OKEnabled());
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btOK);
-    buttons->addWidget(btCancel);
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(tvListPick);
     layout->addWidget(lbToDo);
-    layout->addLayout(buttons);
+    layout->addLayout(ButtonRow({btOK, btCancel}));
     lbToDo->setFixedWidth(tvListPick->minimumWidth());
 
     tvListPick->installEventFilter(this);

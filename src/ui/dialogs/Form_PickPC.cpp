@@ -2,9 +2,6 @@
 
 #include "documents/Form_PickPC.h"
 
-#include <QHBoxLayout>
-#include <QVBoxLayout>
-
 namespace vesk {
 
 TfmPickPC::TfmPickPC(TPickPC& data, QWidget* owner) : TToolDialog(owner), Data(data) {
@@ -29,16 +26,7 @@ TfmPickPC::TfmPickPC(TPickPC& data, QWidget* owner) : TToolDialog(owner), Data(d
     sgPCPick->SetRows(rows);
     sgPCPick->SetCurrentRow(Data.Row);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btSelect);
-    buttons->addWidget(btCancel);
-    auto* layout = new QVBoxLayout(this);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->addWidget(lbPrompt);
-    layout->addWidget(sgPCPick);
-    layout->addLayout(buttons);
-    lbPrompt->setFixedWidth(sgPCPick->sizeHint().width());
+    LayOutPicker(this, lbPrompt, sgPCPick, btSelect, btCancel);
 
     connect(sgPCPick, &QTableWidget::currentCellChanged, this,
             [this] { Data.Row = sgPCPick->CurrentRow(); });

@@ -2,9 +2,6 @@
 
 #include "documents/Form_PickRes.h"
 
-#include <QHBoxLayout>
-#include <QVBoxLayout>
-
 namespace vesk {
 
 TfmPickRes::TfmPickRes(TPickRes& logic, TUserInterface* ui, QWidget* owner)
@@ -13,31 +10,15 @@ TfmPickRes::TfmPickRes(TPickRes& logic, TUserInterface* ui, QWidget* owner)
 
     lbPrompt = new QLabel(DlgText(TPickRes::Prompt), this);
     lbPrompt->setWordWrap(true);
-    sgResPick =
-        new TPickGrid({DlgText(TPickRes::NameTitle), DlgText(TPickRes::TypeTitle)},
-                      {TPickRes::NameWidth, TPickRes::TypeWidth}, TPickRes::RowHeight, this);
-    sgResPick->setObjectName("sgResPick");
+    sgResPick = NewResourceGrid(this);
     btSelect = new QPushButton(tr("&Select"), this);
     btSelect->setDefault(true);
     btCancel = new QPushButton(tr("&Cancel"), this);
 
-    std::vector<QStringList> rows;
-    for (const TResRow& r : Logic.Rows)
-        rows.push_back({DlgText(r.Name), DlgText(r.Type)});
-    sgResPick->SetRows(rows);
+    sgResPick->SetRows(ResourceGridRows(Logic.Rows));
     sgResPick->SetCurrentRow(Logic.Row);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btSelect);
-    buttons->addWidget(btCancel);
-    auto* layout = new QVBoxLayout(this);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->addWidget(lbPrompt);
-    layout->addWidget(sgResPick);
-    layout->addLayout(buttons);
-    // The prompt wraps at the grid's width rather than widening the window.
-    lbPrompt->setFixedWidth(sgResPick->sizeHint().width());
+    LayOutPicker(this, lbPrompt, sgResPick, btSelect, btCancel);
 
     connect(sgResPick, &QTableWidget::currentCellChanged, this,
             [this] { Logic.Row = sgResPick->CurrentRow(); });

@@ -28,10 +28,7 @@ TfmPickResInto::TfmPickResInto(TPickResInto& logic, TUserInterface* ui, QWidget*
         cbType->addItem(DlgText(t));
     lbType->setBuddy(cbType);
     radReplace = new QRadioButton(DlgText(TPickResInto::ReplaceCaption), this);
-    sgResPick =
-        new TPickGrid({DlgText(TPickRes::NameTitle), DlgText(TPickRes::TypeTitle)},
-                      {TPickRes::NameWidth, TPickRes::TypeWidth}, TPickRes::RowHeight, this);
-    sgResPick->setObjectName("sgResPick");
+    sgResPick = NewResourceGrid(this);
     btOK = new QPushButton(tr("&OK"), this);
     btOK->setDefault(true);
     btCancel = new QPushButton(tr("&Cancel"), this);
@@ -39,10 +36,7 @@ TfmPickResInto::TfmPickResInto(TPickResInto& logic, TUserInterface* ui, QWidget*
     // ---- the state handed in ----
     edNew->setText(DlgText(Logic.Name));
     if (Logic.GridEnabled) {
-        std::vector<QStringList> rows;
-        for (const TResRow& r : Logic.Rows)
-            rows.push_back({DlgText(r.Name), DlgText(r.Type)});
-        sgResPick->SetRows(rows);
+        sgResPick->SetRows(ResourceGridRows(Logic.Rows));
     } else {
         sgResPick->SetRows({});
         sgResPick->setEnabled(false);
@@ -65,10 +59,6 @@ TfmPickResInto::TfmPickResInto(TPickResInto& logic, TUserInterface* ui, QWidget*
     auto* grid = new QHBoxLayout;
     grid->setContentsMargins(18, 0, 0, 0);
     grid->addWidget(sgResPick);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btOK);
-    buttons->addWidget(btCancel);
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(lbHeadline);
@@ -77,7 +67,7 @@ TfmPickResInto::TfmPickResInto(TPickResInto& logic, TUserInterface* ui, QWidget*
     layout->addSpacing(4);
     layout->addWidget(radReplace);
     layout->addLayout(grid);
-    layout->addLayout(buttons);
+    layout->addLayout(ButtonRow({btOK, btCancel}));
 
     // ---- events ----
     edNew->installEventFilter(this);

@@ -1,5 +1,6 @@
 #include "ui/dialogs/Header_Dialogs.h"
 
+#include "documents/Form_PickRes.h"
 #include "platform/Header_CodePage.h"
 
 #include <QFontDatabase>
@@ -7,6 +8,7 @@
 #include <QHeaderView>
 #include <QScreen>
 #include <QScrollBar>
+#include <QVBoxLayout>
 
 namespace vesk {
 
@@ -155,6 +157,42 @@ QSize TPickGrid::sizeHint() const {
     int height = 2 * frameWidth() + horizontalHeader()->height() +
                  VisibleRows * verticalHeader()->defaultSectionSize();
     return {width, height};
+}
+
+// ---- Layouts shared by the dialogs ------------------------------------------------------------
+
+QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> buttons) {
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    for (QPushButton* b : buttons)
+        row->addWidget(b);
+    return row;
+}
+
+void LayOutPicker(QDialog* dialog, QLabel* prompt, TPickGrid* grid, QPushButton* select,
+                  QPushButton* cancel) {
+    auto* layout = new QVBoxLayout(dialog);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(prompt);
+    layout->addWidget(grid);
+    layout->addLayout(ButtonRow({select, cancel}));
+    prompt->setFixedWidth(grid->sizeHint().width());
+}
+
+TPickGrid* NewResourceGrid(QWidget* parent) {
+    auto* grid =
+        new TPickGrid({DlgText(TPickRes::NameTitle), DlgText(TPickRes::TypeTitle)},
+                      {TPickRes::NameWidth, TPickRes::TypeWidth}, TPickRes::RowHeight, parent);
+    grid->setObjectName("sgResPick");
+    return grid;
+}
+
+std::vector<QStringList> ResourceGridRows(const std::vector<TResRow>& rows) {
+    std::vector<QStringList> result;
+    result.reserve(rows.size());
+    for (const TResRow& r : rows)
+        result.push_back({DlgText(r.Name), DlgText(r.Type)});
+    return result;
 }
 
 } // namespace vesk

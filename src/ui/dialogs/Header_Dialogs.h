@@ -4,16 +4,22 @@
 
 #include <QDialog>
 #include <QFont>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QString>
 #include <QStringList>
 #include <QTableWidget>
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace vesk {
+
+struct TResRow;
 
 /// Bold 8-point Tahoma, or the nearest face installed (DejaVu Sans on most Linux systems).
 QFont DialogFont();
@@ -63,5 +69,18 @@ protected:
 private:
     QMouseEvent InFirstColumn(const QMouseEvent& event) const;
 };
+
+/// The dialogs' button row: the buttons side by side at the right.
+QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> buttons);
+
+/// Lays a picker out, fixed in size: Prompt over Grid over the button row of Select and
+/// Cancel. The prompt wraps at the grid's width rather than widening the window.
+void LayOutPicker(QDialog* dialog, QLabel* prompt, TPickGrid* grid, QPushButton* select,
+                  QPushButton* cancel);
+
+/// The grid of a package's resources ("sgResPick"): the name and type columns.
+TPickGrid* NewResourceGrid(QWidget* parent);
+/// The rows of resources as the grid shows them.
+std::vector<QStringList> ResourceGridRows(const std::vector<TResRow>& rows);
 
 } // namespace vesk

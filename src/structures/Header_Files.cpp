@@ -1,4 +1,7 @@
-#include "documents/Header_Packages.h"
+// Reading by position and the one implementation of atomic file replacement.
+#include "structures/Header_Files.h"
+
+#include "structures/Header_NwnData.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -102,10 +105,8 @@ std::vector<std::uint8_t> TFileReader::ReadAt(std::int64_t offset, std::size_t n
 
 // ---- Writer -----------------------------------------------------------------------------------
 
-// The same rules as SaveBytesToFile: a link is written through to the file it names, the
-// temporary file sits beside the target (so the rename never crosses file systems), keeps the
-// old file's permissions, and both the data and the rename are made durable.
-TAtomicFileWriter::TAtomicFileWriter(const std::string& fileName) : Target(fileName) {
+TAtomicFileWriter::TAtomicFileWriter(const std::string& fileName)
+    : Name(fileName), Target(fileName) {
     if (fileName.empty()) CannotCreate(fileName, ENOENT);
     fs::path target(fileName);
     std::error_code ec;
@@ -123,7 +124,7 @@ TAtomicFileWriter::TAtomicFileWriter(const std::string& fileName) : Target(fileN
 #endif
     int err = EEXIST;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        TempName = (folder / ("." + base + Format(".%d-%d.pkg.tmp", pid, attempt))).string();
+        TempName = (folder / ("." + base + Format(".%d-%d.tmp", pid, attempt))).string();
 #ifdef _WIN32
         // "x": never open a file someone else put there.
         File = std::fopen(TempName.c_str(), "wbx");
@@ -171,10 +172,10 @@ void TAtomicFileWriter::StartWriteback() {
 }
 
 void TAtomicFileWriter::Write(std::span<const std::uint8_t> bytes) {
-    if (Committed) CannotWrite(Target, EBADF);
+    if (Committed) CannotWrite(Name, EBADF);
 #ifdef _WIN32
     if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), File) != bytes.size())
-        CannotWrite(Target, errno);
+        CannotWrite(Name, errno);
     Written += static_cast<std::int64_t>(bytes.size());
 #else
     const std::uint8_t* p = bytes.data();
@@ -182,7 +183,7 @@ void TAtomicFileWriter::Write(std::span<const std::uint8_t> bytes) {
     while (left > 0) {
         const ssize_t n = ::write(Fd, p, left);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) CannotWrite(Target, n < 0 ? errno : ENOSPC);
+        if (n <= 0) CannotWrite(Name, n < 0 ? errno : ENOSPC);
         p += n;
         left -= static_cast<std::size_t>(n);
         Written += n;
@@ -204,7 +205,7 @@ void TAtomicFileWriter::CopyFrom(const TFileReader& source, std::int64_t offset,
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP))
             break;
-        if (n < 0) CannotWrite(Target, errno);
+        if (n < 0) CannotWrite(Name, errno);
         if (n == 0) ReadBeyondEnd(source.Name);
         left -= n;
         Written += n;
@@ -222,7 +223,7 @@ void TAtomicFileWriter::CopyFrom(const TFileReader& source, std::int64_t offset,
 }
 
 void TAtomicFileWriter::Commit() {
-    if (Committed) CannotWrite(Target, EBADF);
+    if (Committed) CannotWrite(Name, EBADF);
     int err = 0;
 #ifdef _WIN32
     if (std::fflush(File) != 0) err = errno;
@@ -234,10 +235,10 @@ void TAtomicFileWriter::Commit() {
     if (::close(Fd) != 0 && !err) err = errno;
     Fd = -1;
 #endif
-    if (err) CannotWrite(Target, err);
+    if (err) CannotWrite(Name, err);
     std::error_code ec;
     fs::rename(TempName, Target, ec);
-    if (ec) CannotCreate(Target, ec.value());
+    if (ec) CannotCreate(Name, ec.value());
     Committed = true;
 #ifndef _WIN32
     const fs::path target(Target);

@@ -1,11 +1,13 @@
-// Structure throughput and memory: load, write and XML dump of generated structures of
-// 10,000 to 1,000,000 Elements, path lookups on small and large structures, emptying a List
-// of 100,000 Entries, and the memory an Element costs.
+// Structure throughput and memory: load, write and XML dump (as bytes and as a saved file)
+// of generated structures of 10,000 to 1,000,000 Elements, path lookups on small and large
+// structures, emptying a List of 100,000 Entries, and the memory an Element costs.
 //
 // The generated files look like the game's own: a shared label table, a root List of items,
 // each item holding inline numbers, a STRING, a RESREF, a STRREF, an INT64, a CAPREF to a
 // nested struct (UINT16, DOUBLE) and a LIST of one Entry (INT16): 12 Elements per item.
 // Throughput is reported as bytes of GFF per second; memory as heap bytes per Element.
+// "faults" counts the pages the kernel had to map in per iteration: fresh memory, which a
+// large output pays for on every call when the heap hands big blocks back.
 #include "structures/Class_NwnData.h"
 #include "structures/Header_NwnDataHL.h"
 
@@ -13,9 +15,11 @@
 
 #include <malloc.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -172,18 +176,28 @@ const std::vector<std::uint8_t>& CachedMixed(std::int64_t n) {
     return it->second;
 }
 
-void SetCounters(benchmark::State& state, std::size_t bytes, int elements) {
+// Minor page faults of the process so far.
+long PageFaults() {
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+void SetCounters(benchmark::State& state, std::size_t bytes, int elements, long faults) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                             static_cast<std::int64_t>(bytes));
     state.counters["Elements"] = elements;
     state.counters["ns/Element"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * elements,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["faults"] =
+        benchmark::Counter(static_cast<double>(faults), benchmark::Counter::kAvgIterations);
 }
 
 void BM_Load(benchmark::State& state) {
     const auto& image = CachedMixed(state.range(0));
     int elements = 0;
+    const long faults = PageFaults();
     for (auto _ : state) {
         auto data = std::make_unique<TNwnData>();
         Load(*data, image);
@@ -192,7 +206,7 @@ void BM_Load(benchmark::State& state) {
         data.reset();
         state.ResumeTiming();
     }
-    SetCounters(state, image.size(), elements);
+    SetCounters(state, image.size(), elements, PageFaults() - faults);
 }
 
 void BM_Write(benchmark::State& state) {
@@ -200,14 +214,17 @@ void BM_Write(benchmark::State& state) {
     TNwnData data;
     Load(data, image);
     std::size_t size = 0;
-    TMemoryStream out; // one output buffer, emptied each time: the write is what is timed
+    // One output buffer, filled once before and emptied each time: the write is what is timed.
+    TMemoryStream out;
+    data.WriteStructure(&out);
+    const long faults = PageFaults();
     for (auto _ : state) {
         out.SetSize(0);
         data.WriteStructure(&out);
         size = static_cast<std::size_t>(out.Size());
         benchmark::DoNotOptimize(out.Data());
     }
-    SetCounters(state, size, data.Elements.Count());
+    SetCounters(state, size, data.Elements.Count(), PageFaults() - faults);
 }
 
 void BM_XmlDump(benchmark::State& state) {
@@ -215,12 +232,37 @@ void BM_XmlDump(benchmark::State& state) {
     TNwnData data;
     Load(data, image);
     std::size_t size = 0;
+    const long faults = PageFaults();
     for (auto _ : state) {
-        const std::string text = data.XmlText();
+        const std::string text = data.XmlText(); // a fresh result each time, as callers get it
         size = text.size();
         benchmark::DoNotOptimize(text.data());
     }
-    SetCounters(state, size, data.Elements.Count()); // bytes of XML per second
+    SetCounters(state, size, data.Elements.Count(),
+                PageFaults() - faults); // bytes of XML per second
+}
+
+// The dump as the program saves it: in pieces to a file that is replaced each time, on a
+// memory file system where there is one, so that the disk is not what is timed.
+void BM_SaveXml(benchmark::State& state) {
+    namespace fs = std::filesystem;
+    const auto& image = CachedMixed(state.range(0));
+    TNwnData data;
+    Load(data, image);
+    std::error_code ec;
+    const fs::path base =
+        fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+    const fs::path folder = base / ("vesk-bench-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    const std::string file = (folder / "dump.xml").string();
+    data.SaveXml(file);
+    const long faults = PageFaults();
+    for (auto _ : state)
+        data.SaveXml(file);
+    SetCounters(state, static_cast<std::size_t>(fs::file_size(file, ec)), data.Elements.Count(),
+                PageFaults() - faults); // bytes of XML per second
+    state.SetLabel(base.string());
+    fs::remove_all(folder, ec);
 }
 
 void BM_PathLookup(benchmark::State& state) {
@@ -305,6 +347,7 @@ void BM_MemoryPerElement(benchmark::State& state) {
 BENCHMARK(BM_Load)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Write)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XmlDump)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveXml)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PathLookup)->Arg(1000)->Arg(1000000);
 BENCHMARK(BM_ClearList)
     ->Arg(120000)
@@ -326,7 +369,10 @@ BENCHMARK(BM_MemoryPerElement)
 
 // Freed memory is kept for the next iteration at every size (the heap's defaults would hand
 // big blocks back to the system and fault them in again, which only the big sizes pay), so
-// that sizes compare like for like. Pass --cold to keep the defaults.
+// that sizes compare like for like. Blocks of 32 MB and more would still be mapped afresh on
+// every call (no threshold of the heap goes higher), so room for them is made on the heap
+// once; it is not touched, so it costs no memory until used. Pass --cold to keep the
+// defaults.
 int main(int argc, char** argv) {
     bool cold = false;
     for (int i = 1; i < argc; ++i)
@@ -340,6 +386,11 @@ int main(int argc, char** argv) {
     if (!cold) {
         mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
         mallopt(M_TRIM_THRESHOLD, 1 << 30);
+        mallopt(M_MMAP_MAX, 0);
+        void* room = malloc(512u << 20);
+        benchmark::DoNotOptimize(room); // the pair must not be left out
+        free(room);
+        mallopt(M_MMAP_MAX, 65536);
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

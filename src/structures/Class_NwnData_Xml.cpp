@@ -6,7 +6,12 @@
 // 8-bit bytes, so the declaration names windows-1252, and attribute values are escaped.
 // Bytes that XML 1.0 cannot carry at all (control characters other than tab, line feed and
 // carriage return, and the five codes windows-1252 leaves undefined) are written as "?".
+//
+// The text is made in one walk. As bytes it is made in one buffer sized from the Element count;
+// as a file it goes out in pieces of about a megabyte, so a dump of millions of Elements never
+// holds its whole text, and no buffer has to grow and be copied on the way.
 #include "structures/Class_NwnData.h"
+#include "structures/Header_Files.h"
 
 #include <charconv>
 
@@ -62,27 +67,39 @@ void Number(std::string& out, std::int64_t n) {
     out.append(buf, r.ptr);
 }
 
-} // namespace
+// Size of the pieces a dump goes to its file in.
+constexpr std::size_t XmlPiece = 1u << 20;
 
-std::string TNwnData::XmlText(TBicEntry* topEntry, const std::string& signature,
-                              const std::string& version) {
-    if (!topEntry) topEntry = RootEntry();
+std::span<const std::uint8_t> AsBytes(const std::string& s) {
+    return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
+}
+
+// The dump into Out; with a File, every full piece is written to it and Out emptied.
+void DumpXml(TNwnData& data, std::size_t limit, TBicEntry* topEntry, const std::string& signature,
+             const std::string& version, std::string& out, TAtomicFileWriter* file) {
+    if (!topEntry) topEntry = data.RootEntry();
     // Index attributes show the whole structure's writing order. Dumping from the first Entry,
     // the dump's own walk meets everything in that order and numbers as it goes.
-    TBicEntry* first = Entries.At(0);
+    TBicEntry* first = data.Entries.At(0);
     const bool numberAsWeGo = topEntry && topEntry == first;
-    if (!numberAsWeGo) Renumber(first);
+    if (!numberAsWeGo) data.Renumber(first);
     std::int32_t entryNo = 0, elementNo = 0;
+    // Numbers given as we go leave the Index lookup stale, also when a piece cannot be written.
+    struct TStaleIndex {
+        TNwnData& Data;
+        bool Stale;
+        ~TStaleIndex() {
+            if (Stale) Data.Entries.InvalidateIndexCache();
+        }
+    } staleIndex{data, numberAsWeGo};
 
-    std::string out;
-    out.reserve(static_cast<std::size_t>(Elements.Count()) * 96 + 256);
     out += "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n";
     out += "<BIC>\r\n";
     out += "\t<signature value=\"";
-    Escaped(out, signature.empty() ? Signature : signature);
+    Escaped(out, signature.empty() ? data.Signature : signature);
     out += "\"/>\r\n";
     out += "\t<version value=\"";
-    Escaped(out, version.empty() ? Version : version);
+    Escaped(out, version.empty() ? data.Version : version);
     out += "\"/>\r\n";
 
     struct TFrame {
@@ -93,7 +110,6 @@ std::string TNwnData::XmlText(TBicEntry* topEntry, const std::string& signature,
         bool Nested; // a CAPREF's Entry: no entry line; closes its CAPREF's element
     };
     std::vector<TFrame> stack;
-    const std::size_t limit = WalkLimit();
     auto enter = [&](TBicEntry* e, int depth, bool nested) {
         if (stack.size() > limit) { // a cycle made by hand is not followed
             if (nested) {
@@ -117,6 +133,10 @@ std::string TNwnData::XmlText(TBicEntry* topEntry, const std::string& signature,
     };
     if (topEntry) enter(topEntry, 0, false);
     while (!stack.empty()) {
+        if (file && out.size() >= XmlPiece) {
+            file->Write(AsBytes(out));
+            out.clear();
+        }
         TFrame& f = stack.back();
         if (f.List) {
             if (f.Next < f.List->Count()) {
@@ -177,16 +197,27 @@ std::string TNwnData::XmlText(TBicEntry* topEntry, const std::string& signature,
         }
     }
     out += "</BIC>\r\n";
-    if (numberAsWeGo) Entries.InvalidateIndexCache();
+}
+
+} // namespace
+
+std::string TNwnData::XmlText(TBicEntry* topEntry, const std::string& signature,
+                              const std::string& version) {
+    std::string out;
+    out.reserve(static_cast<std::size_t>(Elements.Count()) * 96 + 256);
+    DumpXml(*this, WalkLimit(), topEntry, signature, version, out, nullptr);
     return out;
 }
 
 void TNwnData::SaveXml(const std::string& fileName, TBicEntry* topEntry,
                        const std::string& signature, const std::string& version) {
     if (fileName.empty()) return;
-    const std::string text = XmlText(topEntry, signature, version);
-    SaveBytesToFile(fileName, std::span<const std::uint8_t>(
-                                  reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    TAtomicFileWriter file(fileName); // the old file stays whole until Commit
+    std::string piece;
+    piece.reserve(XmlPiece + 4096);
+    DumpXml(*this, WalkLimit(), topEntry, signature, version, piece, &file);
+    file.Write(AsBytes(piece));
+    file.Commit();
 }
 
 } // namespace vesk

@@ -26,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QWindow>
 
@@ -366,6 +367,14 @@ void TfmSkin::ShowPage(int page) {
     CurrentPage = page;
 }
 
+void TfmSkin::ShowNoPage() {
+    CurrentPage = 0;
+    if (Skin.Empty()) return;
+    for (int p = 1; p <= 7; ++p)
+        PageButtons[p - 1]->SetPicture(Skin.SkinImages[Skin.PageButtonImageIndex(p, false)]);
+    imgForm->SetPicture(Skin.Image("form"));
+}
+
 void TfmSkin::HideAllPages() {
     for (int page = 1; page <= 7; ++page)
         if (PageNames[page]) PageNames[page]->hide();
@@ -392,7 +401,10 @@ void TfmSkin::ExecuteFileOpen() {
     ClearAllPages();
     const bool opened = PC->OpenCharacter(std::string());
     EnableDocumentActions();
-    if (opened) OnClick_Button(1);
+    if (opened)
+        OnClick_Button(1);
+    else
+        ShowNoPage();
 }
 
 void TfmSkin::ExecuteFileSave() {
@@ -475,23 +487,56 @@ void TfmSkin::EditCommand(const char* slot) {
         QMetaObject::invokeMethod(focused, slot);
 }
 
+/// The standard find dialog's answer when a text is not in the field.
+std::string NotFoundMessage(const QString& text) {
+    return "Cannot find \"" + FromQt(text) + "\"";
+}
+
 namespace {
 
-/// Finds Text after the cursor of a text field (case ignored) and selects it.
+/// Finds Text (case ignored) in a document from a cursor, wrapping to the start once.
+bool FindInDocument(QTextDocument* document, QTextCursor& cursor, const QString& text) {
+    QTextCursor found = document->find(text, cursor);
+    if (found.isNull()) found = document->find(text, 0);
+    if (found.isNull()) return false;
+    cursor = found;
+    return true;
+}
+
+} // namespace
+
 bool FindInField(QWidget* field, const QString& text) {
-    if (text.isEmpty()) return false;
+    if (text.isEmpty() || !field) return false;
     if (auto* line = qobject_cast<QLineEdit*>(field)) {
         const int from =
             line->hasSelectedText() ? line->selectionStart() + 1 : line->cursorPosition();
-        const int at = line->text().indexOf(text, from, Qt::CaseInsensitive);
+        int at = line->text().indexOf(text, from, Qt::CaseInsensitive);
+        if (at < 0) at = line->text().indexOf(text, 0, Qt::CaseInsensitive);
         if (at < 0) return false;
         line->setSelection(at, static_cast<int>(text.size()));
         return true;
     }
-    if (auto* plain = qobject_cast<QPlainTextEdit*>(field)) return plain->find(text);
-    if (auto* rich = qobject_cast<QTextEdit*>(field)) return rich->find(text);
-    return false;
+    QTextCursor cursor;
+    QTextDocument* document = nullptr;
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(field)) {
+        cursor = plain->textCursor();
+        document = plain->document();
+    } else if (auto* rich = qobject_cast<QTextEdit*>(field)) {
+        cursor = rich->textCursor();
+        document = rich->document();
+    } else {
+        return false;
+    }
+    if (cursor.hasSelection()) cursor.setPosition(cursor.selectionStart() + 1);
+    if (!FindInDocument(document, cursor, text)) return false;
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(field))
+        plain->setTextCursor(cursor);
+    else
+        static_cast<QTextEdit*>(field)->setTextCursor(cursor);
+    return true;
 }
+
+namespace {
 
 QString SelectedText(QWidget* field) {
     if (auto* line = qobject_cast<QLineEdit*>(field)) return line->selectedText();
@@ -501,16 +546,55 @@ QString SelectedText(QWidget* field) {
     return QString();
 }
 
+bool FieldReadOnly(QWidget* field) {
+    if (auto* line = qobject_cast<QLineEdit*>(field)) return line->isReadOnly();
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(field)) return plain->isReadOnly();
+    if (auto* rich = qobject_cast<QTextEdit*>(field)) return rich->isReadOnly();
+    return true;
+}
+
 void ReplaceSelection(QWidget* field, const QString& with) {
-    if (auto* line = qobject_cast<QLineEdit*>(field); line && !line->isReadOnly())
+    if (FieldReadOnly(field)) return;
+    if (auto* line = qobject_cast<QLineEdit*>(field))
         line->insert(with);
-    else if (auto* plain = qobject_cast<QPlainTextEdit*>(field); plain && !plain->isReadOnly())
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(field))
         plain->insertPlainText(with);
-    else if (auto* rich = qobject_cast<QTextEdit*>(field); rich && !rich->isReadOnly())
+    else if (auto* rich = qobject_cast<QTextEdit*>(field))
         rich->insertPlainText(with);
 }
 
 } // namespace
+
+int ReplaceAllInField(QWidget* field, const QString& what, const QString& with) {
+    if (what.isEmpty() || !field || FieldReadOnly(field)) return 0;
+    if (auto* line = qobject_cast<QLineEdit*>(field)) {
+        QString text = line->text();
+        const int count = static_cast<int>(text.count(what, Qt::CaseInsensitive));
+        if (count == 0) return 0;
+        text.replace(what, with, Qt::CaseInsensitive);
+        line->selectAll();
+        line->insert(text); // one step, which Undo takes back
+        return count;
+    }
+    QTextDocument* document = nullptr;
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(field))
+        document = plain->document();
+    else if (auto* rich = qobject_cast<QTextEdit*>(field))
+        document = rich->document();
+    if (!document) return 0;
+    int count = 0;
+    QTextCursor edit(document);
+    edit.beginEditBlock();
+    // Each search starts after the last replacement, so a replacement holding the searched
+    // text is not found again.
+    for (QTextCursor found = document->find(what, 0); !found.isNull();
+         found = document->find(what, found)) {
+        found.insertText(with);
+        ++count;
+    }
+    edit.endEditBlock();
+    return count;
+}
 
 void TfmSkin::SearchFind() {
     QWidget* field = QApplication::focusWidget();
@@ -518,36 +602,50 @@ void TfmSkin::SearchFind() {
     const QString text =
         QInputDialog::getText(this, QStringLiteral("Find"), QStringLiteral("Find what:"),
                               QLineEdit::Normal, SelectedText(field), &ok);
-    if (ok && field) FindInField(field, text);
+    if (!ok || !field || text.isEmpty()) return;
+    field->setFocus();
+    if (!FindInField(field, text) && UI) UI->ShowMessage(NotFoundMessage(text));
 }
 
 void TfmSkin::SearchReplace() {
     QWidget* field = QApplication::focusWidget();
     if (!field) return;
     QDialog dialog(this, Qt::Tool);
+    dialog.setObjectName(QStringLiteral("dlgReplace"));
     dialog.setWindowTitle(QStringLiteral("Replace"));
     auto* form = new QFormLayout(&dialog);
     auto* what = new QLineEdit(SelectedText(field));
+    what->setObjectName(QStringLiteral("edFindWhat"));
     auto* with = new QLineEdit;
+    with->setObjectName(QStringLiteral("edReplaceWith"));
     form->addRow(QStringLiteral("Find what:"), what);
     form->addRow(QStringLiteral("Replace with:"), with);
     auto* buttons = new QDialogButtonBox;
+    QPushButton* next =
+        buttons->addButton(QStringLiteral("&Find Next"), QDialogButtonBox::ActionRole);
+    next->setObjectName(QStringLiteral("btFindNext"));
     QPushButton* replace =
-        buttons->addButton(QStringLiteral("&Replace"), QDialogButtonBox::AcceptRole);
+        buttons->addButton(QStringLiteral("&Replace"), QDialogButtonBox::ActionRole);
+    replace->setObjectName(QStringLiteral("btReplace"));
     QPushButton* all =
-        buttons->addButton(QStringLiteral("Replace &All"), QDialogButtonBox::AcceptRole);
+        buttons->addButton(QStringLiteral("Replace &All"), QDialogButtonBox::ActionRole);
+    all->setObjectName(QStringLiteral("btReplaceAll"));
     buttons->addButton(QDialogButtonBox::Cancel);
     form->addRow(buttons);
+    const auto notFound = [&] {
+        if (UI) UI->ShowMessage(NotFoundMessage(what->text()));
+    };
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(next, &QPushButton::clicked, &dialog, [&] {
+        if (!FindInField(field, what->text())) notFound();
+    });
     QObject::connect(replace, &QPushButton::clicked, &dialog, [&] {
         if (SelectedText(field).compare(what->text(), Qt::CaseInsensitive) == 0)
             ReplaceSelection(field, with->text());
-        FindInField(field, what->text());
+        if (!FindInField(field, what->text())) notFound();
     });
     QObject::connect(all, &QPushButton::clicked, &dialog, [&] {
-        if (auto* line = qobject_cast<QLineEdit*>(field)) line->setCursorPosition(0);
-        while (FindInField(field, what->text()))
-            ReplaceSelection(field, with->text());
+        if (ReplaceAllInField(field, what->text(), with->text()) == 0) notFound();
         dialog.accept();
     });
     dialog.exec();

@@ -12,7 +12,13 @@
 #include "platform/Class_IniFile.h"
 #include "ui/main/Class_Image32.h"
 #include "ui/main/Header_Skin.h"
-#include "ui/pages/Header_Frames.h"
+#include "ui/pages/Frame_Abilities.h"
+#include "ui/pages/Frame_Appearance.h"
+#include "ui/pages/Frame_Classes.h"
+#include "ui/pages/Frame_Feats.h"
+#include "ui/pages/Frame_Skills.h"
+#include "ui/pages/Frame_Stats.h"
+#include "ui/pages/Frame_Vitals.h"
 
 #include <QAction>
 #include <QMenu>
@@ -40,6 +46,15 @@ std::string LogNotFoundMessage(const std::string& fileName);
 /// The Classes and Levels Wizard's preselected operation for a click on a Classes page box
 /// (Tag 1-3 class boxes, 11-13 level boxes; any other tag: the menu or a shortcut).
 int CLWPreselection(int tag, bool boxEmpty, bool addLevelEnabled);
+
+/// Finds Text in a text field (case ignored) from the cursor, wrapping to the start, and
+/// selects it; false when the field does not hold it.
+bool FindInField(QWidget* field, const QString& text);
+/// Replaces every What (case ignored) in an editable text field in one undoable step; the
+/// number replaced.
+int ReplaceAllInField(QWidget* field, const QString& what, const QString& with);
+/// The message of Find and Replace when the text is not in the field.
+std::string NotFoundMessage(const QString& text);
 
 class TfmSkin : public QWidget {
     Q_OBJECT
@@ -112,6 +127,8 @@ public:
     void OnClick_Button(int tag);
     /// Shows page 1-7: its button highlighted, its frame filled and in front, its background.
     void ShowPage(int page);
+    /// No page shown: every button in its normal picture, the background without a page name.
+    void ShowNoPage();
     /// Hides the seven page frames (the blank frame stays).
     void HideAllPages();
     /// Empties the pages before another file is opened.

@@ -1,8 +1,16 @@
 #include "ui/pages/Header_Frames.h"
 
+#include "character/Class_NwnPC.h"
+#include "character/Class_VeskLists.h"
+#include "platform/Header_CodePage.h"
+#include "structures/Header_NwnData.h"
+#include "structures/Header_NwnDataHL.h"
+#include "ui/main/Form_Main.h"
+
 #include <QFontDatabase>
-#include <QHeaderView>
 #include <QMouseEvent>
+
+#include <limits>
 
 namespace vesk {
 
@@ -30,6 +38,118 @@ int ControlTag(const QObject* control) {
     return control ? control->property("Tag").toInt() : 0;
 }
 
+// ---- reaching the character ----------------------------------------------------------------
+
+bool PageLoaded() {
+    return fmSkin && fmSkin->DocumentLoaded();
+}
+
+TNwnPC& PagePC() {
+    return *fmSkin->PC;
+}
+
+const TVeskLists& PageLists() {
+    return *fmSkin->Lists;
+}
+
+TUserInterface* PageUI() {
+    return fmSkin ? fmSkin->UI : nullptr;
+}
+
+// ---- numbers in boxes -------------------------------------------------------------------------
+
+std::optional<std::int64_t> WholeNumber(const QString& text) {
+    qsizetype i = 0;
+    if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) ++i;
+    if (i == text.size()) return std::nullopt;
+    std::int64_t value = 0;
+    for (; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9') return std::nullopt;
+        if (value > (std::numeric_limits<std::int64_t>::max() - 9) / 10) return std::nullopt;
+        value = value * 10 + (c - u'0');
+    }
+    return text.startsWith(u'-') ? -value : value;
+}
+
+bool FitsIntegerType(std::uint8_t type, std::int64_t value) {
+    switch (type) {
+    case TypeUINT8:
+        return value >= 0 && value <= 0xFF;
+    case TypeINT8:
+        return value >= -128 && value <= 127;
+    case TypeUINT16:
+        return value >= 0 && value <= 0xFFFF;
+    case TypeINT16:
+        return value >= -32768 && value <= 32767;
+    // The typed setters take 32-bit numbers, so a UINT32 field stops at the INT32 limit.
+    case TypeUINT32:
+        return value >= 0 && value <= std::numeric_limits<std::int32_t>::max();
+    case TypeINT32:
+        return value >= std::numeric_limits<std::int32_t>::min() &&
+               value <= std::numeric_limits<std::int32_t>::max();
+    default:
+        return false;
+    }
+}
+
+std::uint8_t StoredIntegerType(const std::string& label, std::uint8_t type) {
+    if (!PageLoaded()) return type;
+    const TBicElement* field = PagePC().Data().FindElement(label);
+    if (field->IsValid() && field->Type <= TypeINT32) return field->Type;
+    return type;
+}
+
+QString FieldNumberText(const std::string& label) {
+    if (!PageLoaded()) return QString();
+    const TBicElement* field = PagePC().Data().FindElement(label);
+    if (!field->IsValid()) return QString();
+    return QString::number(field->Value.AsInteger());
+}
+
+// ---- the binding helpers --------------------------------------------------------------------
+
+int FieldComboIndex(const std::string& label, const std::string& key, const std::string& listName) {
+    if (!PageLoaded()) return -1;
+    const std::string k = key.empty() ? label : key;
+    const std::string list = listName.empty() ? k + "s" : listName;
+    const std::int32_t stored = GetElementInt(PagePC().Data(), label);
+    return PageLists().LookupInt(list, "index", stored, k);
+}
+
+void StoreEdit(QLineEdit* edit, const std::string& label, std::uint8_t type) {
+    if (!edit || !PageLoaded()) return;
+    TNwnData& data = PagePC().Data();
+    switch (ControlTag(edit)) {
+    case 1:
+        SetElementText(data, label, FromQt(edit->text()), false, type);
+        break;
+    case 2: {
+        if (edit->text().isEmpty()) return;
+        const std::optional<std::int64_t> n = WholeNumber(edit->text());
+        // A number the field cannot hold would be stored cut to its width (-1 as 255):
+        // refused like any other text that is not a number for this field.
+        if (!n || !FitsIntegerType(StoredIntegerType(label, type), *n)) {
+            edit->clear();
+            return;
+        }
+        SetElementInt(data, label, static_cast<std::int32_t>(*n), false, type);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void StoreCombo(QComboBox* combo, const std::string& label, std::uint8_t type,
+                const std::string& listName, const std::string& key) {
+    if (!combo || !PageLoaded() || combo->currentIndex() < 0) return;
+    const std::string k = key.empty() ? label : key;
+    const std::string list = listName.empty() ? k + "s" : listName;
+    const std::int32_t n = PageLists().LookupInt(list, k, combo->currentIndex(), "index");
+    SetElementInt(PagePC().Data(), label, n, false, type);
+}
+
 // ---- TFrameBase ------------------------------------------------------------------------
 
 TFrameBase::TFrameBase(QWidget* parent) : QWidget(parent) {
@@ -40,11 +160,20 @@ TFrameBase::TFrameBase(QWidget* parent) : QWidget(parent) {
     imgFrame->setGeometry(0, 0, FrameWidth, FrameHeight);
 }
 
+void TFrameBase::FrameEnter() {
+    if (!PageLoaded()) return;
+    TFilling filling(*this);
+    FillPage();
+}
+
 void TFrameBase::ClearPage() {
+    TFilling filling(*this);
+    ClearControls();
+}
+
+void TFrameBase::ClearControls() {
     for (QLineEdit* edit : findChildren<QLineEdit*>())
         if (!edit->parentWidget() || !qobject_cast<QComboBox*>(edit->parentWidget())) edit->clear();
-    for (QPlainTextEdit* memo : findChildren<QPlainTextEdit*>())
-        memo->clear();
     for (QComboBox* combo : findChildren<QComboBox*>())
         combo->setCurrentIndex(-1);
 }
@@ -69,166 +198,35 @@ QComboBox* TFrameBase::AddCombo(const char* name, int x, int y, int w, int tag) 
     combo->setProperty("Tag", tag);
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     combo->setMinimumContentsLength(1);
+    // Long names (sound sets, appearances) need a wider list than the box.
+    combo->view()->setMinimumWidth(w);
+    combo->view()->setTextElideMode(Qt::ElideNone);
     return combo;
 }
 
-// ---- the pages ---------------------------------------------------------------------------
-
-TFrameBlank::TFrameBlank(QWidget* parent) : TFrameBase(parent) {
-    setObjectName(QStringLiteral("FrameBlank"));
+TImage32* TFrameBase::AddPicture(const char* name, int x, int y, int w, int h) {
+    auto* picture = new TImage32(this);
+    picture->setObjectName(QLatin1String(name));
+    picture->setGeometry(x, y, w, h);
+    return picture;
 }
 
-TFrameVitals::TFrameVitals(QWidget* parent) : TFrameBase(parent) {
-    setObjectName(QStringLiteral("FrameVitals"));
-    edFirstName = AddEdit("edFirstName", 16, 32, 137, 1);
-    edLastName = AddEdit("edLastName", 168, 32, 137, 1);
-    cbGender = AddCombo("cbGender", 16, 80, 81);
-    cbRace = AddCombo("cbRace", 112, 80, 129);
-    edAge = AddEdit("edAge", 256, 80, 49, 2);
-    edSubrace = AddEdit("edSubrace", 16, 128, 137, 1);
-    edDeity = AddEdit("edDeity", 168, 128, 137, 1);
-    meDesc = new QPlainTextEdit(this);
-    meDesc->setObjectName(QStringLiteral("meDesc"));
-    meDesc->setGeometry(16, 192, 313, 113);
-    meDesc->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+void TFrameBase::OnEdited(QLineEdit* edit, std::function<void()> store) {
+    connect(edit, &QLineEdit::textChanged, this, [this, store = std::move(store)] {
+        if (Writing()) store();
+    });
 }
 
-TFrameAppearance::TFrameAppearance(QWidget* parent) : TFrameBase(parent) {
-    setObjectName(QStringLiteral("FrameAppearance"));
-    img32Portrait = new TImage32(this);
-    img32Portrait->setObjectName(QStringLiteral("img32Portrait"));
-    img32Portrait->setGeometry(24, 32, 64, 100);
-    edPortrait = AddEdit("edPortrait", 112, 32, 161, 1);
-    imgBrowse = new TImage32(this);
-    imgBrowse->setObjectName(QStringLiteral("imgBrowse"));
-    imgBrowse->setGeometry(280, 32, 33, 21);
-    imgBrowse->setCursor(Qt::PointingHandCursor);
-    cbPortraitId = AddCombo("cbPortraitId", 112, 80, 161);
-    cbSoundSet = AddCombo("cbSoundSet", 112, 128, 161);
-    cbAppearance = AddCombo("cbAppearance", 112, 176, 161);
-}
-
-void TFrameAppearance::ClearPage() {
-    TFrameBase::ClearPage();
-    img32Portrait->Clear();
-}
-
-TFrameStats::TFrameStats(QWidget* parent) : TFrameBase(parent) {
-    setObjectName(QStringLiteral("FrameStats"));
-    edSTR = AddEdit("edSTR", 16, 32, 49, 2, 2);
-    edDEX = AddEdit("edDEX", 16, 80, 49, 2, 2);
-    edCON = AddEdit("edCON", 16, 128, 49, 2, 2);
-    edINT = AddEdit("edINT", 16, 176, 49, 2, 2);
-    edWIS = AddEdit("edWIS", 16, 224, 49, 2, 2);
-    edCHA = AddEdit("edCHA", 16, 272, 49, 2, 2);
-    edRefSave = AddEdit("edRefSave", 112, 32, 49, 2, 2, true);
-    edFortSave = AddEdit("edFortSave", 112, 80, 49, 2, 2, true);
-    edWillSave = AddEdit("edWillSave", 112, 128, 49, 2, 2, true);
-    cbMoveRate = AddCombo("cbMoveRate", 112, 176, 89);
-    edGold = AddEdit("edGold", 112, 272, 81, 2, 9);
-    edHPCurr = AddEdit("edHPCurr", 208, 32, 49, 2, 5);
-    edHPMax = AddEdit("edHPMax", 272, 32, 49, 0, 5, true);
+void TFrameBase::OnChosen(QComboBox* combo, std::function<void()> store) {
+    connect(combo, &QComboBox::currentIndexChanged, this, [this, store = std::move(store)] {
+        if (Writing()) store();
+    });
 }
 
 void TClickEdit::mouseReleaseEvent(QMouseEvent* event) {
     QLineEdit::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         emit Click();
-}
-
-TFrameClasses::TFrameClasses(QWidget* parent) : TFrameBase(parent) {
-    setObjectName(QStringLiteral("FrameClasses"));
-    auto box = [this](const char* name, int x, int y, int w, int tag, int maxLength) {
-        auto* edit = new TClickEdit(this);
-        edit->setObjectName(QLatin1String(name));
-        edit->setGeometry(x, y, w, RowHeight);
-        edit->setProperty("Tag", tag);
-        edit->setReadOnly(true);
-        edit->setFocusPolicy(Qt::ClickFocus); // no tab stop
-        if (maxLength > 0) edit->setMaxLength(maxLength);
-        return edit;
-    };
-    edClass1 = box("edClass1", 16, 32, 137, 1, 0);
-    edClass2 = box("edClass2", 16, 80, 137, 2, 0);
-    edClass3 = box("edClass3", 16, 128, 137, 3, 0);
-    edLevel1 = box("edLevel1", 168, 32, 49, 11, 2);
-    edLevel2 = box("edLevel2", 168, 80, 49, 12, 2);
-    edLevel3 = box("edLevel3", 168, 128, 49, 13, 2);
-    edExp = AddEdit("edExp", 16, 192, 81, 2, 6);
-    img32LC = new TImage32(this);
-    img32LC->setObjectName(QStringLiteral("img32LC"));
-    img32LC->setGeometry(136, 176, 80, 16);
-    edLC = AddEdit("edLC", 136, 192, 49, 2, 3);
-    img32GE = new TImage32(this);
-    img32GE->setObjectName(QStringLiteral("img32GE"));
-    img32GE->setGeometry(217, 176, 80, 16);
-    edGE = AddEdit("edGE", 217, 192, 49, 2, 3);
-    cbDomain1 = AddCombo("cbDomain1", 16, 240, 81, 1);
-    cbDomain2 = AddCombo("cbDomain2", 112, 240, 81, 2);
-}
-
-void TFrameClasses::ClearPage() {
-    TFrameBase::ClearPage();
-    img32LC->Clear();
-    img32GE->Clear();
-}
-
-TFrameSkills::TFrameSkills(QWidget* parent) : TFrameBase(parent) {
-    setObjectName(QStringLiteral("FrameSkills"));
-    vlSkills = new QTableWidget(0, 2, this);
-    vlSkills->setObjectName(QStringLiteral("vlSkills"));
-    vlSkills->setGeometry(16, 16, 289, 289);
-    vlSkills->horizontalHeader()->hide();
-    vlSkills->verticalHeader()->hide();
-    vlSkills->verticalHeader()->setDefaultSectionSize(18);
-    vlSkills->setColumnWidth(0, 226);
-    vlSkills->setColumnWidth(1, 57);
-    vlSkills->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    vlSkills->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    vlSkills->setEditTriggers(QAbstractItemView::AllEditTriggers);
-    vlSkills->setSelectionMode(QAbstractItemView::SingleSelection);
-}
-
-void TFrameSkills::InsertRow(const QString& key, const QString& value) {
-    const int row = vlSkills->rowCount();
-    vlSkills->insertRow(row);
-    auto* name = new QTableWidgetItem(key);
-    name->setFlags(Qt::ItemIsEnabled); // the name column is fixed
-    vlSkills->setItem(row, 0, name);
-    vlSkills->setItem(row, 1, new QTableWidgetItem(value));
-}
-
-void TFrameSkills::ClearPage() {
-    for (int row = 0; row < vlSkills->rowCount(); ++row)
-        if (QTableWidgetItem* value = vlSkills->item(row, 1)) value->setText(QString());
-}
-
-TFrameFeats::TFrameFeats(QWidget* parent) : TFrameBase(parent) {
-    setObjectName(QStringLiteral("FrameFeats"));
-    clFeats = new QListWidget(this);
-    clFeats->setObjectName(QStringLiteral("clFeats"));
-    clFeats->setGeometry(16, 16, 289, 289);
-    clFeats->setUniformItemSizes(true);
-    // Items are 13 pixels high: the check box must fit inside one.
-    clFeats->setStyleSheet(QStringLiteral("QListWidget::indicator { width: 10px; height: 10px; }"));
-}
-
-void TFrameFeats::AddFeats(const QStringList& texts) {
-    for (const QString& text : texts) {
-        auto* item = new QListWidgetItem(text, clFeats);
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
-        item->setSizeHint(QSize(0, 13));
-    }
-}
-
-void TFrameFeats::ClearPage() {
-    for (int i = 0; i < clFeats->count(); ++i)
-        clFeats->item(i)->setCheckState(Qt::Unchecked);
-}
-
-TFrameAbilities::TFrameAbilities(QWidget* parent) : TFrameBase(parent) {
-    setObjectName(QStringLiteral("FrameAbilities"));
 }
 
 } // namespace vesk

@@ -1,29 +1,84 @@
-// The eight page frames of the character sheet. Each page is a 350x320 frame inside the main
-// window's frame panel: a skin picture (imgFrame) with the field captions drawn into it, and
-// the controls sitting at fixed places over that picture, so the places below must match the
-// skin's drawings pixel for pixel.
+// The page frames of the character sheet and the helpers that bind their boxes to the
+// character's fields.
 //
-// The frames carry their controls and the two operations the main window calls on every page
-// (FrameEnter before a page is shown, ClearPage before another file is opened). Binding the
-// controls to the character's fields is the pages' own work and lives in their overrides.
+// Each page is a 350x320 frame inside the main window's frame panel: a skin picture (imgFrame)
+// with the field captions drawn into it, and the controls sitting at fixed places over that
+// picture, so the places in the Frame_* units must match the skin's drawings pixel for pixel.
+//
+// Pages keep no copy of the character. FrameEnter fills the controls from the loaded structure
+// each time the page is switched to; every change the user makes is written at once. Filling
+// writes nothing (only the Skills page writes back its limited ranks): a page shown and left
+// alone leaves the structure as it was, so no field appears in a file because it was shown.
+// Pages reach the character and the lookup lists through the main window (fmSkin).
 #pragma once
 
 #include "ui/main/Class_Image32.h"
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QListWidget>
-#include <QPlainTextEdit>
-#include <QTableWidget>
 #include <QWidget>
 
-#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
 
 namespace vesk {
+
+class TNwnPC;
+class TVeskLists;
+class TUserInterface;
 
 /// The page font: Tahoma 8 point (bold for the page, regular for drop-down lists), with a
 /// stand-in family where Tahoma is not installed.
 QFont PageFont(bool bold);
+
+/// "Tag" of a control (the number a group of controls is told apart by); 0 when none.
+int ControlTag(const QObject* control);
+
+// ---- reaching the character ----------------------------------------------------------------
+
+/// Whether the main window holds a loaded document.
+bool PageLoaded();
+/// The main window's character object (only valid while PageLoaded()).
+TNwnPC& PagePC();
+/// The main window's lookup lists.
+const TVeskLists& PageLists();
+/// The main window's user interface for messages; null without a main window.
+TUserInterface* PageUI();
+
+// ---- numbers in boxes -------------------------------------------------------------------------
+
+/// A whole decimal number with an optional leading sign, nothing else; none otherwise.
+std::optional<std::int64_t> WholeNumber(const QString& text);
+/// Whether an integer field of that type can hold the number unchanged (types without an
+/// integer range answer false).
+bool FitsIntegerType(std::uint8_t type, std::int64_t value);
+/// The type a write to the top-level field would store into: its own type when it exists
+/// as an integer field, else Type (the type it is created with).
+std::uint8_t StoredIntegerType(const std::string& label, std::uint8_t type);
+
+/// The field as a decimal number; empty when the character lacks it (a box does not show a
+/// missing field as -1).
+QString FieldNumberText(const std::string& label);
+
+// ---- the binding helpers --------------------------------------------------------------------
+
+/// Combo position that shows the number stored in the field: the ordinal of the first item of
+/// the list whose Key equals it, -1 when there is none. Key defaults to the label, the list
+/// name to Key + "s".
+int FieldComboIndex(const std::string& label, const std::string& key = {},
+                    const std::string& listName = {});
+/// Writes an edit box into the field by its tag: 1 the text, 2 a whole number (text that is
+/// not one, or a number the field's type cannot hold, empties the box and writes nothing).
+/// Creates the field with Type in the top-level Entry when it is missing.
+void StoreEdit(QLineEdit* edit, const std::string& label, std::uint8_t type);
+/// Writes the Key value of the selected item into the field (created with Type when missing).
+/// Key defaults to the label, the list name to Key + "s".
+void StoreCombo(QComboBox* combo, const std::string& label, std::uint8_t type,
+                const std::string& listName = {}, const std::string& key = {});
+
+// ---- the page frame ---------------------------------------------------------------------------
 
 class TFrameBase : public QWidget {
     Q_OBJECT
@@ -34,77 +89,55 @@ public:
     TFrameBase& operator=(const TFrameBase&) = delete;
 
     /// Fills the page from the loaded character; called each time the page is switched to.
-    virtual void FrameEnter() {}
+    /// Does nothing while no document is loaded.
+    void FrameEnter();
     /// Empties the page's controls before another file is opened.
-    virtual void ClearPage();
+    void ClearPage();
 
     TImage32* imgFrame;
 
 protected:
+    /// The page's own fill (called with writing switched off).
+    virtual void FillPage() {}
+    /// The page's own clearing (called with writing switched off).
+    virtual void ClearControls();
+    /// Whether a change of a control is the user's and may be written.
+    bool Writing() const { return !FFilling && PageLoaded(); }
+
+    /// Switches writing off for one scope: filling and clearing set controls, which must not
+    /// write what they show back into the character.
+    class TFilling {
+    public:
+        explicit TFilling(TFrameBase& frame) : Frame(frame), Was(frame.FFilling) {
+            Frame.FFilling = true;
+        }
+        ~TFilling() { Frame.FFilling = Was; }
+        TFilling(const TFilling&) = delete;
+        TFilling& operator=(const TFilling&) = delete;
+
+    private:
+        TFrameBase& Frame;
+        bool Was;
+    };
+
     /// A one-line edit box at the given place, carrying a tag and a maximum length (0: none).
     QLineEdit* AddEdit(const char* name, int x, int y, int w, int tag, int maxLength = 0,
                        bool readOnly = false);
     /// A drop-down list (no typing) at the given place, 21 pixels high.
     QComboBox* AddCombo(const char* name, int x, int y, int w, int tag = 0);
+    /// A picture control at the given place.
+    TImage32* AddPicture(const char* name, int x, int y, int w, int h);
+    /// Runs Store whenever the user changes the box's text.
+    void OnEdited(QLineEdit* edit, std::function<void()> store);
+    /// Runs Store whenever the user chooses another item.
+    void OnChosen(QComboBox* combo, std::function<void()> store);
+
+private:
+    bool FFilling = false;
 };
 
-/// Shown behind the pages while no character is loaded; only its picture.
-class TFrameBlank : public TFrameBase {
-    Q_OBJECT
-public:
-    /// Only the picture.
-    explicit TFrameBlank(QWidget* parent = nullptr);
-};
-
-class TFrameVitals : public TFrameBase {
-    Q_OBJECT
-public:
-    /// Builds the page's controls at their places over the picture.
-    explicit TFrameVitals(QWidget* parent = nullptr);
-
-    QLineEdit *edFirstName, *edLastName, *edAge, *edSubrace, *edDeity;
-    QComboBox *cbGender, *cbRace;
-    QPlainTextEdit* meDesc;
-};
-
-class TFrameAppearance : public TFrameBase {
-    Q_OBJECT
-public:
-    /// Builds the page's controls at their places over the picture.
-    explicit TFrameAppearance(QWidget* parent = nullptr);
-    void ClearPage() override;
-
-    TImage32* img32Portrait;
-    QLineEdit* edPortrait;
-    TImage32* imgBrowse;
-    QComboBox *cbPortraitId, *cbSoundSet, *cbAppearance;
-};
-
-class TFrameStats : public TFrameBase {
-    Q_OBJECT
-public:
-    /// Builds the page's controls at their places over the picture.
-    explicit TFrameStats(QWidget* parent = nullptr);
-
-    QLineEdit *edSTR, *edDEX, *edCON, *edINT, *edWIS, *edCHA;
-    QLineEdit *edRefSave, *edFortSave, *edWillSave;
-    QComboBox* cbMoveRate;
-    QLineEdit *edGold, *edHPCurr, *edHPMax;
-};
-
-/// Seven slots of the alignment scale pictures, filled from the skin.
-enum : int {
-    AlignLcChaotic = 0,
-    AlignLcTrue = 1,
-    AlignLcNeutral = 2,
-    AlignLcLawful = 3,
-    AlignGeEvil = 4,
-    AlignGeNeutral = 5,
-    AlignGeGood = 6,
-};
-
-/// A read-only box of the Classes page that reports clicks (class and level boxes open the
-/// Classes and Levels Wizard).
+/// A read-only box that reports clicks (the class and level boxes open the Classes and Levels
+/// Wizard; the maximum hit points open the Max HP dialog).
 class TClickEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -116,60 +149,5 @@ signals:
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 };
-
-class TFrameClasses : public TFrameBase {
-    Q_OBJECT
-public:
-    /// Builds the page's controls at their places over the picture.
-    explicit TFrameClasses(QWidget* parent = nullptr);
-    void ClearPage() override;
-
-    TClickEdit *edClass1, *edClass2, *edClass3;
-    TClickEdit *edLevel1, *edLevel2, *edLevel3;
-    QLineEdit* edExp;
-    TImage32* img32LC;
-    QLineEdit* edLC;
-    TImage32* img32GE;
-    QLineEdit* edGE;
-    QComboBox *cbDomain1, *cbDomain2;
-    /// The alignment pictures, by the slot numbers above.
-    std::array<QImage, 7> bmp32List;
-};
-
-class TFrameSkills : public TFrameBase {
-    Q_OBJECT
-public:
-    /// Builds the page's controls at their places over the picture.
-    explicit TFrameSkills(QWidget* parent = nullptr);
-    void ClearPage() override;
-    /// Appends a row named Key with the given value.
-    void InsertRow(const QString& key, const QString& value);
-
-    QTableWidget* vlSkills;
-};
-
-class TFrameFeats : public TFrameBase {
-    Q_OBJECT
-public:
-    /// Builds the page's controls at their places over the picture.
-    explicit TFrameFeats(QWidget* parent = nullptr);
-    void ClearPage() override;
-    /// Appends one check box item per text.
-    void AddFeats(const QStringList& texts);
-
-    QListWidget* clFeats;
-};
-
-/// Only its picture; it has nothing to clear.
-class TFrameAbilities : public TFrameBase {
-    Q_OBJECT
-public:
-    /// Only the picture.
-    explicit TFrameAbilities(QWidget* parent = nullptr);
-    void ClearPage() override {}
-};
-
-/// "Tag" of a control (the number a group of controls is told apart by); 0 when none.
-int ControlTag(const QObject* control);
 
 } // namespace vesk

@@ -1,0 +1,134 @@
+#include "ui/pages/Frame_Classes.h"
+
+#include "character/Class_NwnPC.h"
+#include "character/Class_VeskLists.h"
+#include "platform/Header_CodePage.h"
+#include "structures/Header_NwnData.h"
+
+#include <algorithm>
+
+namespace vesk {
+
+int LawChaosPicture(int lawChaos, int goodEvil) {
+    if (lawChaos <= 30) return AlignLcChaotic;
+    if (lawChaos > 69) return AlignLcLawful;
+    return goodEvil >= 31 && goodEvil <= 69 ? AlignLcTrue : AlignLcNeutral;
+}
+
+int GoodEvilPicture(int goodEvil) {
+    if (goodEvil <= 30) return AlignGeEvil;
+    if (goodEvil > 69) return AlignGeGood;
+    return AlignGeNeutral;
+}
+
+TFrameClasses::TFrameClasses(QWidget* parent) : TFrameBase(parent) {
+    setObjectName(QStringLiteral("FrameClasses"));
+    auto box = [this](const char* name, int x, int y, int w, int tag, int maxLength) {
+        auto* edit = new TClickEdit(this);
+        edit->setObjectName(QLatin1String(name));
+        edit->setGeometry(x, y, w, 21);
+        edit->setProperty("Tag", tag);
+        edit->setReadOnly(true);
+        edit->setFocusPolicy(Qt::ClickFocus); // no tab stop
+        edit->setCursor(Qt::PointingHandCursor);
+        if (maxLength > 0) edit->setMaxLength(maxLength);
+        return edit;
+    };
+    edClass1 = box("edClass1", 16, 32, 137, 1, 0);
+    edClass2 = box("edClass2", 16, 80, 137, 2, 0);
+    edClass3 = box("edClass3", 16, 128, 137, 3, 0);
+    edLevel1 = box("edLevel1", 168, 32, 49, 11, 2);
+    edLevel2 = box("edLevel2", 168, 80, 49, 12, 2);
+    edLevel3 = box("edLevel3", 168, 128, 49, 13, 2);
+    edExp = AddEdit("edExp", 16, 192, 81, 2, 6);
+    img32LC = AddPicture("img32LC", 136, 176, 80, 16);
+    edLC = AddEdit("edLC", 136, 192, 49, 2, 3);
+    img32GE = AddPicture("img32GE", 217, 176, 80, 16);
+    edGE = AddEdit("edGE", 217, 192, 49, 2, 3);
+    cbDomain1 = AddCombo("cbDomain1", 16, 240, 81, 1);
+    cbDomain2 = AddCombo("cbDomain2", 112, 240, 81, 2);
+
+    OnEdited(edExp, [this] { StoreEdit(edExp, "Experience", TypeUINT32); });
+    connect(edLC, &QLineEdit::textChanged, this, [this] {
+        if (Writing()) edLCChange(false);
+    });
+    connect(edGE, &QLineEdit::textChanged, this, [this] {
+        if (Writing()) edGEChange(false);
+    });
+    OnChosen(cbDomain1, [this] { cbDomainChange(cbDomain1); });
+    OnChosen(cbDomain2, [this] { cbDomainChange(cbDomain2); });
+}
+
+void TFrameClasses::FillPage() {
+    TNwnPC& pc = PagePC();
+    TClickEdit* classes[] = {edClass1, edClass2, edClass3};
+    TClickEdit* levels[] = {edLevel1, edLevel2, edLevel3};
+    for (int i = 0; i < 3; ++i)
+        classes[i]->setText(ToQt(pc.ClassName(i)));
+    for (int i = 0; i < 3; ++i) {
+        const std::int32_t level = pc.ClassLevel(i);
+        levels[i]->setText(level > 0 ? QString::number(level) : QString());
+    }
+    edExp->setText(FieldNumberText("Experience"));
+    edLC->setText(FieldNumberText("LawfulChaotic"));
+    edGE->setText(FieldNumberText("GoodEvil"));
+    // The pictures follow the shown values; filling writes nothing back.
+    edGEChange(false);
+    const TVeskLists& lists = PageLists();
+    cbDomain1->setCurrentIndex(lists.LookupInt("Domains", "index", pc.Domain1(), "domain"));
+    cbDomain2->setCurrentIndex(lists.LookupInt("Domains", "index", pc.Domain2(), "domain"));
+}
+
+void TFrameClasses::ClearControls() {
+    TFrameBase::ClearControls();
+    img32LC->Clear();
+    img32GE->Clear();
+}
+
+std::optional<int> TFrameClasses::ReadAlignment(QLineEdit* box) {
+    const QString text = box->text();
+    if (text.isEmpty()) return std::nullopt;
+    if (const std::optional<std::int64_t> n = WholeNumber(text))
+        return static_cast<int>(std::clamp<std::int64_t>(*n, -1000, 1000));
+    // Not a whole number: the box is emptied, and the leading digits still count.
+    int value = 0;
+    for (QChar c : text) {
+        if (!c.isDigit() || value > 1000) break;
+        value = value * 10 + c.digitValue();
+    }
+    TFilling quiet(*this);
+    box->clear();
+    return value;
+}
+
+void TFrameClasses::edLCChange(bool fromOther) {
+    if (!PageLoaded()) return;
+    if (const std::optional<int> value = ReadAlignment(edLC)) {
+        LawChaos = std::clamp(*value, 0, 100);
+        if (Writing()) PagePC().SetLawfulChaotic(LawChaos);
+        img32LC->SetPicture(bmp32List[LawChaosPicture(LawChaos, GoodEvil)]);
+    }
+    if (!fromOther) edGEChange(true);
+}
+
+void TFrameClasses::edGEChange(bool fromOther) {
+    if (!PageLoaded()) return;
+    if (const std::optional<int> value = ReadAlignment(edGE)) {
+        GoodEvil = std::clamp(*value, 0, 100);
+        if (Writing()) PagePC().SetGoodEvil(GoodEvil);
+        img32GE->SetPicture(bmp32List[GoodEvilPicture(GoodEvil)]);
+    }
+    if (!fromOther) edLCChange(true);
+}
+
+void TFrameClasses::cbDomainChange(QComboBox* combo) {
+    if (combo->currentIndex() < 0) return;
+    const std::int32_t domain =
+        PageLists().LookupInt("Domains", "domain", combo->currentIndex(), "index");
+    if (ControlTag(combo) == 1)
+        PagePC().SetDomain1(domain);
+    else if (ControlTag(combo) == 2)
+        PagePC().SetDomain2(domain);
+}
+
+} // namespace vesk

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <set>
 
 #include <unistd.h>
@@ -74,6 +75,10 @@ struct TLineCase {
     const char* Name; // nullptr: the line is ignored
     bool Female;
 };
+
+void PrintTo(const TLineCase& t, std::ostream* os) {
+    *os << '"' << t.Line << '"';
+}
 
 class PortraitLine : public ::testing::TestWithParam<TLineCase> {};
 
@@ -168,6 +173,10 @@ struct TCollectCase {
     TPortraitGender Gender;
     TNames Names;
 };
+
+void PrintTo(const TCollectCase& t, std::ostream* os) {
+    *os << "category " << t.Category << ", gender " << static_cast<int>(t.Gender);
+}
 
 class PortraitCollect : public ::testing::TestWithParam<TCollectCase> {};
 

@@ -1,12 +1,14 @@
 // genskins: draws the skins and the built-in pictures that ship with Vesk.
 //
-//   genskins DATA_DIR [--debug DIR]   writes DATA_DIR/Skins/<skin>/ and DATA_DIR/builtin/;
+//   genskins DATA_DIR [--debug DIR]   writes DATA_DIR/Skins/<skin>/, DATA_DIR/builtin/ and
+//                                     DATA_DIR/Portraits/ (from DATA_DIR/Lists.vesk.xml);
 //                                     with --debug, also the page frames with the control
 //                                     rectangles overlaid, for checking caption placement
 //   genskins --check DATA_DIR         verifies what ships: every picture present, decodable
 //                                     and at its size; exits non-zero and names each fault
 #include "Builtin.h"
 #include "Check.h"
+#include "Portraits.h"
 #include "Skins.h"
 
 #include <QGuiApplication>
@@ -28,6 +30,7 @@ int main(int argc, char** argv) {
             vesk::art::WriteSkin(vesk::art::DefaultStyle(), skins + "Default", debug, manual, 0);
             vesk::art::WriteSkin(vesk::art::IronholdStyle(), skins + "Ironhold", debug, manual, 3);
             vesk::art::WriteBuiltin(data + "/builtin", debug);
+            vesk::art::WritePortraits(data, debug);
             return 0;
         }
     } catch (const std::exception& e) {

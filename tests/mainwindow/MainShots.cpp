@@ -8,6 +8,7 @@
 #include "ui/main/Form_Main.h"
 #include "ui/main/Form_Options.h"
 #include "ui/main/Form_PickSkin.h"
+#include "ui/pages/Form_MinMax.h"
 
 #include <QApplication>
 #include <QTest>
@@ -33,6 +34,8 @@ int main(int argc, char** argv) {
         argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/shots/main");
     QDir().mkpath(out);
     test::TProgramFolder folder;
+    test::CopyTree(QStringLiteral(VESK_DATA_DIR "/Portraits"),
+                   folder.Path() + QStringLiteral("Portraits"));
     const QString sample = QStringLiteral(VESK_SAMPLES_DIR "/rollnw_testsorcpc1.bic");
 
     const QStringList skins =
@@ -50,6 +53,11 @@ int main(int argc, char** argv) {
             for (int page = 1; page <= 7; ++page) {
                 form.OnClick_Button(page);
                 Save(form, out + QStringLiteral("/main_%1_page%2.png").arg(skin).arg(page));
+            }
+            if (skin == skins.front()) {
+                form.OnClick_Button(3);
+                TfmMinMax minMax(&form);
+                Save(minMax, out + QStringLiteral("/minmax.png"));
             }
         }
         if (skin == skins.front()) {

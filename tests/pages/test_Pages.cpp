@@ -6,6 +6,7 @@
 #include "platform/Header_CodePage.h"
 #include "structures/Header_NwnData.h"
 #include "ui/pages/Form_MinMax.h"
+#include "ui/pages/Form_PickPortrait.h"
 
 #include <QTemporaryDir>
 
@@ -49,6 +50,7 @@ private slots:
     void NameIntoBlueprintWithoutStringsIsKept();
     void StoredNumberMissingFromTheListIsKept();
     void PortraitNumberAndName();
+    void BrowseChoosesThePortraitName();
     void AlignmentPictures_data();
     void AlignmentPictures();
     void AlignmentFollowsTheOtherAxisAndIsLimited();
@@ -389,6 +391,37 @@ void TestPages::PortraitNumberAndName() {
     sheet.Show(2);
     QCOMPARE(a.edPortrait->text(), QStringLiteral("nobody"));
     QCOMPARE(a.cbPortraitId->currentIndex(), -1);
+}
+
+void TestPages::BrowseChoosesThePortraitName() {
+    TSheet sheet;
+    QVERIFY(sheet.Open(Sample(Sorcerer)));
+    sheet.Show(2);
+    TFrameAppearance& a = *sheet.Form->FrameAppearance;
+    // Without a catalogue the page says so and opens nothing.
+    sheet.UI.Asked.clear();
+    QTest::mouseClick(a.imgBrowse, Qt::LeftButton);
+    QCOMPARE(sheet.UI.Texts(), std::vector<std::string>{PortraitCatalogueMissingMessage});
+
+    const QString folder = sheet.Folder.Path() + QStringLiteral("Portraits/");
+    QDir().mkpath(folder);
+    WriteFile(folder + QStringLiteral("Portraits.vesk.txt"),
+              "[categories]\nDwarf\nElf\n[dwarf]\npo_dw_m_06_|0\n[elf]\npo_el_f_02_|1\n");
+    QString opened;
+    OnNextModal([&](QWidget* modal) {
+        auto* browser = qobject_cast<TfmPickPortrait*>(modal);
+        QVERIFY(browser);
+        opened = browser->edPortrait->text(); // the page's name, preselected
+        browser->cbRace->setCurrentIndex(0);  // "( All )": both names
+        browser->cbGender->setCurrentIndex(0);
+        browser->BrowseGrid->setCurrentCell(0, 1); // the user selects the second picture
+        QTest::mouseClick(browser->btOK, Qt::LeftButton);
+    });
+    QTest::mouseClick(a.imgBrowse, Qt::LeftButton);
+    QCOMPARE(opened, QStringLiteral("po_dw_m_06_"));
+    QCOMPARE(a.edPortrait->text(), QStringLiteral("po_el_f_02_"));
+    QCOMPARE(sheet.Text("Portrait"), std::string("po_el_f_02_"));
+    QCOMPARE(int(sheet.Type("Portrait")), int(TypeRESREF));
 }
 
 void TestPages::AlignmentPictures_data() {

@@ -42,18 +42,19 @@ TfmMinMax::TfmMinMax(QWidget* parent) : QDialog(parent, Qt::Tool) {
     lbEnter = new QLabel(QStringLiteral("Enter your Max HP and click Set. To edit per-level hit "
                                         "die rolls, use the Classes and Levels Wizard."),
                          this);
-    lbEnter->setGeometry(8, 96, 241, 25);
+    // Three lines in the fonts at hand: the box row sits a little lower than 136.
+    lbEnter->setGeometry(8, 96, 241, 39);
     lbEnter->setWordWrap(true);
     lbEnter->setFont(regular);
     lbEnter->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     edMax = new QLineEdit(this);
     edMax->setObjectName(QStringLiteral("edMax"));
-    edMax->setGeometry(8, 136, 81, 21);
+    edMax->setGeometry(8, 140, 81, 21);
     btSet = new QPushButton(QStringLiteral("&Set"), this);
-    btSet->setGeometry(112, 136, 60, 21);
+    btSet->setGeometry(112, 140, 60, 21);
     btSet->setAutoDefault(false);
     btCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    btCancel->setGeometry(184, 136, 60, 21);
+    btCancel->setGeometry(184, 140, 60, 21);
     btCancel->setAutoDefault(false);
     connect(btSet, &QPushButton::clicked, this, &QDialog::accept);
     connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);

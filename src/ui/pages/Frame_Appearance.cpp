@@ -2,6 +2,7 @@
 
 #include "character/Class_NwnPC.h"
 #include "character/Class_VeskLists.h"
+#include "character/Header_Portraits.h"
 #include "documents/TUserInterface.h"
 #include "platform/Header_CodePage.h"
 #include "platform/Header_Pictures.h"
@@ -9,10 +10,7 @@
 #include "structures/Header_NwnDataHL.h"
 #include "ui/main/Form_Main.h"
 #include "ui/main/Form_Splash.h"
-#if __has_include("ui/pages/Form_PickPortrait.h")
 #include "ui/pages/Form_PickPortrait.h"
-#define VESK_HAS_PICKPORTRAIT 1
-#endif
 
 #include <QFileInfo>
 
@@ -117,16 +115,14 @@ void TFrameAppearance::edPortraitChange() {
 void TFrameAppearance::imgBrowseClick() {
     if (PortraitsFolder.isEmpty() && fmSkin)
         PortraitsFolder = fmSkin->ProgramFolder + QStringLiteral("Portraits/");
-#ifdef VESK_HAS_PICKPORTRAIT
-    if (!QFileInfo(PortraitsFolder + QStringLiteral("Portraits.vesk.txt")).isFile()) {
-        if (TUserInterface* ui = PageUI()) ui->ShowMessage(NoPortraitCatalogueMessage);
+    if (!QFileInfo(PortraitsFolder + QString::fromLatin1(PortraitCatalogueName)).isFile()) {
+        if (TUserInterface* ui = PageUI()) ui->ShowMessage(PortraitCatalogueMissingMessage);
         return;
     }
     TfmPickPortrait browser(PageUI(), window());
     browser.PortraitsFolder = PortraitsFolder;
     if (!edPortrait->text().isEmpty()) browser.PortraitName = edPortrait->text();
     if (browser.exec() == QDialog::Accepted) edPortrait->setText(browser.PortraitName);
-#endif
 }
 
 } // namespace vesk

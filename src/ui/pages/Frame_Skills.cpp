@@ -23,9 +23,11 @@ TFrameSkills::TFrameSkills(QWidget* parent) : TFrameBase(parent) {
     vlSkills->horizontalHeader()->hide();
     vlSkills->verticalHeader()->hide();
     vlSkills->verticalHeader()->setDefaultSectionSize(18);
+    // The rank column keeps its 57 pixels; the names take what the scroll bar leaves.
     vlSkills->setColumnWidth(0, 226);
     vlSkills->setColumnWidth(1, 57);
-    vlSkills->horizontalHeader()->setStretchLastSection(true);
+    vlSkills->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    vlSkills->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Fixed);
     vlSkills->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     vlSkills->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     vlSkills->setEditTriggers(QAbstractItemView::AllEditTriggers);

@@ -7,8 +7,11 @@
 #include "structures/Header_NwnDataHL.h"
 #include "ui/main/Form_Main.h"
 
+#include <QApplication>
 #include <QFontDatabase>
 #include <QMouseEvent>
+#include <QProxyStyle>
+#include <QStyleOptionComboBox>
 
 #include <limits>
 
@@ -150,6 +153,38 @@ void StoreCombo(QComboBox* combo, const std::string& label, std::uint8_t type,
     SetElementInt(PagePC().Data(), label, n, false, type);
 }
 
+namespace {
+
+/// The page's drop-down lists are narrow (81 pixels for a domain): a slimmer arrow leaves the
+/// names room, so "Destruction" or "PC Movement" show whole.
+class TCompactComboStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl sub,
+                         const QWidget* widget) const override {
+        if (control == CC_ComboBox) {
+            const QRect r = option->rect;
+            constexpr int arrow = 14;
+            if (sub == SC_ComboBoxArrow)
+                return {r.right() - arrow, r.top() + 1, arrow, r.height() - 2};
+            if (sub == SC_ComboBoxEditField)
+                return {r.left() + 3, r.top() + 2, r.width() - arrow - 5, r.height() - 4};
+        }
+        return QProxyStyle::subControlRect(control, option, sub, widget);
+    }
+};
+
+QStyle* CompactComboStyle() {
+    static TCompactComboStyle* style = [] {
+        auto* s = new TCompactComboStyle(QApplication::style()->name());
+        s->setParent(qApp); // freed with the application
+        return s;
+    }();
+    return style;
+}
+
+} // namespace
+
 // ---- TFrameBase ------------------------------------------------------------------------
 
 TFrameBase::TFrameBase(QWidget* parent) : QWidget(parent) {
@@ -195,6 +230,7 @@ QComboBox* TFrameBase::AddCombo(const char* name, int x, int y, int w, int tag) 
     combo->setGeometry(x, y, w, RowHeight);
     combo->setEditable(false);
     combo->setFont(PageFont(false));
+    combo->setStyle(CompactComboStyle());
     combo->setProperty("Tag", tag);
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     combo->setMinimumContentsLength(1);

@@ -5,6 +5,7 @@
 #include "documents/Class_NwnFile.h"
 #include "documents/Form_EditHeader.h"
 #include "documents/Form_PickResInto.h"
+#include "documents/Header_Packages.h"
 #include "documents/TUserInterface.h"
 #include "platform/Header_CodePage.h"
 #include "structures/Header_NwnData.h"
@@ -23,7 +24,9 @@ namespace vesk {
 
 const char* const CCWCancelQuestion = "Close the CCW without finishing?";
 const char* const BlueprintNotSavedMessage =
-    "The blueprint could not be saved into that file: it is not a package.";
+    "The blueprint could not be saved into that file: it is not a sound package.";
+const char* const ExportInfoNotSavedMessage =
+    "The export information could not be saved beside the blueprint.";
 const char* const HitPointsNotSpreadMessage =
     "The maximum hit points could not be spread over the character's levels.";
 
@@ -487,8 +490,11 @@ bool TfmCCW::FinishPCToNPC(std::string& reason) {
     // The export information names the resource that was written.
     TNwnFile exportInfo(UI);
     exportInfo.NewDocument(watch.ChosenName, KindGff);
-    exportInfo.Data.SaveIntoPackage(PC.Document.LastTarget, ExportInfoName, ResTypeGff, nullptr,
-                                    "GFF ", "V3.2");
+    if (SaveIntoPackageResult(exportInfo.Data, PC.Document.LastTarget, ExportInfoName, ResTypeGff,
+                              nullptr, "GFF ", "V3.2") != ResultSucceeded) {
+        reason = ExportInfoNotSavedMessage;
+        return false;
+    }
     return true;
 }
 

@@ -39,6 +39,8 @@ class TUserInterface;
 extern const char* const CCWCancelQuestion;
 /// Shown when the chosen file could not take the blueprint (it is no package).
 extern const char* const BlueprintNotSavedMessage;
+/// Shown when the export information could not be added to the package.
+extern const char* const ExportInfoNotSavedMessage;
 /// Shown when the hit points could not be spread over the levels.
 extern const char* const HitPointsNotSpreadMessage;
 

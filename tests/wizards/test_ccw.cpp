@@ -71,10 +71,18 @@ void TestCCW::derivedResRef_data() {
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("last");
     QTest::addColumn<QString>("resRef");
-    QTest::newRow("long names") << "Anna Maria " << "van der Berg" << "annamariavanderb";
-    QTest::newRow("blanks only") << "  " << "" << "playercharacter";
-    QTest::newRow("empty") << "" << "" << "playercharacter";
-    QTest::newRow("short") << " Bob" << "Smith " << "bobsmith";
+    QTest::newRow("long names") << "Anna Maria "
+                                << "van der Berg"
+                                << "annamariavanderb";
+    QTest::newRow("blanks only") << "  "
+                                 << ""
+                                 << "playercharacter";
+    QTest::newRow("empty") << ""
+                           << ""
+                           << "playercharacter";
+    QTest::newRow("short") << " Bob"
+                           << "Smith "
+                           << "bobsmith";
 }
 
 void TestCCW::derivedResRef() {

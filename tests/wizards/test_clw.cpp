@@ -27,7 +27,8 @@ void AddClassWithLevel(TNwnData& d, int classId) {
 }
 
 int Item(TfmCLW& w, const char* text) {
-    return w.clPJ_Feats->row(w.clPJ_Feats->findItems(QString::fromLatin1(text), Qt::MatchExactly).value(0));
+    return w.clPJ_Feats->row(
+        w.clPJ_Feats->findItems(QString::fromLatin1(text), Qt::MatchExactly).value(0));
 }
 
 /// From the first page: chooses the operation and presses Next.
@@ -70,7 +71,7 @@ void TestCLW::availability_data() {
     QTest::addColumn<QString>("sample");
     QTest::addColumn<int>("extraClasses");
     QTest::addColumn<int>("extraLevels");
-    QTest::addColumn<QString>("enabled"); // one letter per operation: y or n
+    QTest::addColumn<QString>("enabled");  // one letter per operation: y or n
     QTest::addColumn<int>("fromLevelBox"); // what the wizard shows after preselecting Add Level
     QTest::newRow("1 class") << Sorcerer << 0 << 0 << "ynyyy" << 2;
     QTest::newRow("3 classes") << Sorcerer << 2 << 0 << "nyyyy" << 2;
@@ -312,10 +313,14 @@ void TestCLW::editJournalCommitsTheCellBeingEdited() {
 void TestCLW::hitPointBoxLimitsItsNumber_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("above 255") << "300" << "255";
-    QTest::newRow("emptied") << "" << "0";
-    QTest::newRow("leading digits") << "12a" << "12";
-    QTest::newRow("no digits") << "x" << "0";
+    QTest::newRow("above 255") << "300"
+                               << "255";
+    QTest::newRow("emptied") << ""
+                             << "0";
+    QTest::newRow("leading digits") << "12a"
+                                    << "12";
+    QTest::newRow("no digits") << "x"
+                               << "0";
 }
 
 void TestCLW::hitPointBoxLimitsItsNumber() {
@@ -344,7 +349,8 @@ void TestCLW::journalText() {
                               QString::number(GetElementInt(d, "LvlStatList:LvlStatHitDie[4]")));
     QVERIFY(lines.contains("   Concentration: +2"));
     QVERIFY(!lines.contains("Feats:")); // a level without feats has no feat line
-    QCOMPARE(w.JournalText(11).split(u'\n').at(0), QStringLiteral("__Level 12") + QString(20, u'_'));
+    QCOMPARE(w.JournalText(11).split(u'\n').at(0),
+             QStringLiteral("__Level 12") + QString(20, u'_'));
     QVERIFY(w.JournalText(15).isEmpty());
 }
 

@@ -300,16 +300,14 @@ void TfmCCW::CreateControls() {
     // tsPN_Step1
     tsPN_Step1 = AddPage("tsPN_Step1");
     addPreface(tsPN_Step1, Preface);
-    auto* palette = new QFormLayout;
+    tsPN_Step1->layout()->addWidget(
+        new QLabel(QStringLiteral("Palette location (under Custom, Special)"), tsPN_Step1));
     jcbPN_Palette = new QComboBox(tsPN_Step1);
     jcbPN_Palette->setObjectName(QStringLiteral("jcbPN_Palette"));
     jcbPN_Palette->setFont(PageFont(false));
     for (int i = 1; i <= 5; ++i)
         jcbPN_Palette->addItem(QStringLiteral("Custom %1").arg(i));
-    auto* paletteCaption = new QLabel(QStringLiteral("Palette location (under Custom, Special)"));
-    paletteCaption->setWordWrap(true);
-    palette->addRow(paletteCaption, jcbPN_Palette);
-    static_cast<QVBoxLayout*>(tsPN_Step1->layout())->addLayout(palette);
+    tsPN_Step1->layout()->addWidget(jcbPN_Palette);
     jedPN_ResRef = AddField(tsPN_Step1, QStringLiteral("Blueprint ResRef"), "jedPN_ResRef", true);
     jedPN_Tag = AddField(tsPN_Step1, QStringLiteral("Tag"), "jedPN_Tag", false);
     jckPN_Copy = addCheck(tsPN_Step1, "Save copy of character", "jckPN_Copy");

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cctype>
 #include <exception>
+#include <memory>
 
 namespace vesk {
 
@@ -430,16 +431,20 @@ void TfmCCW::PageShown(QWidget* page) {
 }
 
 void TfmCCW::jbtNextClick() {
-    TUIHourglass hourglass(UI);
+    // Busy while the pages change; Finish asks its questions with the normal cursor, and the
+    // save flows show their own hourglass around the work.
+    auto hourglass = std::make_unique<TUIHourglass>(UI);
     if (Step == 0 && ChoiceIndex() >= 0) Mode = ChoiceIndex();
     if (Mode == ModeNone) return;
     const int count = StepCounts[static_cast<std::size_t>(Mode)];
     if (Step < count + 1) ++Step;
     if (Step == count) jbtNext->setText(QStringLiteral("&Finish"));
-    if (Step < count + 1)
+    if (Step < count + 1) {
         ShowStep();
-    else
-        FinishTask();
+        return;
+    }
+    hourglass.reset();
+    FinishTask();
 }
 
 void TfmCCW::jbtBackClick() {

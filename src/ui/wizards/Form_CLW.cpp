@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 
 namespace vesk {
 
@@ -542,7 +543,8 @@ void TfmCLW::edPJ_HPChange() {
 // ---- navigation --------------------------------------------------------------------------
 
 void TfmCLW::btNextClick() {
-    TUIHourglass hourglass(UI);
+    // Busy while the pages change; Finish asks its questions with the normal cursor.
+    auto hourglass = std::make_unique<TUIHourglass>(UI);
     // A skill cell still being edited counts like any other entry.
     vlPJ_Skills->CommitEdit();
     if (Step == 0 && ChoiceIndex() >= 0) Operation = ChoiceIndex() + 1;
@@ -558,10 +560,12 @@ void TfmCLW::btNextClick() {
         if (Operation == OpAddClass || Operation == OpAddLevel || Operation == OpJournal)
             LoadLevel();
     }
-    if (Step <= count)
+    if (Step <= count) {
         ShowStep();
-    else
-        FinishTask();
+        return;
+    }
+    hourglass.reset();
+    FinishTask();
 }
 
 void TfmCLW::btBackClick() {

@@ -1,6 +1,7 @@
 #include "character/Class_NwnPC.h"
 
 #include "character/Header_NwnDataHL_Rules.h"
+#include "structures/Header_NwnData.h"
 #include "structures/Header_NwnDataHL.h"
 
 namespace vesk {
@@ -12,6 +13,36 @@ std::string At(const std::string& path, int i) {
 }
 
 } // namespace
+
+TStructureSnapshot::TStructureSnapshot(TNwnData& data)
+    : Data(data), WasLoaded(data.Loaded), FileName(data.FileName), ResName(data.ResName),
+      ResTypeText(data.ResTypeText), Signature(data.Signature), Version(data.Version) {
+    if (!WasLoaded) return;
+    TMemoryStream stream;
+    Data.WriteStructure(&stream);
+    Bytes.assign(stream.View().begin(), stream.View().end());
+    // The writer may store a fall-back signature; the snapshot keeps the structure's own.
+    Data.Signature = Signature;
+    Data.Version = Version;
+}
+
+void TStructureSnapshot::Restore() {
+    Data.Clear();
+    if (WasLoaded) {
+        TMemoryStream stream(Bytes);
+        // A restore is no load of the user's: it writes no log.
+        const std::uint8_t level = Data.LogLevel;
+        Data.LogLevel = 0;
+        Data.LoadStructure(&stream);
+        Data.LogLevel = level;
+    }
+    Data.Loaded = WasLoaded;
+    Data.FileName = FileName;
+    Data.ResName = ResName;
+    Data.ResTypeText = ResTypeText;
+    Data.Signature = Signature;
+    Data.Version = Version;
+}
 
 TNwnPC::TNwnPC(TUserInterface* ui, bool ownerIsForm) : Document(ui, ownerIsForm) {}
 

@@ -18,6 +18,24 @@ namespace vesk {
 
 class TUserInterface;
 
+/// A structure as it was at one moment, kept as its written bytes with the names it came
+/// from, so that a change that fails part-way can put everything back.
+class TStructureSnapshot {
+public:
+    /// Takes the snapshot of Data now (nothing when it is not loaded).
+    explicit TStructureSnapshot(TNwnData& data);
+    TStructureSnapshot(const TStructureSnapshot&) = delete;
+    TStructureSnapshot& operator=(const TStructureSnapshot&) = delete;
+    /// Puts the structure back as it was when the snapshot was taken.
+    void Restore();
+
+private:
+    TNwnData& Data;
+    bool WasLoaded;
+    std::vector<std::uint8_t> Bytes;
+    std::string FileName, ResName, ResTypeText, Signature, Version;
+};
+
 class TNwnPC {
 public:
     /// The document's dialogs go to UI (none: every dialog answers as cancelled).

@@ -193,19 +193,34 @@ void CreateLevelHistory(TNwnData& data) {
         for (int j = 0; j < levels; ++j)
             AddLevel(data, classId, true);
     }
+    if (LevelCount(data) == 0) return;
+
+    // Every later rebuild sums the history, so the character's ranks and feats must be in
+    // it: a history of empty levels would wipe them. They all go into the first level.
+    int skills = GetListCount(data, "SkillList");
+    for (int s = 0; s < skills; ++s) {
+        int rank = GetElementInt(data, At("SkillList:Rank", s));
+        if (rank > 0) UpdateElementInt(data, LevelPath(0, "SkillList") + At(":Rank", s), rank);
+    }
+    int feats = GetListCount(data, "FeatList");
+    std::string firstFeats = LevelPath(0, "FeatList") + ":Feat";
+    for (int m = 0; m < feats; ++m) {
+        int feat = GetElementInt(data, At("FeatList:Feat", m));
+        if (feat >= 0) SetElementInt(data, firstFeats, feat, true, TypeUINT16);
+    }
 }
 
-void AddLevel(TNwnData& data, int classId, bool rebuilding) {
-    if (!data.Loaded) return;
-    if (!rebuilding && !IsPlayerWithLevels(data)) return;
+bool AddLevel(TNwnData& data, int classId, bool rebuilding) {
+    if (!data.Loaded) return false;
+    if (!rebuilding && !IsPlayerWithLevels(data)) return false;
     TBicList* history = RootList(data, "LvlStatList");
-    if (!history) return;
+    if (!history) return false;
 
     TBicEntry templ;
     templ.Code = 0;
     templ.ParentList = history;
     TBicEntry* level = data.AddEntry(&templ);
-    if (!level) return;
+    if (!level) return false;
     int k = history->Count() - 1;
 
     SetElementInt(data, LevelPath(k, "LvlStatHitDie"), 0, false, TypeUINT8);
@@ -218,37 +233,39 @@ void AddLevel(TNwnData& data, int classId, bool rebuilding) {
         SetElementInt(data, ranks, 0, true, TypeUINT8);
     AddListElement(data, "FeatList", level);
 
-    if (rebuilding) return;
+    if (rebuilding) return true;
     // A class the character does not hold gains no ClassList Entry here.
     int j = LastClassEntry(data, classId);
-    if (j < 0) return;
+    if (j < 0) return true;
     int old = GetElementInt(data, At("ClassList:ClassLevel", j));
     SetElementInt(data, At("ClassList:ClassLevel", j), old < 0 ? 1 : old + 1, false, TypeINT16);
+    return true;
 }
 
-void RemoveLevel(TNwnData& data, int k) {
-    if (!IsPlayerWithLevels(data)) return;
+bool RemoveLevel(TNwnData& data, int k) {
+    if (!IsPlayerWithLevels(data)) return false;
     TBicList* history = RootList(data, "LvlStatList");
-    if (!history || k < 0 || k >= history->Count()) return;
+    if (!history || k < 0 || k >= history->Count()) return false;
 
     int classId = GetElementInt(data, LevelPath(k, "LvlStatClass"));
     data.DeleteEntry(history->EntryAt(k));
 
     TBicList* classes = RootList(data, "ClassList");
-    if (!classes) return;
+    if (!classes) return true;
     // A level of class 0 is counted against the first class, unless the character really
     // holds class 0 (a barbarian), whose own Entry it then belongs to.
     if (classId == 0 && LastClassEntry(data, 0) < 0)
         classId = GetElementInt(data, "ClassList:Class[0]");
     int j = LastClassEntry(data, classId);
-    if (j < 0) return;
+    if (j < 0) return true;
     int c = GetElementInt(data, At("ClassList:ClassLevel", j)) - 1;
     if (c > 0) {
         SetElementInt(data, At("ClassList:ClassLevel", j), c, false, TypeINT16);
-        return;
+        return true;
     }
     data.DeleteEntry(classes->EntryAt(j));
     if (ElementExists(data, "MClassLevUpIn")) UpdateElementInt(data, "MClassLevUpIn", 0);
+    return true;
 }
 
 } // namespace vesk

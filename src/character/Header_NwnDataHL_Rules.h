@@ -42,11 +42,13 @@ bool DistributeMaxHitPoints(TNwnData& data, int target);
 bool HasFeat(TNwnData& data, const std::string& featName);
 /// Recomputes skill ranks, feats and "MaxHitPoints" from the level history.
 void RebuildFromLevels(TNwnData& data);
-/// Builds a level history from "ClassList" (a level 1 class 1 when there is none).
+/// Builds a level history from "ClassList" (a level 1 class 1 when there is none); the first
+/// level carries the character's skill ranks and feats, so that a rebuild keeps them.
 void CreateLevelHistory(TNwnData& data);
-/// Appends one level of the class; unless Rebuilding, also counts it in "ClassList".
-void AddLevel(TNwnData& data, int classId, bool rebuilding);
-/// Removes level K and counts it off its class in "ClassList".
-void RemoveLevel(TNwnData& data, int k);
+/// Appends one level of the class; unless Rebuilding, also counts it in "ClassList". Whether
+/// a level was appended.
+bool AddLevel(TNwnData& data, int classId, bool rebuilding);
+/// Removes level K and counts it off its class in "ClassList"; whether a level was removed.
+bool RemoveLevel(TNwnData& data, int k);
 
 } // namespace vesk

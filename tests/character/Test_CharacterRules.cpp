@@ -292,6 +292,38 @@ TEST_F(CharacterRules, CreateLevelHistoryFollowsTheClassList) {
     EXPECT_EQ(LevelCount(Data), 4);
 }
 
+TEST_F(CharacterRules, CreateLevelHistoryKeepsRanksAndFeatsThroughTheRebuild) {
+    TCharacter c;
+    c.WithHistory = false;
+    c.Classes = {{4, 2}, {2, 1}};
+    c.Skills = 3;
+    c.Feats = {5, 40, 5};
+    Build(Data, c);
+    UpdateElementInt(Data, "SkillList:Rank[0]", 7);
+    UpdateElementInt(Data, "SkillList:Rank[2]", 12);
+    CreateLevelHistory(Data);
+    // The first level holds the totals, the later ones start empty.
+    EXPECT_EQ(Column(Data, "LvlStatList:SkillList[0]", "Rank"), (std::vector<int>{7, 0, 12}));
+    EXPECT_EQ(Column(Data, "LvlStatList:FeatList[0]", "Feat"), (std::vector<int>{5, 40, 5}));
+    EXPECT_EQ(Column(Data, "LvlStatList:SkillList[2]", "Rank"), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(GetListCount(Data, "LvlStatList:FeatList[1]"), 0);
+
+    RebuildFromLevels(Data);
+    EXPECT_EQ(Column(Data, "SkillList", "Rank"), (std::vector<int>{7, 0, 12}));
+    EXPECT_EQ(Column(Data, "FeatList", "Feat"), (std::vector<int>{5, 40, 5}));
+}
+
+TEST_F(CharacterRules, AddLevelAndRemoveLevelAnswerWhetherTheyChangedTheHistory) {
+    Build(Data, {});
+    EXPECT_TRUE(AddLevel(Data, 4, false));
+    EXPECT_TRUE(RemoveLevel(Data, 3));
+    EXPECT_FALSE(RemoveLevel(Data, 3)); // no level 3 any more
+    UpdateElementInt(Data, "IsPC", 0);
+    EXPECT_FALSE(AddLevel(Data, 4, false));
+    EXPECT_FALSE(RemoveLevel(Data, 0));
+    EXPECT_EQ(LevelCount(Data), 3);
+}
+
 TEST_F(CharacterRules, CreateLevelHistoryWithoutClassesStartsALevelOneClassOne) {
     TCharacter c;
     c.WithHistory = false;

@@ -260,10 +260,10 @@ void TestMainWindow::OpenShowsVitalsThenTheClickedPage() {
     QCOMPARE(f.img_0[2]->Picture(), f.Skin.Image("btnh_stats"));
     QCOMPARE(f.img_0[0]->Picture(), f.Skin.Image("btn_vitals"));
     QCOMPARE(f.imgForm->Picture(), f.Skin.Image("form_stats"));
-    for (QAction* a : {f.actFileSave, f.actLog, f.actHeader})
+    for (QAction* a : {f.actFileSave, f.actLog, f.actHeader, f.actCLW, f.actCCW})
         QVERIFY2(a->isEnabled(), qPrintable(a->objectName()));
     // The windows of later issues stay off.
-    for (QAction* a : {f.actAdvEdit, f.actWayboard, f.actCLW, f.actCCW})
+    for (QAction* a : {f.actAdvEdit, f.actWayboard})
         QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
 }
 

@@ -12,6 +12,8 @@
 #include "ui/main/Form_Options.h"
 #include "ui/main/Form_PickSkin.h"
 #include "ui/main/Form_Splash.h"
+#include "ui/wizards/Form_CCW.h"
+#include "ui/wizards/Form_CLW.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -179,9 +181,9 @@ void TfmSkin::CreateActions() {
     actAbout = action("actAbout", "&About", QKeySequence(Qt::CTRL | Qt::Key_F1));
     actMenu = action("actMenu", "Menu", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z));
 
-    // The Advanced Editor, both wizards and the task pad are windows of their own that are
-    // not part of this program yet: their commands stay in the menu, disabled.
-    for (QAction* later : {actAdvEdit, actWayboard, actCLW, actCCW}) {
+    // The Advanced Editor and the task pad are windows of their own that are not part of this
+    // program yet: their commands stay in the menu, disabled.
+    for (QAction* later : {actAdvEdit, actWayboard}) {
         later->setEnabled(false);
         later->setProperty("Unavailable", true);
     }
@@ -196,6 +198,8 @@ void TfmSkin::CreateActions() {
     connect(actSearchReplace, &QAction::triggered, this, &TfmSkin::SearchReplace);
     connect(actLog, &QAction::triggered, this, &TfmSkin::ShowLog);
     connect(actHeader, &QAction::triggered, this, &TfmSkin::actHeaderExecute);
+    connect(actCLW, &QAction::triggered, this, [this] { actCLWExecute(); });
+    connect(actCCW, &QAction::triggered, this, &TfmSkin::actCCWExecute);
     connect(actOptions, &QAction::triggered, this, &TfmSkin::ExecuteOptions);
     connect(actSkins, &QAction::triggered, this, &TfmSkin::ExecuteSkins);
     connect(actHelp, &QAction::triggered, this, &TfmSkin::OnClick_Help);
@@ -244,8 +248,8 @@ void TfmSkin::CreatePages() {
     // The class and level boxes open the Classes and Levels Wizard, preselected by the box.
     for (TClickEdit* box : {FrameClasses->edClass1, FrameClasses->edClass2, FrameClasses->edClass3,
                             FrameClasses->edLevel1, FrameClasses->edLevel2, FrameClasses->edLevel3})
-        connect(box, &TClickEdit::Click, this, [this] {
-            if (actCLW->isEnabled()) actCLW->trigger();
+        connect(box, &TClickEdit::Click, this, [this, box] {
+            if (actCLW->isEnabled()) actCLWExecute(ControlTag(box), box->text().isEmpty());
         });
     FrameSkills = new TFrameSkills(FramePanel);
     FrameFeats = new TFrameFeats(FramePanel);
@@ -463,6 +467,26 @@ void TfmSkin::actHeaderExecute() {
     UI->EditHeader(header);
     data.Signature = header.Signature;
     data.Version = header.Version;
+}
+
+void TfmSkin::actCLWExecute(int tag, bool boxEmpty) {
+    if (!DocumentLoaded()) return;
+    FramePanel->setFocus();
+    auto busy = std::make_unique<TBusy>(UI);
+    TfmCLW wizard(*PC, *Lists, UI, this);
+    wizard.SetChoice(CLWPreselection(tag, boxEmpty, wizard.ragChoiceItems[2]->isEnabled()));
+    busy.reset();
+    wizard.Execute();
+    FrameClasses->FrameEnter();
+}
+
+void TfmSkin::actCCWExecute() {
+    if (!DocumentLoaded()) return;
+    FramePanel->setFocus();
+    TfmCCW wizard(*PC, UI, this);
+    wizard.EditHeaderHook = [this] { actHeaderExecute(); };
+    wizard.exec();
+    OnClick_Button(1);
 }
 
 void TfmSkin::ExecuteAbout() {

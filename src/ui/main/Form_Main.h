@@ -151,6 +151,11 @@ public:
     void actHeaderExecute();
     /// "&About".
     void ExecuteAbout();
+    /// "Classes && Levels &Wiz", from the menu (Tag 0) or a Classes page box (its Tag and
+    /// whether it is empty): preselects the operation, runs the wizard, refills the page.
+    void actCLWExecute(int tag = 0, bool boxEmpty = false);
+    /// "Char Converter Wi&z": runs the wizard, then shows the Vitals page.
+    void actCCWExecute();
     /// Pops the menu up below the menu button.
     void OnClick_Menu();
     /// Before the menu shows: the document's commands follow whether a document is loaded.

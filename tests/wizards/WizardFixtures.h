@@ -1,0 +1,115 @@
+// A character loaded from the samples folder for the wizards' tests, with the scripted
+// interface that answers the wizards' questions, and the checks every Finish must pass: the
+// totals equal the sums of the level history, and the file saves and loads back unchanged.
+#pragma once
+
+#include "character/Class_NwnPC.h"
+#include "character/Class_VeskLists.h"
+#include "character/Header_NwnDataHL_Rules.h"
+#include "documents/ScriptedUI.h"
+#include "structures/Header_NwnData.h"
+#include "structures/Header_NwnDataHL.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <string>
+#include <vector>
+
+namespace vesk::test {
+
+inline std::string At(const std::string& path, int i) {
+    return path + "[" + std::to_string(i) + "]";
+}
+
+inline std::string SamplePath(const char* name) {
+    return std::string(VESK_SAMPLES_DIR) + "/" + name;
+}
+
+inline bool HaveSample(const char* name) {
+    return QFileInfo::exists(QString::fromStdString(SamplePath(name)));
+}
+
+/// The main window's character, lookup lists and interface, without the window.
+struct TWizardCharacter {
+    TScriptedUI UI;
+    TNwnPC PC{&UI};
+    TVeskLists Lists{std::string(VESK_DATA_DIR) + "/Lists.vesk.xml"};
+    QTemporaryDir Folder;
+
+    TWizardCharacter() {
+        // The rules read the Toughness feat from the program folder's lists.
+        SetProgramFolderPath(std::string(VESK_DATA_DIR) + "/");
+        PC.LoadLogLevel = 0;
+    }
+    /// Opens a sample; false when it is not there.
+    bool Open(const char* name) {
+        if (!HaveSample(name)) return false;
+        return PC.OpenCharacter(SamplePath(name));
+    }
+    TNwnData& Data() { return PC.Data(); }
+    /// A file name in the test's own folder.
+    std::string File(const char* name) const {
+        return QDir(Folder.path()).filePath(QString::fromLatin1(name)).toStdString();
+    }
+};
+
+/// The whole structure as the bytes the writer makes of it, to compare two states (the XML
+/// dump would differ in the block offsets of Lists not yet written).
+inline std::string Dump(TNwnData& data) {
+    const std::string signature = data.Signature, version = data.Version;
+    TMemoryStream stream;
+    data.WriteStructure(&stream);
+    data.Signature = signature;
+    data.Version = version;
+    return signature + version + std::string(stream.View().begin(), stream.View().end());
+}
+
+/// Values of one field in every Entry of a List, in order.
+inline std::vector<int> Column(TNwnData& d, const std::string& list, const std::string& field) {
+    std::vector<int> out;
+    const int n = GetListCount(d, list);
+    for (int i = 0; i < n; ++i)
+        out.push_back(GetElementInt(d, At(list + ":" + field, i)));
+    return out;
+}
+
+/// Empty when the totals equal the sums of the level history; else what differs.
+inline std::string TotalsAgainstHistory(TNwnData& d) {
+    const int levels = LevelCount(d);
+    int classLevels = 0;
+    for (int level : Column(d, "ClassList", "ClassLevel"))
+        classLevels += level;
+    if (classLevels != levels)
+        return "class levels " + std::to_string(classLevels) + " for " + std::to_string(levels) +
+               " levels";
+    const int skills = GetListCount(d, "SkillList");
+    for (int s = 0; s < skills; ++s) {
+        int sum = 0;
+        for (int n = 0; n < levels; ++n)
+            sum += std::max(0, GetElementInt(d, At(At("LvlStatList:SkillList", n) + ":Rank", s)));
+        if (GetElementInt(d, At("SkillList:Rank", s)) != sum)
+            return "skill " + std::to_string(s) + " ranks";
+    }
+    std::vector<int> feats;
+    for (int n = 0; n < levels; ++n)
+        for (int feat : Column(d, At("LvlStatList:FeatList", n), "Feat"))
+            feats.push_back(feat);
+    if (Column(d, "FeatList", "Feat") != feats) return "feats";
+    if (GetElementInt(d, "MaxHitPoints") != ComputedMaxHitPoints(d)) return "hit points";
+    return {};
+}
+
+/// Saves the character as an ITP file and loads it again; the reloaded structure's text.
+inline std::string SavedAndReloaded(TWizardCharacter& c, const char* name) {
+    const std::string file = c.File(name);
+    if (!c.PC.Document.SaveAs(false, nullptr, {}, {}, KindItp, file)) return "not saved";
+    TNwnData again;
+    again.LogLevel = 0;
+    if (again.LoadFromFile(file) != ResultSucceeded) return "not loaded";
+    return Dump(again);
+}
+
+} // namespace vesk::test

@@ -1,0 +1,311 @@
+// The Character Converter Wizard on real characters: a player turned into a blueprint inside
+// a new package with its export information, and back into a player the Classes and Levels
+// Wizard accepts; the ResRef derivation; skill ranks and feats kept through a new level
+// history; the expert page writing only what it should; and tasks that fail part-way.
+#include "WizardFixtures.h"
+#include "documents/Header_Packages.h"
+#include "ui/wizards/Form_CCW.h"
+#include "ui/wizards/Form_CLW.h"
+
+#include <QtTest>
+
+using namespace vesk;
+using namespace vesk::test;
+
+namespace {
+
+const char* const Sorcerer = "rollnw_testsorcpc1.bic";
+const char* const Wizard = "rollnw_wizard_pm.utc"; // blueprint: wizard 15, class 34 level 6
+const char* const Chicken = "rollnw_nw_chicken.utc";
+
+#define REQUIRE_SAMPLE(c, name)                                                                    \
+    if (!(c).Open(name)) QSKIP("sample character not available")
+
+/// From the first page: chooses the mode and presses Next.
+void Start(TfmCCW& w, int mode) {
+    w.SetChoice(mode);
+    w.jbtNext->click();
+    QCOMPARE(w.jbtNext->text(), QStringLiteral("&Finish"));
+}
+
+/// The resources of a package by "name.type code".
+QStringList Resources(const std::string& file) {
+    TMemoryStream stream = TMemoryStream::LoadFromFile(file);
+    TPackageIndex index;
+    if (ReadPackageIndex(stream, index) != ResultSucceeded) return {"not a package"};
+    QStringList out;
+    for (const TPackageKey& key : index.Keys)
+        out << QString::fromStdString(KeyDisplayName(key)) + u'.' + QString::number(key.Type);
+    return out;
+}
+
+/// Loads resource Row of a package as a structure of its own.
+bool LoadResource(TNwnData& into, TScriptedUI& ui, const std::string& file, int row) {
+    ui.OnPickResource = ui.SelectResource(row);
+    into.UI = &ui;
+    into.LogLevel = 0;
+    return into.LoadFromFile(file) == ResultSucceeded;
+}
+
+QByteArray FileBytes(const std::string& file) {
+    QFile f(QString::fromStdString(file));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestCCW : public QObject {
+    Q_OBJECT
+private slots:
+    void derivedResRef_data();
+    void derivedResRef();
+    void firstPagePreselection();
+    void playerToBlueprintAndBack();
+    void cancelledResourcePickerWritesNoExportInfo();
+    void blueprintToPlayerKeepsRanksAndFeats();
+    void expertPageWritesOnlyWhatItShould();
+    void failedTaskLeavesTheCharacterAsItWas();
+};
+
+void TestCCW::derivedResRef_data() {
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("last");
+    QTest::addColumn<QString>("resRef");
+    QTest::newRow("long names") << "Anna Maria "
+                                << "van der Berg"
+                                << "annamariavanderb";
+    QTest::newRow("blanks only") << "  "
+                                 << ""
+                                 << "playercharacter";
+    QTest::newRow("empty") << ""
+                           << ""
+                           << "playercharacter";
+    QTest::newRow("short") << " Bob"
+                           << "Smith "
+                           << "bobsmith";
+}
+
+void TestCCW::derivedResRef() {
+    QFETCH(QString, first);
+    QFETCH(QString, last);
+    QFETCH(QString, resRef);
+    QCOMPARE(QString::fromStdString(DerivedResRef(first.toStdString(), last.toStdString())),
+             resRef);
+
+    // The settings page derives both boxes from the character's names.
+    TWizardCharacter c;
+    REQUIRE_SAMPLE(c, Sorcerer);
+    SetElementText(c.Data(), "FirstName", first.toStdString());
+    SetElementText(c.Data(), "LastName", last.toStdString());
+    TfmCCW w(c.PC, &c.UI);
+    Start(w, TfmCCW::ModePCToNPC);
+    QCOMPARE(w.jedPN_ResRef->text(), resRef);
+    QCOMPARE(w.jedPN_Tag->text(), resRef.toUpper());
+}
+
+void TestCCW::firstPagePreselection() {
+    TWizardCharacter pc;
+    REQUIRE_SAMPLE(pc, Sorcerer);
+    TfmCCW player(pc.PC, &pc.UI);
+    QCOMPARE(player.ChoiceIndex(), int(TfmCCW::ModePCToNPC));
+    QVERIFY(player.jlbMode->text().startsWith("Convert your PC to an NPC"));
+    TWizardCharacter npc;
+    REQUIRE_SAMPLE(npc, Chicken);
+    TfmCCW blueprint(npc.PC, &npc.UI);
+    QCOMPARE(blueprint.ChoiceIndex(), int(TfmCCW::ModeNPCToPC));
+    // Back from a settings page forgets the mode.
+    blueprint.jbtNext->click();
+    blueprint.jbtBack->click();
+    QCOMPARE(blueprint.Mode, int(TfmCCW::ModeNone));
+    QVERIFY(!blueprint.jbtBack->isEnabled());
+}
+
+void TestCCW::playerToBlueprintAndBack() {
+    TWizardCharacter c;
+    REQUIRE_SAMPLE(c, Sorcerer);
+    const std::string package = c.File("module.erf");
+    TfmCCW w(c.PC, &c.UI);
+    Start(w, TfmCCW::ModePCToNPC);
+    QCOMPARE(w.jedPN_ResRef->text(), QStringLiteral("testsorcpc"));
+    w.jcbPN_Palette->setCurrentIndex(2); // "Custom 3"
+    c.UI.SaveAnswers.push_back(TScriptedUI::TFileChoice{package, 2});
+    std::string proposed;
+    c.UI.OnPickResourceInto = [&](TPickResInto& picker) {
+        proposed = picker.Name;
+        picker.SelectType("utc");
+        return picker.OKPressed(&c.UI);
+    };
+    c.UI.Answers = {TModalResult::No}; // not again
+    w.jbtNext->click();
+    QCOMPARE(w.result(), int(QDialog::Accepted));
+    QCOMPARE(proposed, std::string("testsorcpc")); // the picker proposes the ResRef
+
+    TNwnData& d = c.Data();
+    QCOMPARE(GetElementInt(d, "IsPC"), 0);
+    QCOMPARE(GetElementInt(d, "PaletteID"), 2);
+    QCOMPARE(GetElementText(d, "TemplateResRef"), std::string("testsorcpc"));
+    QCOMPARE(GetElementText(d, "Tag"), std::string("TESTSORCPC"));
+    QCOMPARE(d.Signature, std::string("UTC "));
+    QCOMPARE(Resources(package), (QStringList{"testsorcpc.2027", "ExportInfo.2037"}));
+
+    // The export information, field by field.
+    TScriptedUI reader;
+    TNwnData info;
+    QVERIFY(LoadResource(info, reader, package, 1));
+    QCOMPARE(info.Signature, std::string("GFF "));
+    QCOMPARE(GetElementText(info, "Mod_MinGameVer"), std::string("1.27"));
+    QCOMPARE(GetElementInt(info, "Expansion_Pack"), 0);
+    QVERIFY(GetElementText(info, "Comments").rfind("Created with Vesk, v", 0) == 0);
+    for (const char* list : {"Top", "Dependencies"}) {
+        QCOMPARE(GetListCount(info, list), 1);
+        QCOMPARE(GetElementText(info, std::string(list) + ":ResRef[0]"), std::string("testsorcpc"));
+        QCOMPARE(info.FindElement(std::string(list) + ":ResRef[0]")->Type, TypeRESREF);
+        QCOMPARE(GetElementInt(info, std::string(list) + ":ResType[0]"), 2027);
+    }
+    QVERIFY(ElementExists(info, "Missing"));
+    QCOMPARE(GetListCount(info, "Missing"), 0);
+
+    // The blueprint read back from the package converts back to a player.
+    TWizardCharacter back;
+    back.UI.OnPickResource = back.UI.SelectResource(0);
+    QVERIFY(back.PC.OpenCharacter(package));
+    QCOMPARE(back.Data().Signature, std::string("UTC "));
+    QVERIFY(!IsPlayerWithLevels(back.Data()));
+    TfmCCW again(back.PC, &back.UI);
+    Start(again, TfmCCW::ModeNPCToPC);
+    again.jckNP_Copy->setChecked(false);
+    again.jckNP_Delete->setChecked(true);
+    again.jbtNext->click();
+    TNwnData& b = back.Data();
+    QCOMPARE(b.Signature, std::string("BIC "));
+    QCOMPARE(GetElementInt(b, "IsPC"), 1);
+    for (const char* gone : {"TemplateResRef", "Tag", "PaletteID"})
+        QVERIFY(!ElementExists(b, gone));
+    QCOMPARE(TotalsAgainstHistory(b), std::string());
+    TfmCLW clw(back.PC, back.Lists, &back.UI);
+    QVERIFY(clw.FormShow());
+}
+
+void TestCCW::cancelledResourcePickerWritesNoExportInfo() {
+    TWizardCharacter c;
+    REQUIRE_SAMPLE(c, Sorcerer);
+    const std::string fresh = c.File("fresh.erf");
+    const std::string existing = c.File("existing.erf");
+    {
+        TNwnData seed;
+        seed.LogLevel = 0;
+        QCOMPARE(seed.LoadFromFile(SamplePath(Sorcerer)), ResultSucceeded);
+        QCOMPARE(SaveIntoPackageResult(seed, existing, "seed", 2015), ResultSucceeded);
+    }
+    const QByteArray existingBytes = FileBytes(existing);
+    for (const std::string& file : {fresh, existing}) {
+        TfmCCW w(c.PC, &c.UI);
+        Start(w, TfmCCW::ModePCToNPC);
+        c.UI.SaveAnswers.push_back(TScriptedUI::TFileChoice{file, 2});
+        c.UI.Answers = {TModalResult::Yes /* overwrite */, TModalResult::No /* again */};
+        if (file == fresh) c.UI.Answers.pop_front();
+        c.UI.OnPickResourceInto = [](TPickResInto&) { return false; };
+        w.jbtNext->click();
+        // The conversion stands; the declined save wrote nothing, export information neither.
+        QCOMPARE(GetElementInt(c.Data(), "IsPC"), 0);
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+    }
+    QVERIFY(!QFileInfo::exists(QString::fromStdString(fresh)));
+    QCOMPARE(FileBytes(existing), existingBytes);
+}
+
+void TestCCW::blueprintToPlayerKeepsRanksAndFeats() {
+    TWizardCharacter c;
+    REQUIRE_SAMPLE(c, Wizard);
+    TNwnData& d = c.Data();
+    const std::vector<int> ranks = Column(d, "SkillList", "Rank");
+    const std::vector<int> feats = Column(d, "FeatList", "Feat");
+    const int maxHitPoints = GetElementInt(d, "MaxHitPoints");
+    QVERIFY(!feats.empty());
+    TfmCCW w(c.PC, &c.UI);
+    Start(w, TfmCCW::ModeNPCToPC);
+    w.jckNP_Copy->setChecked(false);
+    w.jbtNext->click();
+
+    QVERIFY(IsPlayerWithLevels(d));
+    QCOMPARE(LevelCount(d), 21);
+    QCOMPARE(Column(d, "SkillList", "Rank"), ranks);
+    QCOMPARE(Column(d, "FeatList", "Feat"), feats);
+    QCOMPARE(GetElementInt(d, "MaxHitPoints"), maxHitPoints);
+    QCOMPARE(TotalsAgainstHistory(d), std::string());
+}
+
+void TestCCW::expertPageWritesOnlyWhatItShould() {
+    struct TCase {
+        const char* Name;
+        bool Boxes; // the two check boxes left checked
+    };
+    for (const TCase& test : {TCase{"boxes unchecked", false}, TCase{"boxes checked", true}}) {
+        TWizardCharacter c;
+        REQUIRE_SAMPLE(c, Chicken);
+        TNwnData& d = c.Data();
+        QVERIFY(DeleteElementByPath(d, "IsPC"));
+        TfmCCW w(c.PC, &c.UI);
+        Start(w, TfmCCW::ModeExpert);
+        // No history yet: both boxes come checked; a missing IsPC shows an empty box.
+        QVERIFY(w.jckEx_LvlStat->isChecked() && w.jckEx_HP->isChecked());
+        QCOMPARE(w.jseEx_IsPC->text().trimmed(), QString());
+        QCOMPARE(w.jiedEx_PaletteId->text(), QStringLiteral("6"));
+        QCOMPARE(w.jedEx_ResRef->text(), QStringLiteral("nw_chicken"));
+        w.jckEx_LvlStat->setChecked(test.Boxes);
+        w.jckEx_HP->setChecked(test.Boxes);
+        w.jiedEx_PaletteId->setText("9");
+        const int hitPoints = GetElementInt(d, "MaxHitPoints");
+        c.UI.OnEditHeader = [](TEditHeader& header) { header.Signature = "BIC "; };
+        w.jbtNext->click();
+
+        QVERIFY2(!ElementExists(d, "IsPC"), test.Name);
+        QCOMPARE(GetElementInt(d, "PaletteID"), 9);
+        QCOMPARE(GetElementText(d, "TemplateResRef"), std::string("nw_chicken"));
+        QCOMPARE(d.Signature, std::string("BIC "));
+        QCOMPARE(ElementExists(d, "LvlStatList"), test.Boxes);
+        QCOMPARE(GetElementInt(d, "MaxHitPoints"), hitPoints);
+        if (test.Boxes) QCOMPARE(TotalsAgainstHistory(d), std::string());
+    }
+}
+
+void TestCCW::failedTaskLeavesTheCharacterAsItWas() {
+    // A rule refuses: the stored maximum is beyond what one level can give.
+    {
+        TWizardCharacter c;
+        REQUIRE_SAMPLE(c, Chicken);
+        UpdateElementInt(c.Data(), "MaxHitPoints", 9999);
+        const std::string before = Dump(c.Data());
+        TfmCCW w(c.PC, &c.UI);
+        Start(w, TfmCCW::ModeNPCToPC);
+        w.jbtNext->click();
+        QCOMPARE(Dump(c.Data()), before);
+        QCOMPARE(c.Data().Signature, std::string("UTC "));
+        QVERIFY(c.UI.Asked.back().Text.find(HitPointsNotSpreadMessage) != std::string::npos);
+        QCOMPARE(w.jpgWiz->currentWidget(), w.tsFirstChoice);
+    }
+    // A save is refused: the chosen file exists but is no package.
+    {
+        TWizardCharacter c;
+        REQUIRE_SAMPLE(c, Sorcerer);
+        const std::string file = c.File("notes.erf");
+        QFile notes(QString::fromStdString(file));
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.write("not a package");
+        notes.close();
+        const std::string before = Dump(c.Data());
+        const std::string signature = c.Data().Signature;
+        TfmCCW w(c.PC, &c.UI);
+        Start(w, TfmCCW::ModePCToNPC);
+        c.UI.SaveAnswers.push_back(TScriptedUI::TFileChoice{file, 2});
+        c.UI.Answers = {TModalResult::Yes}; // overwrite
+        w.jbtNext->click();
+        QCOMPARE(Dump(c.Data()), before);
+        QCOMPARE(c.Data().Signature, signature);
+        QCOMPARE(FileBytes(file), QByteArray("not a package"));
+        QVERIFY(c.UI.Asked.back().Text.find(BlueprintNotSavedMessage) != std::string::npos);
+    }
+}
+
+QTEST_MAIN(TestCCW)
+#include "test_ccw.moc"

@@ -1,0 +1,438 @@
+// The Classes and Levels Wizard on real characters: availability of its operations, each of
+// the five operations from the first page to Finish with the totals rebuilt from the level
+// history and the file saved and read back, the remove-class table, the edit pages' limits,
+// and a Finish that fails part-way.
+#include "WizardFixtures.h"
+#include "ui/wizards/Form_CLW.h"
+
+#include <QLineEdit>
+#include <QtTest>
+
+using namespace vesk;
+using namespace vesk::test;
+
+namespace {
+
+const char* const Sorcerer = "rollnw_testsorcpc1.bic"; // sorcerer (class 9), 15 levels
+const char* const Daeris = "rollnw_daeris1.bic";       // fighter (class 4), 1 level
+
+#define REQUIRE_SAMPLE(c, name)                                                                    \
+    if (!(c).Open(name)) QSKIP("sample character not available")
+
+/// Gives the character a ClassList Entry of the class with one level of it.
+void AddClassWithLevel(TNwnData& d, int classId) {
+    SetElementInt(d, "ClassList:Class", classId, true, TypeINT32);
+    SetElementInt(d, "ClassList:ClassLevel[_]", 0, true, TypeINT16);
+    AddLevel(d, classId, false);
+}
+
+int Item(TfmCLW& w, const char* text) {
+    return w.clPJ_Feats->row(
+        w.clPJ_Feats->findItems(QString::fromLatin1(text), Qt::MatchExactly).value(0));
+}
+
+/// From the first page: chooses the operation and presses Next.
+void Start(TfmCLW& w, int choice) {
+    w.SetChoice(choice);
+    QVERIFY(w.btNext->isEnabled());
+    w.btNext->click();
+}
+
+void Select(QComboBox* combo, const QString& text) {
+    const int i = combo->findText(text);
+    QVERIFY2(i >= 0, qPrintable(text));
+    combo->setCurrentIndex(i);
+}
+
+} // namespace
+
+class TestCLW : public QObject {
+    Q_OBJECT
+private slots:
+    void availability_data();
+    void availability();
+    void addNewClass();
+    void addLevel();
+    void removeLevel();
+    void removeLevelDeclinedKeepsThePagesTotals();
+    void removeClassTakesItsLevelsHighestFirst();
+    void removeClassOfAFourthClass();
+    void editJournalCommitsTheCellBeingEdited();
+    void hitPointBoxLimitsItsNumber_data();
+    void hitPointBoxLimitsItsNumber();
+    void journalText();
+    void failedFinishLeavesTheCharacterAsItWas();
+    void nonPlayerClosesAtOnce();
+    void sidePicturesNeverRepeatAndStayWhenAlone_data();
+    void sidePicturesNeverRepeatAndStayWhenAlone();
+};
+
+void TestCLW::availability_data() {
+    QTest::addColumn<QString>("sample");
+    QTest::addColumn<int>("extraClasses");
+    QTest::addColumn<int>("extraLevels");
+    QTest::addColumn<QString>("enabled");  // one letter per operation: y or n
+    QTest::addColumn<int>("fromLevelBox"); // what the wizard shows after preselecting Add Level
+    QTest::newRow("1 class") << Sorcerer << 0 << 0 << "ynyyy" << 2;
+    QTest::newRow("3 classes") << Sorcerer << 2 << 0 << "nyyyy" << 2;
+    QTest::newRow("1 level") << Daeris << 0 << 0 << "ynyny" << 2;
+    QTest::newRow("20 levels") << Sorcerer << 0 << 5 << "nnnyy" << 4;
+}
+
+void TestCLW::availability() {
+    QFETCH(QString, sample);
+    QFETCH(int, extraClasses);
+    QFETCH(int, extraLevels);
+    QFETCH(QString, enabled);
+    QFETCH(int, fromLevelBox);
+    TWizardCharacter c;
+    REQUIRE_SAMPLE(c, sample.toLatin1().constData());
+    const int classes[] = {4, 2};
+    for (int i = 0; i < extraClasses; ++i)
+        AddClassWithLevel(c.Data(), classes[i]);
+    for (int i = 0; i < extraLevels; ++i)
+        AddLevel(c.Data(), 9, false);
+
+    TfmCLW w(c.PC, c.Lists, &c.UI);
+    w.SetChoice(2);
+    QVERIFY(w.FormShow());
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(w.ragChoiceItems[i]->isEnabled(), enabled[i] == u'y');
+    QCOMPARE(w.ChoiceIndex(), fromLevelBox);
+    QVERIFY(w.btNext->isEnabled());
+    QVERIFY(!w.btBack->isEnabled());
+}
+
+void TestCLW::addNewClass() {
+    TWizardCharacter c;
+    REQUIRE_SAMPLE(c, Sorcerer);
+    TfmCLW w(c.PC, c.Lists, &c.UI);
+    QVERIFY(w.FormShow());
+    Start(w, 0);
+    QCOMPARE(w.pgWiz->currentWidget(), w.tsAC_Step1);
+    // Only classes a new character may take, without the one already held.
+    QVERIFY(w.cbAC_Class->findText("Sorcerer") < 0);
+    QVERIFY(w.cbAC_Class->findText("Animal") < 0);
+    Select(w.cbAC_Class, "Cleric");
+    Select(w.cbAC_Domain1, "Air");
+    Select(w.cbAC_Domain2, "Death");
+    w.btNext->click();
+
+    // The class and its level exist from here on.
+    QCOMPARE(c.PC.ClassCount(), 2);
+    QCOMPARE(c.PC.LevelCount(), 16);
+    QCOMPARE(w.statPJ_Title[0]->text(), QStringLiteral("Level 16 (Cleric)"));
+    w.edPJ_HP->setText("8");
+    w.cbPJ_Ability->setCurrentIndex(5); // Wisdom
+    w.btNext->click();
+    w.vlPJ_Skills->item(1, 1)->setText("4");
+    w.btNext->click();
+    w.clPJ_Feats->item(Item(w, "Toughness"))->setCheckState(Qt::Checked);
+    w.btNext->click();
+    QCOMPARE(w.btNext->text(), QStringLiteral("&Finish"));
+    const QString summary = w.mePJ_Summary->toPlainText();
+    QVERIFY(summary.contains("Hit points: 8"));
+    QVERIFY(summary.contains("Ability gain: Wisdom"));
+    QVERIFY(summary.contains("  Concentration +4"));
+    QVERIFY(summary.contains("Feats:\nToughness"));
+    c.UI.Answers = {TModalResult::No}; // not again
+    w.btNext->click();
+    QCOMPARE(w.result(), int(QDialog::Accepted));
+
+    TNwnData& d = c.Data();
+    QCOMPARE(Column(d, "ClassList", "Class"), (std::vector<int>{9, 2}));
+    QCOMPARE(Column(d, "ClassList", "ClassLevel"), (std::vector<int>{15, 1}));
+    QCOMPARE(GetElementInt(d, "ClassList:Domain1[1]"), 0);
+    QCOMPARE(GetElementInt(d, "ClassList:Domain2[1]"), 3);
+    QCOMPARE(GetElementInt(d, "LvlStatList:LvlStatClass[15]"), 2);
+    QCOMPARE(GetElementInt(d, "LvlStatList:LvlStatHitDie[15]"), 8);
+    QCOMPARE(GetElementInt(d, "LvlStatList:LvlStatAbility[15]"), 4);
+    QCOMPARE(GetElementInt(d, "LvlStatList:SkillList[15]:Rank[1]"), 4);
+    QCOMPARE(Column(d, "LvlStatList:FeatList[15]", "Feat"), (std::vector<int>{40}));
+    QCOMPARE(TotalsAgainstHistory(d), std::string());
+    QVERIFY(HasFeat(d, "Toughness"));
+    QCOMPARE(SavedAndReloaded(c, "added.bic"), Dump(d));
+}
+
+void TestCLW::addLevel() {
+    TWizardCharacter c;
+    REQUIRE_SAMPLE(c, Daeris);
+    const std::vector<int> feats = Column(c.Data(), "FeatList", "Feat");
+    TfmCLW w(c.PC, c.Lists, &c.UI);
+    QVERIFY(w.FormShow());
+    Start(w, 2);
+    QCOMPARE(w.cbAL_Class->currentText(), QStringLiteral("Fighter"));
+    w.btNext->click();
+    QCOMPARE(c.PC.LevelCount(), 2);
+    w.edPJ_HP->setText("9");
+    for (int i = 0; i < 3; ++i)
+        w.btNext->click();
+    w.btNext->click(); // Finish; the default answer declines running again
+    QCOMPARE(w.result(), int(QDialog::Accepted));
+
+    TNwnData& d = c.Data();
+    QCOMPARE(Column(d, "ClassList", "ClassLevel"), (std::vector<int>{2}));
+    QCOMPARE(Column(d, "LvlStatList", "LvlStatClass"), (std::vector<int>{4, 4}));
+    QCOMPARE(GetElementInt(d, "LvlStatList:LvlStatHitDie[1]"), 9);
+    // The first level's feats are the character's feats: the rebuild keeps them all.
+    QCOMPARE(Column(d, "FeatList", "Feat"), feats);
+    QCOMPARE(TotalsAgainstHistory(d), std::string());
+    QCOMPARE(SavedAndReloaded(c, "level.bic"), Dump(d));
+}
+
+void TestCLW::removeLevel() {
+    TWizardCharacter c;
+    REQUIRE_SAMPLE(c, Sorcerer);
+    std::vector<int> dice = Column(c.Data(), "LvlStatList", "LvlStatHitDie");
+    TfmCLW w(c.PC, c.Lists, &c.UI);
+    QVERIFY(w.FormShow());
+    Start(w, 3);
+    QCOMPARE(w.btNext->text(), QStringLiteral("&Remove"));
+    QCOMPARE(w.cbRL_Level->currentText(), QStringLiteral("Level 15"));
+    w.cbRL_Level->setCurrentIndex(2);
+    QVERIFY(w.meRL_Review->toPlainText().startsWith("__Level 3"));
+    c.UI.Answers = {TModalResult::Yes, TModalResult::No};
+    w.btNext->click();
+    QCOMPARE(c.UI.Asked.at(0).Text, std::string(RemoveLevelQuestion));
+    QCOMPARE(c.UI.Asked.at(1).Text, std::string(WizardAgainQuestion));
+
+    TNwnData& d = c.Data();
+    dice.erase(dice.begin() + 2);
+    QCOMPARE(Column(d, "LvlStatList", "LvlStatHitDie"), dice);
+    QCOMPARE(Column(d, "ClassList", "ClassLevel"), (std::vector<int>{14}));
+    QCOMPARE(TotalsAgainstHistory(d), std::string());
+    QCOMPARE(SavedAndReloaded(c, "removed.bic"), Dump(d));
+}
+
+void TestCLW::removeLevelDeclinedKeepsThePagesTotals() {
+    TWizardCharacter c;
+    REQUIRE_SAMPLE(c, Sorcerer);
+    // A rank set on the Skills page, which no level holds.
+    UpdateElementInt(c.Data(), "SkillList:Rank[0]", 33);
+    const std::string before = Dump(c.Data());
+    TfmCLW w(c.PC, c.Lists, &c.UI);
+    QVERIFY(w.FormShow());
+    Start(w, 3);
+    c.UI.Answers = {TModalResult::No, TModalResult::No};
+    w.btNext->click();
+    QCOMPARE(Dump(c.Data()), before);
+}
+
+void TestCLW::removeClassTakesItsLevelsHighestFirst() {
+    TWizardCharacter c;
+    REQUIRE_SAMPLE(c, Sorcerer);
+    TNwnData& d = c.Data();
+    // Levels 2, 5 and 6 (from 0) become fighter levels of a second class.
+    for (int k : {2, 5, 6})
+        UpdateElementInt(d, At("LvlStatList:LvlStatClass", k), 4);
+    UpdateElementInt(d, "ClassList:ClassLevel[0]", 12);
+    SetElementInt(d, "ClassList:Class", 4, true, TypeINT32);
+    SetElementInt(d, "ClassList:ClassLevel[_]", 3, true, TypeINT16);
+    std::vector<int> dice = Column(d, "LvlStatList", "LvlStatHitDie");
+
+    TfmCLW w(c.PC, c.Lists, &c.UI);
+    QVERIFY(w.FormShow());
+    Start(w, 1);
+    QCOMPARE(w.btNext->text(), QStringLiteral("&Remove"));
+    w.btBack->click();
+    Start(w, 1); // shown again, each class once
+    QCOMPARE(w.cbRC_Class->count(), 2);
+    w.cbRC_Class->setCurrentIndex(1);
+    QCOMPARE(w.RemoveClassTable.at(1), (std::vector<int>{2, 5, 6}));
+    QStringList levels;
+    for (int i = 0; i < w.cbRC_Level->count(); ++i)
+        levels << w.cbRC_Level->itemText(i);
+    QCOMPARE(levels, (QStringList{"Level 3", "Level 6", "Level 7"}));
+    c.UI.Answers = {TModalResult::Yes, TModalResult::No};
+    w.btNext->click();
+    QCOMPARE(c.UI.Asked.at(0).Text, std::string(RemoveClassQuestion));
+
+    for (int k : {6, 5, 2})
+        dice.erase(dice.begin() + k);
+    QCOMPARE(Column(d, "LvlStatList", "LvlStatHitDie"), dice);
+    QCOMPARE(Column(d, "LvlStatList", "LvlStatClass"), std::vector<int>(12, 9));
+    QCOMPARE(Column(d, "ClassList", "Class"), (std::vector<int>{9}));
+    QCOMPARE(Column(d, "ClassList", "ClassLevel"), (std::vector<int>{12}));
+    QCOMPARE(TotalsAgainstHistory(d), std::string());
+    QCOMPARE(SavedAndReloaded(c, "class.bic"), Dump(d));
+}
+
+void TestCLW::removeClassOfAFourthClass() {
+    TWizardCharacter c;
+    REQUIRE_SAMPLE(c, Sorcerer);
+    for (int classId : {4, 2, 8})
+        AddClassWithLevel(c.Data(), classId);
+    TfmCLW w(c.PC, c.Lists, &c.UI);
+    QVERIFY(w.FormShow());
+    Start(w, 1);
+    QCOMPARE(w.cbRC_Class->count(), 4);
+    w.cbRC_Class->setCurrentIndex(3);
+    QCOMPARE(w.cbRC_Level->currentText(), QStringLiteral("Level 18"));
+    c.UI.Answers = {TModalResult::Yes, TModalResult::No};
+    w.btNext->click();
+    QCOMPARE(Column(c.Data(), "ClassList", "Class"), (std::vector<int>{9, 4, 2}));
+    QCOMPARE(c.PC.LevelCount(), 17);
+    QCOMPARE(TotalsAgainstHistory(c.Data()), std::string());
+}
+
+void TestCLW::editJournalCommitsTheCellBeingEdited() {
+    TWizardCharacter c;
+    REQUIRE_SAMPLE(c, Sorcerer);
+    TNwnData& d = c.Data();
+    const int ability = GetElementInt(d, "LvlStatList:LvlStatAbility[2]");
+    TfmCLW w(c.PC, c.Lists, &c.UI);
+    QVERIFY(w.FormShow());
+    QCOMPARE(w.ChoiceIndex(), 4); // nothing preselected: the journal
+    w.show();
+    w.btNext->click();
+    QCOMPARE(w.pgWiz->currentWidget(), w.tsPJ_Review);
+    w.cbPJ_Review->setCurrentIndex(2);
+    w.btNext->click();
+    QCOMPARE(w.cbPJ_Ability->currentIndex(), ability >= 0 && ability <= 5 ? ability + 1 : 0);
+    w.cbPJ_Ability->setCurrentIndex(0); // "( None )" keeps what the level has
+    w.btNext->click();
+
+    // A cell still open in its editor at Next is validated like any other entry.
+    QTableWidgetItem* cell = w.vlPJ_Skills->item(3, 1);
+    w.vlPJ_Skills->editItem(cell);
+    auto* editor = w.vlPJ_Skills->viewport()->findChild<QLineEdit*>();
+    QVERIFY(editor);
+    editor->setText("200");
+    w.btNext->click();
+    QCOMPARE(cell->text(), QStringLiteral("127"));
+    w.btNext->click();
+    QVERIFY(w.mePJ_Summary->toPlainText().startsWith("Modify existing level 3 (Sorcerer)"));
+    w.btNext->click();
+
+    QCOMPARE(GetElementInt(d, "LvlStatList:SkillList[2]:Rank[3]"), 127);
+    QCOMPARE(GetElementInt(d, "LvlStatList:LvlStatAbility[2]"), ability);
+    QCOMPARE(TotalsAgainstHistory(d), std::string());
+    QCOMPARE(SavedAndReloaded(c, "journal.bic"), Dump(d));
+}
+
+void TestCLW::hitPointBoxLimitsItsNumber_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("above 255") << "300"
+                               << "255";
+    QTest::newRow("emptied") << ""
+                             << "0";
+    QTest::newRow("leading digits") << "12a"
+                                    << "12";
+    QTest::newRow("no digits") << "x"
+                               << "0";
+}
+
+void TestCLW::hitPointBoxLimitsItsNumber() {
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    TWizardCharacter c;
+    TfmCLW w(c.PC, c.Lists, &c.UI);
+    w.edPJ_HP->setText("7");
+    w.edPJ_HP->setText(typed);
+    QCOMPARE(w.edPJ_HP->text(), shown);
+}
+
+void TestCLW::journalText() {
+    TWizardCharacter c;
+    REQUIRE_SAMPLE(c, Sorcerer);
+    TNwnData& d = c.Data();
+
+    if (TBicElement* feats = d.FindElement("LvlStatList:FeatList[4]"); feats->IsValid())
+        d.ClearList(feats->Value.List);
+    UpdateElementInt(d, "LvlStatList:SkillList[4]:Rank[1]", 2);
+    TfmCLW w(c.PC, c.Lists, &c.UI);
+    const QStringList lines = w.JournalText(4).split(u'\n');
+    QCOMPARE(lines.at(0), QStringLiteral("__Level 5") + QString(21, u'_'));
+    QCOMPARE(lines.at(2), QStringLiteral("Class: Sorcerer"));
+    QCOMPARE(lines.at(4), QStringLiteral("Hit points: ") +
+                              QString::number(GetElementInt(d, "LvlStatList:LvlStatHitDie[4]")));
+    QVERIFY(lines.contains("   Concentration: +2"));
+    QVERIFY(!lines.contains("Feats:")); // a level without feats has no feat line
+    QCOMPARE(w.JournalText(11).split(u'\n').at(0),
+             QStringLiteral("__Level 12") + QString(20, u'_'));
+    QVERIFY(w.JournalText(15).isEmpty());
+}
+
+void TestCLW::failedFinishLeavesTheCharacterAsItWas() {
+    TWizardCharacter c;
+    REQUIRE_SAMPLE(c, Sorcerer);
+    TNwnData& d = c.Data();
+    // A damaged level: its FeatList is a number, so no feat can be stored in it.
+    QVERIFY(DeleteElementByPath(d, "LvlStatList:FeatList[1]"));
+    SetElementInt(d, "LvlStatList:FeatList[1]", 0, false, TypeUINT8);
+    TfmCLW w(c.PC, c.Lists, &c.UI);
+    QVERIFY(w.FormShow());
+    w.btNext->click();
+    w.cbPJ_Review->setCurrentIndex(1);
+    w.btNext->click();
+    w.edPJ_HP->setText("99");
+    w.btNext->click();
+    w.btNext->click();
+    w.clPJ_Feats->item(Item(w, "Alertness"))->setCheckState(Qt::Checked);
+    w.btNext->click();
+    const std::string before = Dump(d);
+    w.btNext->click(); // Finish: the hit die goes in, the feat cannot
+
+    QCOMPARE(Dump(d), before);
+    QCOMPARE(c.UI.Asked.back().Text, std::string(FinishFailedMessage));
+    QVERIFY(c.PC.Loaded());
+    QCOMPARE(w.pgWiz->currentWidget(), w.tsFirstChoice);
+    QCOMPARE(w.result(), 0); // still open
+}
+
+void TestCLW::nonPlayerClosesAtOnce() {
+    TWizardCharacter c;
+    REQUIRE_SAMPLE(c, "rollnw_nw_chicken.utc");
+    TfmCLW w(c.PC, c.Lists, &c.UI);
+    QVERIFY(!w.FormShow());
+    QCOMPARE(c.UI.Asked.at(0).Text, std::string(CLWNotAPCMessage));
+    TWizardCharacter none;
+    TfmCLW empty(none.PC, none.Lists, &none.UI);
+    QVERIFY(!empty.FormShow());
+    QVERIFY(none.UI.Asked.empty());
+}
+
+void TestCLW::sidePicturesNeverRepeatAndStayWhenAlone_data() {
+    QTest::addColumn<int>("count");
+    QTest::newRow("none") << 0;
+    QTest::newRow("one") << 1;
+    QTest::newRow("two") << 2;
+    QTest::newRow("eight") << 8;
+}
+
+void TestCLW::sidePicturesNeverRepeatAndStayWhenAlone() {
+    QFETCH(int, count);
+    TPictureOrder order;
+    std::vector<int> shown;
+    const int first = order.Next(count, true);
+    QCOMPARE(first, count > 0 ? 0 : -1);
+    if (first >= 0) shown.push_back(first);
+    for (int i = 0; i < 40; ++i) {
+        const int next = order.Next(count, false);
+        if (count < 2) {
+            QCOMPARE(next, -1); // the picture stays
+            continue;
+        }
+        QVERIFY(next >= 0 && next < count);
+        QVERIFY(next != shown.back());
+        shown.push_back(next);
+    }
+    // Every round of Count pictures after the first shows each picture once.
+    if (count >= 2)
+        for (std::size_t start = 0; start + count <= shown.size(); start += count - 1) {
+            std::vector<int> round(shown.begin() + start, shown.begin() + start + count);
+            std::sort(round.begin(), round.end());
+            QVERIFY(std::adjacent_find(round.begin(), round.end()) == round.end());
+        }
+    // The wizard itself finds its eight pictures.
+    if (count == 8) {
+        TWizardCharacter c;
+        TfmCLW w(c.PC, c.Lists, &c.UI);
+        QCOMPARE(w.pnImg->Pictures.size(), 8);
+        QCOMPARE(w.pnImg->Pictures.front().size(), QSize(140, 235));
+    }
+}
+
+QTEST_MAIN(TestCLW)
+#include "test_clw.moc"

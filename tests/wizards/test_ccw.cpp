@@ -63,6 +63,7 @@ private slots:
     void playerToBlueprintAndBack();
     void cancelledResourcePickerWritesNoExportInfo();
     void blueprintToPlayerKeepsRanksAndFeats();
+    void blueprintToPlayerWithoutHitPointRebuildKeepsTheMaximum();
     void expertPageWritesOnlyWhatItShould();
     void failedTaskLeavesTheCharacterAsItWas();
 };
@@ -233,6 +234,21 @@ void TestCCW::blueprintToPlayerKeepsRanksAndFeats() {
     QCOMPARE(Column(d, "FeatList", "Feat"), feats);
     QCOMPARE(GetElementInt(d, "MaxHitPoints"), maxHitPoints);
     QCOMPARE(TotalsAgainstHistory(d), std::string());
+}
+
+void TestCCW::blueprintToPlayerWithoutHitPointRebuildKeepsTheMaximum() {
+    TWizardCharacter c;
+    REQUIRE_SAMPLE(c, Wizard);
+    TNwnData& d = c.Data();
+    const int maxHitPoints = GetElementInt(d, "MaxHitPoints");
+    QVERIFY(maxHitPoints > 0);
+    TfmCCW w(c.PC, &c.UI);
+    Start(w, TfmCCW::ModeNPCToPC);
+    w.jckNP_Copy->setChecked(false);
+    w.jckNP_HP->setChecked(false);
+    w.jbtNext->click();
+    QVERIFY(IsPlayerWithLevels(d));
+    QCOMPARE(GetElementInt(d, "MaxHitPoints"), maxHitPoints);
 }
 
 void TestCCW::expertPageWritesOnlyWhatItShould() {

@@ -54,6 +54,8 @@ private slots:
     void addNewClass();
     void addLevel();
     void removeLevel();
+    void cancelOrBackTakesTheAddedLevelBack_data();
+    void cancelOrBackTakesTheAddedLevelBack();
     void removeLevelDeclinedKeepsThePagesTotals();
     void removeClassTakesItsLevelsHighestFirst();
     void removeClassOfAFourthClass();
@@ -178,6 +180,42 @@ void TestCLW::addLevel() {
     QCOMPARE(Column(d, "FeatList", "Feat"), feats);
     QCOMPARE(TotalsAgainstHistory(d), std::string());
     QCOMPARE(SavedAndReloaded(c, "level.bic"), Dump(d));
+}
+
+void TestCLW::cancelOrBackTakesTheAddedLevelBack_data() {
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<bool>("cancel"); // else Back to the first page and Next again
+    QTest::newRow("add level, cancel") << 2 << true;
+    QTest::newRow("add class, cancel") << 0 << true;
+    QTest::newRow("add level, back and next") << 2 << false;
+    QTest::newRow("add class, back and next") << 0 << false;
+}
+
+void TestCLW::cancelOrBackTakesTheAddedLevelBack() {
+    QFETCH(int, choice);
+    QFETCH(bool, cancel);
+    TWizardCharacter c;
+    REQUIRE_SAMPLE(c, Daeris);
+    const std::string before = Dump(c.Data());
+    TfmCLW w(c.PC, c.Lists, &c.UI);
+    QVERIFY(w.FormShow());
+    Start(w, choice);
+    if (choice == 0) Select(w.cbAC_Class, QStringLiteral("Rogue"));
+    w.btNext->click(); // the class or level is added here
+    QCOMPARE(c.PC.LevelCount(), 2);
+    if (cancel) {
+        c.UI.Answers.push_back(TModalResult::Yes); // "Close the CLW without finishing?"
+        w.btCancel->click();
+        QCOMPARE(w.result(), int(QDialog::Rejected));
+        QCOMPARE(Dump(c.Data()), before);
+        return;
+    }
+    w.btBack->click();
+    QCOMPARE(Dump(c.Data()), before);
+    w.btNext->click();
+    w.btNext->click();
+    QCOMPARE(c.PC.LevelCount(), 2); // added once, not twice
+    QCOMPARE(c.PC.ClassCount(), choice == 0 ? 2 : 1);
 }
 
 void TestCLW::removeLevel() {

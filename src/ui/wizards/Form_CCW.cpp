@@ -565,7 +565,17 @@ void TfmCCW::FinishTask() {
             done = FinishExpert(reason);
             break;
         }
-        if (done) RebuildFromLevels(data);
+        if (done) {
+            // Unchecked "Reconstruct Max Hit Points": the maximum stays as it was, not the sum
+            // of hit dice that a new history holds as zeros.
+            const bool keepHitPoints =
+                (Mode == ModeNPCToPC && !jckNP_HP->isChecked()) ||
+                (Mode != ModePCToNPC && Mode != ModeNPCToPC && !jckEx_HP->isChecked());
+            const bool hadMax = ElementExists(data, "MaxHitPoints");
+            const std::int32_t max = GetElementInt(data, "MaxHitPoints");
+            RebuildFromLevels(data);
+            if (keepHitPoints && hadMax) UpdateElementInt(data, "MaxHitPoints", max);
+        }
     } catch (const std::exception& error) {
         done = false;
         reason = error.what();

@@ -555,6 +555,8 @@ void TfmCLW::btNextClick() {
         if (Step == count) btNext->setText(QStringLiteral("&Finish"));
     }
     if (Step == 2) {
+        if (Operation == OpAddClass || Operation == OpAddLevel)
+            FAdded = std::make_unique<TStructureSnapshot>(Data());
         if (Operation == OpAddClass) AddClass();
         if (Operation == OpAddLevel) AddNewLevel();
         if (Operation == OpAddClass || Operation == OpAddLevel || Operation == OpJournal)
@@ -571,6 +573,9 @@ void TfmCLW::btNextClick() {
 void TfmCLW::btBackClick() {
     vlPJ_Skills->CommitEdit();
     if (Step > 0) --Step;
+    // Back before the page that added the class or level: it is taken back, so that Next adds
+    // it once again and not a second time.
+    if (Step < 2) UndoAdded();
     if (Step == 0) Operation = OpNone;
     btNext->setText(QStringLiteral("&Next >"));
     ShowStep();
@@ -578,8 +583,17 @@ void TfmCLW::btBackClick() {
 
 void TfmCLW::btCancelClick() {
     if (UI && UI->MessageDlg(CLWCancelQuestion, TMsgDlgType::Confirmation, mbYes | mbNo) ==
-                  TModalResult::Yes)
+                  TModalResult::Yes) {
+        // A cancelled wizard leaves the character as it found it.
+        UndoAdded();
         QDialog::reject();
+    }
+}
+
+void TfmCLW::UndoAdded() {
+    if (!FAdded) return;
+    FAdded->Restore();
+    FAdded.reset();
 }
 
 void TfmCLW::reject() {
@@ -720,6 +734,7 @@ void TfmCLW::FinishTask() {
     }
     if (!done) {
         before.Restore();
+        UndoAdded();
         if (UI)
             UI->ShowMessage(reason.empty() ? FinishFailedMessage
                                            : std::string(FinishFailedMessage) + "\r\r" + reason);
@@ -730,6 +745,7 @@ void TfmCLW::FinishTask() {
         ShowStep();
         return;
     }
+    FAdded.reset(); // finished: what was added stays
     RunAgainOrClose();
 }
 

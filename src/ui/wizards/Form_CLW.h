@@ -5,11 +5,13 @@
 // character's totals (skill ranks, feats, maximum hit points) from it.
 //
 // Adding a class or a level changes the character as soon as its first page is left, so the
-// following pages edit the level just added. Everything else waits for Finish, and a Finish
+// following pages edit the level just added; Back to the first page, Cancel and a failed Finish
+// take it back again. Everything else waits for Finish, and a Finish
 // that fails part-way puts the character back as it was before Finish (a snapshot of the
 // structure is restored) and says so.
 #pragma once
 
+#include "character/Class_NwnPC.h"
 #include "ui/wizards/Header_Wizards.h"
 
 #include <QButtonGroup>
@@ -25,6 +27,7 @@
 #include <QStackedWidget>
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -144,11 +147,17 @@ private:
     std::string SkillName(int r) const;
     TNwnData& Data();
 
+    /// Takes back the class or level the open operation added (Back to its first page,
+    /// Cancel, a failed Finish).
+    void UndoAdded();
+
     TNwnPC& PC;
     TVeskLists& Lists;
     TUserInterface* UI;
     std::vector<std::string> SkillNames;
     bool FFillingHP = false;
+    /// The character before the open operation added its class or level; none otherwise.
+    std::unique_ptr<TStructureSnapshot> FAdded;
 };
 
 } // namespace vesk

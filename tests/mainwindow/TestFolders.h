@@ -5,6 +5,7 @@
 
 #include "ui/main/Header_Skin.h"
 
+#include <QApplication>
 #include <QColor>
 #include <QDir>
 #include <QDirIterator>
@@ -14,10 +15,26 @@
 #include <QSize>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
 
+#include <functional>
+#include <memory>
 #include <string>
 
 namespace vesk::test {
+
+/// Runs Action on the next modal window once it is up (for exec() calls inside a command).
+inline void OnNextModal(std::function<void(QWidget*)> action) {
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [action, poll] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            action(modal);
+        else
+            QTimer::singleShot(10, *poll);
+    };
+    QTimer::singleShot(0, *poll);
+}
 
 /// The size a skin picture is drawn at.
 inline QSize SkinPictureSize(const std::string& name) {

@@ -26,18 +26,6 @@ namespace {
 
 const char* const SampleCharacter = VESK_SAMPLES_DIR "/rollnw_testsorcpc1.bic";
 
-/// Runs Action on the next modal window once it is up (for exec() calls inside a command).
-void OnNextModal(std::function<void(QWidget*)> action) {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [action, poll] {
-        if (QWidget* modal = QApplication::activeModalWidget())
-            action(modal);
-        else
-            QTimer::singleShot(10, *poll);
-    };
-    QTimer::singleShot(0, *poll);
-}
-
 std::string SkinMessage(const char* picture, const char* skin) {
     return std::string("The image \"") + picture + "\" for skin " + skin + " could not be loaded.";
 }

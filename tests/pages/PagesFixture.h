@@ -30,18 +30,6 @@ inline bool HaveSamples() {
     return QFileInfo::exists(QString::fromStdString(Sample("rollnw_testsorcpc1.bic")));
 }
 
-/// Runs Action on the next modal window once it is up (for exec() calls inside a command).
-inline void OnNextModal(std::function<void(QWidget*)> action) {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [action, poll] {
-        if (QWidget* modal = QApplication::activeModalWidget())
-            action(modal);
-        else
-            QTimer::singleShot(10, *poll);
-    };
-    QTimer::singleShot(0, *poll);
-}
-
 /// A started main window with a scripted interface.
 struct TSheet {
     TProgramFolder Folder;

@@ -23,23 +23,12 @@ int GoodEvilPicture(int goodEvil) {
 
 TFrameClasses::TFrameClasses(QWidget* parent) : TFrameBase(parent) {
     setObjectName(QStringLiteral("FrameClasses"));
-    auto box = [this](const char* name, int x, int y, int w, int tag, int maxLength) {
-        auto* edit = new TClickEdit(this);
-        edit->setObjectName(QLatin1String(name));
-        edit->setGeometry(x, y, w, 21);
-        edit->setProperty("Tag", tag);
-        edit->setReadOnly(true);
-        edit->setFocusPolicy(Qt::ClickFocus); // no tab stop
-        edit->setCursor(Qt::PointingHandCursor);
-        if (maxLength > 0) edit->setMaxLength(maxLength);
-        return edit;
-    };
-    edClass1 = box("edClass1", 16, 32, 137, 1, 0);
-    edClass2 = box("edClass2", 16, 80, 137, 2, 0);
-    edClass3 = box("edClass3", 16, 128, 137, 3, 0);
-    edLevel1 = box("edLevel1", 168, 32, 49, 11, 2);
-    edLevel2 = box("edLevel2", 168, 80, 49, 12, 2);
-    edLevel3 = box("edLevel3", 168, 128, 49, 13, 2);
+    edClass1 = AddClickEdit("edClass1", 16, 32, 137, 1, 0);
+    edClass2 = AddClickEdit("edClass2", 16, 80, 137, 2, 0);
+    edClass3 = AddClickEdit("edClass3", 16, 128, 137, 3, 0);
+    edLevel1 = AddClickEdit("edLevel1", 168, 32, 49, 11, 2);
+    edLevel2 = AddClickEdit("edLevel2", 168, 80, 49, 12, 2);
+    edLevel3 = AddClickEdit("edLevel3", 168, 128, 49, 13, 2);
     edExp = AddEdit("edExp", 16, 192, 81, 2, 6);
     img32LC = AddPicture("img32LC", 136, 176, 80, 16);
     edLC = AddEdit("edLC", 136, 192, 49, 2, 3);

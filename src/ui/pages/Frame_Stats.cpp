@@ -30,12 +30,7 @@ TFrameStats::TFrameStats(QWidget* parent) : TFrameBase(parent) {
     cbMoveRate = AddCombo("cbMoveRate", 112, 176, 89);
     edGold = AddEdit("edGold", 112, 272, 81, 2, 9);
     edHPCurr = AddEdit("edHPCurr", 208, 32, 49, 2, 5);
-    edHPMax = new TClickEdit(this);
-    edHPMax->setObjectName(QStringLiteral("edHPMax"));
-    edHPMax->setGeometry(272, 32, 49, 21);
-    edHPMax->setMaxLength(5);
-    edHPMax->setReadOnly(true);
-    edHPMax->setCursor(Qt::PointingHandCursor);
+    edHPMax = AddClickEdit("edHPMax", 272, 32, 49, 0, 5);
 
     const struct {
         QLineEdit* Edit;

@@ -224,6 +224,19 @@ QLineEdit* TFrameBase::AddEdit(const char* name, int x, int y, int w, int tag, i
     return edit;
 }
 
+TClickEdit* TFrameBase::AddClickEdit(const char* name, int x, int y, int w, int tag,
+                                     int maxLength) {
+    auto* edit = new TClickEdit(this);
+    edit->setObjectName(QLatin1String(name));
+    edit->setGeometry(x, y, w, RowHeight);
+    edit->setProperty("Tag", tag);
+    edit->setReadOnly(true);
+    edit->setFocusPolicy(Qt::ClickFocus); // no tab stop
+    edit->setCursor(Qt::PointingHandCursor);
+    if (maxLength > 0) edit->setMaxLength(maxLength);
+    return edit;
+}
+
 QComboBox* TFrameBase::AddCombo(const char* name, int x, int y, int w, int tag) {
     auto* combo = new QComboBox(this);
     combo->setObjectName(QLatin1String(name));

@@ -123,6 +123,8 @@ protected:
     /// A one-line edit box at the given place, carrying a tag and a maximum length (0: none).
     QLineEdit* AddEdit(const char* name, int x, int y, int w, int tag, int maxLength = 0,
                        bool readOnly = false);
+    /// A read-only box that reports clicks (no tab stop), with a tag and a maximum length.
+    class TClickEdit* AddClickEdit(const char* name, int x, int y, int w, int tag, int maxLength);
     /// A drop-down list (no typing) at the given place, 21 pixels high.
     QComboBox* AddCombo(const char* name, int x, int y, int w, int tag = 0);
     /// A picture control at the given place.

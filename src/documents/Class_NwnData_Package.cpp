@@ -1,9 +1,9 @@
 // The package side of TNwnData: loading from files, streams and package resources, and the
 // save targets (plain file, back where it came from, into a package, into a List).
 #include "documents/Class_NwnFile.h"
-#include "documents/Form_PickList.h"
-#include "documents/Form_PickRes.h"
-#include "documents/Form_PickResInto.h"
+#include "documents/Class_PickList.h"
+#include "documents/Class_PickRes.h"
+#include "documents/Class_PickResInto.h"
 #include "documents/Header_Packages.h"
 #include "documents/Header_Settings.h"
 #include "documents/TUserInterface.h"

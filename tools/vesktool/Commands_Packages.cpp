@@ -2,10 +2,10 @@
 // saved game's player list.
 #include "VeskTool.h"
 
-#include "documents/Form_PickList.h"
-#include "documents/Form_PickPC.h"
-#include "documents/Form_PickRes.h"
-#include "documents/Form_PickResInto.h"
+#include "documents/Class_PickList.h"
+#include "documents/Class_PickPC.h"
+#include "documents/Class_PickRes.h"
+#include "documents/Class_PickResInto.h"
 #include "documents/Header_Packages.h"
 #include "documents/TUserInterface.h"
 #include "structures/Class_NwnData.h"

@@ -287,9 +287,11 @@ TResult SaveIntoPackageResult(TNwnData& data, const std::string& fileName, std::
     std::int64_t target = oldCount;
     bool replace = false;
     if (!resName.empty()) {
+        // Names match without regard to case, as the game matches them: a second key that
+        // differs only in case would never be found.
         for (std::int64_t i = 0; i < oldCount; ++i) {
             const TPackageKey& k = index.Keys[static_cast<std::size_t>(i)];
-            if (KeyDisplayName(k) == resName && k.Type == resType) {
+            if (SameText(KeyDisplayName(k), resName) && k.Type == resType) {
                 target = i;
                 replace = true;
                 break;
@@ -367,7 +369,12 @@ TResult SaveIntoPackageResult(TNwnData& data, const std::string& fileName, std::
     head.Write(old.Data() + h.LocalizedStringOffset,
                static_cast<std::size_t>(h.LocalizedStringSize));
     for (std::int64_t j = 0; j < count; ++j) {
-        if (j == target) {
+        if (j == target && replace) {
+            // A replaced resource keeps its stored name.
+            head.WriteText(Fit(index.Keys[static_cast<std::size_t>(j)].Name, 16, '\0'));
+            head.WriteInt32(static_cast<std::int32_t>(j));
+            head.WriteInt32(resType);
+        } else if (j == target) {
             head.WriteText(Fit(resName, 16, '\0'));
             head.WriteInt32(static_cast<std::int32_t>(j));
             head.WriteInt32(resType);
@@ -462,8 +469,12 @@ void TNwnData::SaveIntoList(const std::string& fileName, TBicEntry* topEntry,
     } else {
         target.ReplaceEntry(chosen->Entry, source);
     }
+    // A typed header belongs to the character being saved; the container keeps its own
+    // signature and version (a module.ifo stays an "IFO " file).
+    if (!signature.empty()) Signature = signature;
+    if (!version.empty()) Version = version;
     TUIHourglass hourglass(UI);
-    target.SaveDocument(fileName, nullptr, signature, version);
+    target.SaveDocument(fileName);
 }
 
 } // namespace vesk

@@ -111,3 +111,26 @@ TEST(VeskTool, ErrorsAndUsage) {
     EXPECT_EQ(Tool("info x --log-level 9").Status, 2);
     EXPECT_EQ(Tool("nosuchcommand").Status, 2);
 }
+
+// A set that cannot take its text fails with its reason and writes nothing; a STRREF named
+// only by a talk-table number takes the text as its language-0 string.
+TEST(VeskTool, SetThatChangesNothingFails) {
+    TTempDir dir;
+    TNwnData d;
+    TBicEntry* root = MakeRoot(d, "UTC ");
+    Add(d, root, "FirstName", TypeSTRREF)->Value.StrRef().StringRef = 5000;
+    AddInt(d, AddEntry(d, AddList(d, root, "ClassList")), "Class", 4);
+    AddStruct(d, root, "Sub");
+    const std::string file = dir.File("x.utc");
+    SaveBytesToFile(file, Write(d));
+
+    const std::string out = dir.File("out.utc");
+    ASSERT_EQ(Tool("set " + Quoted(file) + " FirstName Henrietta -o " + Quoted(out)).Status, 0);
+    EXPECT_EQ(Tool("get " + Quoted(out) + " FirstName").Out, "Henrietta\n");
+    for (const char* refused : {"ClassList 99", "Sub 1", "ClassList:Class[0] four"}) {
+        const std::string no = dir.File("no.utc");
+        EXPECT_EQ(Tool("set " + Quoted(file) + " " + refused + " -o " + Quoted(no)).Status, 1)
+            << refused;
+        EXPECT_FALSE(FileExists(no)) << refused;
+    }
+}

@@ -173,10 +173,10 @@ void BM_AreaXmlText(benchmark::State& state) {
     PerElement(state, data.Elements.Count());
 }
 
-// A root List of 100,000 Entries (copies of a small item) in a structure of about 400,000
-// Elements; `range(0)` single DeleteEntry calls, each on the List's Entry in the middle.
-const std::vector<std::uint8_t>& ListImage() {
-    static std::vector<std::uint8_t> image;
+// A root List of `entries` Entries (copies of a small item of four Elements).
+const std::vector<std::uint8_t>& ListImage(int entries) {
+    static std::map<int, std::vector<std::uint8_t>> cache;
+    std::vector<std::uint8_t>& image = cache[entries];
     if (!image.empty()) return image;
     TNwnData item;
     item.NewStructure("UTI ", "V3.2");
@@ -189,16 +189,19 @@ const std::vector<std::uint8_t>& ListImage() {
     AddListElement(d, "ItemList");
     TBicEntry* root = item.RootEntry();
     root->ParentList = d.FindElement("ItemList")->Value.List;
-    for (int i = 0; i < 100000; ++i)
+    for (int i = 0; i < entries; ++i)
         d.CopyEntry(root);
     root->ParentList = nullptr;
     image = Written(d);
     return image;
 }
 
+// `range(0)` single DeleteEntry calls on a List of `range(1)` Entries, each on the Entry in
+// the middle of the List.
 void BM_DeleteEntries(benchmark::State& state) {
-    const auto& image = ListImage();
     const int calls = static_cast<int>(state.range(0));
+    const int entries = static_cast<int>(state.range(1));
+    const auto& image = ListImage(entries);
     for (auto _ : state) {
         state.PauseTiming();
         TNwnData data;
@@ -208,19 +211,24 @@ void BM_DeleteEntries(benchmark::State& state) {
         for (int i = 0; i < calls; ++i)
             data.DeleteEntry(list->EntryAt(list->Count() / 2));
         state.PauseTiming();
-        if (list->Count() != 100000 - calls) state.SkipWithError("wrong count");
+        const bool right = list->Count() == entries - calls;
         data.Clear();
         state.ResumeTiming();
+        if (!right) {
+            state.SkipWithError("wrong count");
+            break;
+        }
     }
     state.counters["us/call"] = benchmark::Counter(static_cast<double>(calls) * 1e-6,
                                                    benchmark::Counter::kIsIterationInvariantRate |
                                                        benchmark::Counter::kInvert);
 }
 
-// `range(0)` appends of a new Entry with one Element (a path write with ForceNew).
+// `range(0)` appends of a new Entry with one Element (a path write with ForceNew) to a List
+// of `range(1)` Entries.
 void BM_AppendEntries(benchmark::State& state) {
-    const auto& image = ListImage();
     const int calls = static_cast<int>(state.range(0));
+    const auto& image = ListImage(static_cast<int>(state.range(1)));
     for (auto _ : state) {
         state.PauseTiming();
         TNwnData data;
@@ -374,8 +382,18 @@ BENCHMARK(BM_AreaLoad)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_AreaMemory)->Arg(1)->Arg(10)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AreaWrite)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AreaXmlText)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DeleteEntries)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AppendEntries)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeleteEntries)
+    ->Args({1000, 100000})
+    ->Args({10000, 100000})
+    ->Args({1000, 300000})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AppendEntries)
+    ->Args({1000, 100000})
+    ->Args({10000, 100000})
+    ->Args({1000, 300000})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InfoAgainstVersion)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListAgainstCat)->Iterations(1)->Unit(benchmark::kMillisecond);
 

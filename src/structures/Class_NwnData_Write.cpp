@@ -64,6 +64,7 @@ std::size_t FieldDataSize(const TBicElement* el, TMemoryStream& scratch) {
 void TNwnData::WriteStructure(TMemoryStream* stream, TBicEntry* topEntry,
                               const std::string& signature, const std::string& version) {
     if (!stream) return;
+    EnsureNumbers(); // Entries outside a written subtree show the numbers the edits left
     TBicEntry* root = RootEntry();
     if (!topEntry) topEntry = root;
     if (!topEntry) return;
@@ -229,8 +230,8 @@ void TNwnData::WriteStructure(TMemoryStream* stream, TBicEntry* topEntry,
     Entries.InvalidateIndexCache();
     // Elements not written (outside the subtree) still get their label, after the others.
     if (Labels.size() != static_cast<std::size_t>(Elements.Count()))
-        for (TBicElement* el : Elements.Items)
-            labelFor(el);
+        for (int i = 0; i < Elements.Count(); ++i)
+            labelFor(Elements.At(i));
     LabelLookupValid = false;
 
     if (!signature.empty()) Signature = signature;

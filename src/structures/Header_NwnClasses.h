@@ -142,6 +142,8 @@ public:
     void Reset(bool clearAll);
     /// Writes the localised-string layout; sets TotalSize first.
     void WriteTo(TMemoryStream& stream);
+    /// Bytes of the layout WriteTo writes.
+    std::size_t ByteSize() const;
 
 private:
     std::vector<std::pair<std::int32_t, std::string>> Strings;
@@ -223,6 +225,8 @@ public:
     void WriteValue(TMemoryStream& stream) const;
     /// Writes the file form of the given type's field (the writer follows the Element's type).
     void WriteValueAs(TMemoryStream& stream, std::uint8_t type) const;
+    /// Bytes WriteValueAs puts into the field data for the type (0 for the inline types).
+    std::size_t FieldDataSizeAs(std::uint8_t type) const;
 
 private:
     std::uint8_t FType = TypeINVALID;

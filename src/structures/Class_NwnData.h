@@ -14,6 +14,7 @@
 namespace vesk {
 
 class TUserInterface; // documents/TUserInterface.h: the dialogs the flows ask
+class TFileReader;    // structures/Header_Files.h
 
 class TNwnData {
 public:
@@ -115,6 +116,9 @@ public:
     TResult LoadFromFile(const std::string& fileName);
     TResult LoadFromStream(TMemoryStream& stream);
     TResult LoadFromPackage(TMemoryStream& stream);
+    /// LoadFromPackage of a package file, read at its header, its lists and the chosen
+    /// resource only.
+    TResult LoadFromPackageFile(const TFileReader& file);
     void SaveToStream(TMemoryStream* stream, TBicEntry* topEntry = nullptr,
                       const std::string& signature = {}, const std::string& version = {});
     void SaveToItpFile(const std::string& fileName, TBicEntry* topEntry = nullptr,

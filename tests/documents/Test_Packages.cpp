@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <filesystem>
 
 using namespace vesk;
 using namespace vesk::test;
@@ -124,6 +125,47 @@ TEST(PackageRead, OneResourceLoadsWithoutAskingAndIsRemembered) {
     EXPECT_EQ(d.FileName, file);
     EXPECT_EQ(ui.Count("PickResource"), 0);
     EXPECT_EQ(ui.HourglassDepth, 0);
+}
+
+// A package is read at its header, its two lists and the chosen resource only: with the data
+// of the other resources cut off, the picker still lists them all and the chosen one loads.
+TEST(PackageRead, OnlyTheIndexAndTheChosenResourceAreRead) {
+    TScratchDir dir;
+    const std::string file = dir / "cut.erf";
+    const TBytes ann = CharacterBytes("Ann");
+    WriteBytes(file, BuildPackage({{"ann", 2015, ann},
+                                   {"bob", 2015, CharacterBytes("Bob")},
+                                   {"cid", 2015, CharacterBytes("Cid")}}));
+    std::filesystem::resize_file(file, std::filesystem::file_size(file) - ann.size() - 10);
+
+    const TFileReader reader(file);
+    EXPECT_EQ(DetectFileKindOf(reader), KindErf);
+    TPackageIndex index;
+    ASSERT_EQ(ReadPackageIndex(reader, index), ResultSucceeded);
+    ASSERT_EQ(index.Keys.size(), 3u);
+    EXPECT_EQ(ReadResource(reader, index.Keys[0]).View().size(), ann.size());
+    EXPECT_THROW(ReadResource(reader, index.Keys[2]), EStreamError);
+
+    struct TCase {
+        int Row;
+        TResult Result;
+        const char* First;
+    };
+    for (const TCase c : {TCase{0, ResultSucceeded, "Ann"}, TCase{1, ResultUnexpectedData, ""},
+                          TCase{2, ResultUnexpectedData, ""}}) {
+        TScriptedUI ui;
+        int rows = 0;
+        ui.OnPickResource = [&](TPickRes& p) {
+            rows = static_cast<int>(p.Rows.size());
+            p.Row = c.Row;
+            return true;
+        };
+        TNwnData d;
+        d.UI = &ui;
+        EXPECT_EQ(d.LoadFromFile(file), c.Result) << "row " << c.Row;
+        EXPECT_EQ(rows, 3);
+        EXPECT_EQ(FirstName(d), c.First);
+    }
 }
 
 TEST(PackageRead, SeveralResourcesAskAndLoadTheChosenOne) {

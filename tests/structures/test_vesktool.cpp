@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <sys/wait.h>
 
 using namespace vesk;
@@ -133,4 +134,28 @@ TEST(VeskTool, SetThatChangesNothingFails) {
             << refused;
         EXPECT_FALSE(FileExists(no)) << refused;
     }
+}
+
+// list and extract read a package's header, its two lists and the one resource asked for: a
+// package whose last resources' data is cut off still lists them all and gives the first.
+TEST(VeskTool, PackageCommandsReadOnlyTheIndexAndTheResource) {
+    TTempDir dir;
+    const std::string gff = MakeFile(dir);
+    const std::string pkg = dir.File("cut.erf");
+    for (const char* name : {"first.bic", "second.bic", "third.bic"})
+        ASSERT_EQ(Tool("insert " + Quoted(pkg) + " " + Quoted(gff) + " " + name).Status, 0);
+    const std::uintmax_t whole = std::filesystem::file_size(pkg);
+    const std::uintmax_t each = std::filesystem::file_size(gff);
+    std::filesystem::resize_file(pkg, whole - each - each / 2); // third gone, second half gone
+
+    const TRun list = Tool("list " + Quoted(pkg));
+    EXPECT_EQ(list.Status, 0);
+    EXPECT_NE(list.Out.find("third"), std::string::npos) << list.Out;
+    const std::string out = dir.File("first.bic");
+    EXPECT_EQ(Tool("extract " + Quoted(pkg) + " FIRST.BIC " + Quoted(out)).Status, 0);
+    EXPECT_EQ(ReadAll(out), ReadAll(gff));
+    for (const char* absent : {"second.bic", "third.bic"})
+        EXPECT_EQ(
+            Tool("extract " + Quoted(pkg) + " " + absent + " " + Quoted(dir.File("x"))).Status, 1)
+            << absent;
 }

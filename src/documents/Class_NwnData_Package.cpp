@@ -1,9 +1,9 @@
 // The package side of TNwnData: loading from files, streams and package resources, and the
 // save targets (plain file, back where it came from, into a package, into a List).
 #include "documents/Class_NwnFile.h"
-#include "documents/Form_PickList.h"
-#include "documents/Form_PickRes.h"
-#include "documents/Form_PickResInto.h"
+#include "documents/Class_PickList.h"
+#include "documents/Class_PickRes.h"
+#include "documents/Class_PickResInto.h"
 #include "documents/Header_Packages.h"
 #include "documents/Header_Settings.h"
 #include "documents/TUserInterface.h"
@@ -66,11 +66,15 @@ std::vector<TResRow> RowsOf(const TPackageIndex& index) {
 }
 
 // Checks and reads the header and both lists. ForSave also demands that the description block
-// and every resource lie inside the stream, since a rebuild copies all of them.
-// Size is that of the whole file, of which Stream may hold only the part up to the lists.
-TResult ReadIndex(TMemoryStream& stream, TPackageIndex& index, bool forSave, std::int64_t size) {
+// and every resource lie inside the file, since a rebuild copies all of them. Head holds the
+// first bytes of the file (the header), Size is that of the whole file, and Read gives the
+// bytes of one block, which the checks have placed inside the file: so a package read from
+// disk is read at its header and its two lists only.
+template <class TRead>
+TResult ReadIndexWith(TMemoryStream& head, std::int64_t size, TRead read, TPackageIndex& index,
+                      bool forSave) {
     index.Keys.clear();
-    ReadPackageHeader(stream, index.Header);
+    ReadPackageHeader(head, index.Header);
     const TMODHeader& h = index.Header;
     if (size < PackageHeaderSize) return ResultUnexpectedData;
     if (h.Version != PackageVersion) return ResultUnknownFormat;
@@ -82,26 +86,66 @@ TResult ReadIndex(TMemoryStream& stream, TPackageIndex& index, bool forSave, std
     if (forSave && (h.LocalizedStringOffset < 0 || h.LocalizedStringSize < 0 ||
                     std::int64_t(h.LocalizedStringOffset) + h.LocalizedStringSize > size))
         return ResultUnexpectedData;
+    TMemoryStream keys = read(h.KeyListOffset, KeySize * n);
+    TMemoryStream records = read(h.ResourceListOffset, ResourceRecordSize * n);
     index.Keys.resize(static_cast<std::size_t>(n));
     for (std::int64_t i = 0; i < n; ++i) {
         TPackageKey& k = index.Keys[static_cast<std::size_t>(i)];
-        stream.Seek(h.KeyListOffset + KeySize * i);
-        ReadFixedText(stream, 16, k.Name);
-        k.ResId = ReadInt32(stream);
-        k.Type = ReadInt32(stream);
-        stream.Seek(h.ResourceListOffset + ResourceRecordSize * i);
-        k.Offset = ReadInt32(stream);
-        k.Size = ReadInt32(stream);
+        keys.Seek(KeySize * i);
+        ReadFixedText(keys, 16, k.Name);
+        k.ResId = ReadInt32(keys);
+        k.Type = ReadInt32(keys);
+        records.Seek(ResourceRecordSize * i);
+        k.Offset = ReadInt32(records);
+        k.Size = ReadInt32(records);
         if (forSave && (k.Offset < 0 || k.Size < 0 || k.Offset + k.Size > size))
             return ResultUnexpectedData;
     }
     return ResultSucceeded;
 }
 
+// The same over a stream that holds the file, or its part up to the lists.
+TResult ReadIndex(TMemoryStream& stream, TPackageIndex& index, bool forSave, std::int64_t size) {
+    auto view = [&](std::int64_t offset, std::int64_t length) {
+        return TMemoryStream::View(stream.View().subspan(static_cast<std::size_t>(offset),
+                                                         static_cast<std::size_t>(length)));
+    };
+    return ReadIndexWith(stream, size, view, index, forSave);
+}
+
+// The first bytes of a file, as far as the header of a package reaches.
+TMemoryStream HeadOf(const TFileReader& file) {
+    const std::int64_t n = std::min<std::int64_t>(file.Size(), PackageHeaderSize);
+    return TMemoryStream(file.ReadAt(0, static_cast<std::size_t>(n)));
+}
+
+TResult ReadIndexOfFile(const TFileReader& file, TPackageIndex& index, bool forSave) {
+    TMemoryStream head = HeadOf(file);
+    auto read = [&](std::int64_t offset, std::int64_t length) {
+        return TMemoryStream(file.ReadAt(offset, static_cast<std::size_t>(length)));
+    };
+    return ReadIndexWith(head, file.Size(), read, index, forSave);
+}
+
 } // namespace
 
 TResult ReadPackageIndex(TMemoryStream& stream, TPackageIndex& index) {
     return ReadIndex(stream, index, true, stream.Size());
+}
+
+TResult ReadPackageIndex(const TFileReader& file, TPackageIndex& index) {
+    return ReadIndexOfFile(file, index, false);
+}
+
+TFileKind DetectFileKindOf(const TFileReader& file) {
+    TMemoryStream head = HeadOf(file);
+    return DetectFileKind(head, file.Size());
+}
+
+TMemoryStream ReadResource(const TFileReader& file, const TPackageKey& key) {
+    if (key.Offset < 0 || key.Size < 0 || key.Offset + key.Size > file.Size())
+        throw EStreamError("The resource " + KeyDisplayName(key) + " lies outside the package.");
+    return TMemoryStream(file.ReadAt(key.Offset, static_cast<std::size_t>(key.Size)));
 }
 
 std::string KeyDisplayName(const TPackageKey& key) {
@@ -116,12 +160,22 @@ TResult TNwnData::LoadFromFile(const std::string& fileName) {
     FileName = fileName;
     TResult result;
     {
-        TMemoryStream stream;
-        {
-            TUIHourglass hourglass(UI);
-            stream = TMemoryStream::LoadFromFile(fileName);
+        // A package is read at its header, its lists and the chosen resource only; a loose
+        // structure is read whole.
+        const TFileReader file(fileName);
+        const TFileKind kind = DetectFileKindOf(file);
+        if (kind >= KindSav && kind <= KindMod) {
+            result = LoadFromPackageFile(file);
+        } else if (IsItpKind(kind)) {
+            TMemoryStream stream;
+            {
+                TUIHourglass hourglass(UI);
+                stream = TMemoryStream(file.ReadAt(0, static_cast<std::size_t>(file.Size())));
+            }
+            result = LoadFromStream(stream);
+        } else {
+            result = ResultUnexpectedData;
         }
-        result = LoadFromStream(stream);
     }
     if (result != ResultSucceeded) {
         // A failed load leaves nothing half-built behind.
@@ -141,40 +195,61 @@ TResult TNwnData::LoadFromStream(TMemoryStream& stream) {
     return ResultUnexpectedData;
 }
 
+namespace {
+
+// Picks the resource of a package (without asking when there is one), reads it with Read and
+// loads it; the name and type of the chosen resource are remembered.
+template <class TRead>
+TResult LoadChosenResource(TNwnData& data, const TPackageIndex& index, std::int64_t size,
+                           TRead read) {
+    TUserInterface* ui = data.UI;
+    if (index.Keys.empty()) return ResultUnexpectedData;
+    std::size_t chosen = 0;
+    if (index.Keys.size() == 1) {
+        data.ResName = KeyDisplayName(index.Keys[0]);
+        data.ResTypeText = ResTypeToExt(index.Keys[0].Type);
+    } else {
+        TPickRes picker;
+        {
+            TUIHourglass hourglass(ui);
+            picker.Rows = RowsOf(index);
+        }
+        if (!ui || !ui->PickResource(picker)) return ResultUserCancelled;
+        if (picker.Row < 0 || picker.Row >= static_cast<int>(picker.Rows.size()))
+            return ResultUserCancelled;
+        chosen = static_cast<std::size_t>(picker.Row);
+        data.ResName = picker.Rows[chosen].Name;
+        data.ResTypeText = picker.Rows[chosen].Type;
+    }
+
+    const TPackageKey& key = index.Keys[chosen];
+    if (key.Offset < 0 || key.Size < 0 || key.Offset + key.Size > size) return ResultUnexpectedData;
+    TMemoryStream resource = read(key);
+    if (!IsItpKind(DetectFileKind(resource))) return ResultUnknownFormat;
+    if (ui) ui->ProcessMessages();
+    TUIHourglass hourglass(ui);
+    return data.LoadStructure(&resource);
+}
+
+} // namespace
+
 TResult TNwnData::LoadFromPackage(TMemoryStream& stream) {
     TPackageIndex index;
     TResult result = ReadIndex(stream, index, false, stream.Size());
     if (result != ResultSucceeded) return result;
-    if (index.Keys.empty()) return ResultUnexpectedData;
-
-    std::size_t chosen = 0;
-    if (index.Keys.size() == 1) {
-        ResName = KeyDisplayName(index.Keys[0]);
-        ResTypeText = ResTypeToExt(index.Keys[0].Type);
-    } else {
-        TPickRes picker;
-        {
-            TUIHourglass hourglass(UI);
-            picker.Rows = RowsOf(index);
-        }
-        if (!UI || !UI->PickResource(picker)) return ResultUserCancelled;
-        if (picker.Row < 0 || picker.Row >= static_cast<int>(picker.Rows.size()))
-            return ResultUserCancelled;
-        chosen = static_cast<std::size_t>(picker.Row);
-        ResName = picker.Rows[chosen].Name;
-        ResTypeText = picker.Rows[chosen].Type;
-    }
-
-    const TPackageKey& key = index.Keys[chosen];
-    if (key.Offset < 0 || key.Size < 0 || key.Offset + key.Size > stream.Size())
-        return ResultUnexpectedData;
     // The resource is read in place: a view over the package image, never a copy.
-    TMemoryStream resource = TMemoryStream::View(stream.View().subspan(
-        static_cast<std::size_t>(key.Offset), static_cast<std::size_t>(key.Size)));
-    if (!IsItpKind(DetectFileKind(resource))) return ResultUnknownFormat;
-    if (UI) UI->ProcessMessages();
-    TUIHourglass hourglass(UI);
-    return LoadStructure(&resource);
+    return LoadChosenResource(*this, index, stream.Size(), [&](const TPackageKey& key) {
+        return TMemoryStream::View(stream.View().subspan(static_cast<std::size_t>(key.Offset),
+                                                         static_cast<std::size_t>(key.Size)));
+    });
+}
+
+TResult TNwnData::LoadFromPackageFile(const TFileReader& file) {
+    TPackageIndex index;
+    TResult result = ReadIndexOfFile(file, index, false);
+    if (result != ResultSucceeded) return result;
+    return LoadChosenResource(*this, index, file.Size(),
+                              [&](const TPackageKey& key) { return ReadResource(file, key); });
 }
 
 // ---- Saving -------------------------------------------------------------------------------
@@ -287,9 +362,11 @@ TResult SaveIntoPackageResult(TNwnData& data, const std::string& fileName, std::
     std::int64_t target = oldCount;
     bool replace = false;
     if (!resName.empty()) {
+        // Names match without regard to case, as the game matches them: a second key that
+        // differs only in case would never be found.
         for (std::int64_t i = 0; i < oldCount; ++i) {
             const TPackageKey& k = index.Keys[static_cast<std::size_t>(i)];
-            if (KeyDisplayName(k) == resName && k.Type == resType) {
+            if (SameText(KeyDisplayName(k), resName) && k.Type == resType) {
                 target = i;
                 replace = true;
                 break;
@@ -367,7 +444,12 @@ TResult SaveIntoPackageResult(TNwnData& data, const std::string& fileName, std::
     head.Write(old.Data() + h.LocalizedStringOffset,
                static_cast<std::size_t>(h.LocalizedStringSize));
     for (std::int64_t j = 0; j < count; ++j) {
-        if (j == target) {
+        if (j == target && replace) {
+            // A replaced resource keeps its stored name.
+            head.WriteText(Fit(index.Keys[static_cast<std::size_t>(j)].Name, 16, '\0'));
+            head.WriteInt32(static_cast<std::int32_t>(j));
+            head.WriteInt32(resType);
+        } else if (j == target) {
             head.WriteText(Fit(resName, 16, '\0'));
             head.WriteInt32(static_cast<std::int32_t>(j));
             head.WriteInt32(resType);
@@ -462,8 +544,12 @@ void TNwnData::SaveIntoList(const std::string& fileName, TBicEntry* topEntry,
     } else {
         target.ReplaceEntry(chosen->Entry, source);
     }
+    // A typed header belongs to the character being saved; the container keeps its own
+    // signature and version (a module.ifo stays an "IFO " file).
+    if (!signature.empty()) Signature = signature;
+    if (!version.empty()) Version = version;
     TUIHourglass hourglass(UI);
-    target.SaveDocument(fileName, nullptr, signature, version);
+    target.SaveDocument(fileName);
 }
 
 } // namespace vesk

@@ -1,8 +1,8 @@
 #include "documents/Class_NwnFile.h"
 
-#include "documents/Form_EditHeader.h"
-#include "documents/Form_PickList.h"
-#include "documents/Form_PickPC.h"
+#include "documents/Class_EditHeader.h"
+#include "documents/Class_PickList.h"
+#include "documents/Class_PickPC.h"
 #include "documents/Header_Settings.h"
 #include "documents/TUserInterface.h"
 #include "structures/Header_NwnDataHL.h"

@@ -16,6 +16,7 @@
 #pragma once
 
 #include "structures/Class_NwnData.h"
+#include "structures/Header_Files.h"
 
 #include <cstdint>
 #include <string>
@@ -44,6 +45,15 @@ constexpr const char* PackageVersion = "V1.0";
 /// Reads and checks the header and both lists: 6 for a version other than "V1.0", 7 for
 /// negative counts or a block or resource outside the stream, 4 when sound.
 TResult ReadPackageIndex(TMemoryStream& stream, TPackageIndex& index);
+/// The same for a package file, of which only the header and the two lists are read; the
+/// resources are not looked at (ReadResource checks the one it reads).
+TResult ReadPackageIndex(const TFileReader& file, TPackageIndex& index);
+
+/// DetectFileKind of a file from its first 160 bytes (and its size).
+TFileKind DetectFileKindOf(const TFileReader& file);
+
+/// The bytes of one resource of a package file; EStreamError when they lie outside it.
+TMemoryStream ReadResource(const TFileReader& file, const TPackageKey& key);
 
 /// The key list's name of a resource as the pickers show it (trimmed).
 std::string KeyDisplayName(const TPackageKey& key);

@@ -1,7 +1,7 @@
 // The seam between the core and the windows. The core never opens a window: where an open or
 // save flow needs a message box, a file dialog, a picker or the hourglass, it asks this
 // interface with plain data and reads the answer back. The GUI implements it with real dialogs
-// that hold the pickers' logic objects (Form_Pick*.h, Form_EditHeader.h) and render them; tests
+// that hold the pickers' logic objects (Class_Pick*.h, Class_EditHeader.h) and render them; tests
 // implement it with a scripted double that records every question.
 #pragma once
 

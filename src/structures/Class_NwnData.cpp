@@ -12,6 +12,9 @@ TNwnData::TNwnData() = default;
 TNwnData::~TNwnData() = default;
 
 TBicEntry* TNwnData::RootEntry() {
+    // With numbers pending, the root is the Entry the renumbering will number 0: the first of
+    // the table. So edits and path lookups between two writes never renumber.
+    if (NumbersStale) return Entries.At(0);
     return Entries.FindByIndex(0);
 }
 

@@ -14,6 +14,7 @@
 namespace vesk {
 
 class TUserInterface; // documents/TUserInterface.h: the dialogs the flows ask
+class TFileReader;    // structures/Header_Files.h
 
 class TNwnData {
 public:
@@ -73,6 +74,13 @@ public:
     void RebuildLabels();
     /// Numbers Entries and Elements in writing order from root (none: the first Entry).
     void Renumber(TBicEntry* root = nullptr);
+    /// The renumbering that edits leave pending, done once: writes, dumps and FindByIndex do
+    /// it themselves; whoever reads Index numbers after an edit calls it first.
+    void EnsureNumbers() {
+        if (NumbersStale) Renumber(nullptr);
+    }
+    /// Whether an edit left the Index numbers to be renumbered.
+    bool NumbersPending() const { return NumbersStale; }
     /// Adds a copy of a valid template with an Owner; answers it, or NullElement.
     TBicElement* AddElement(TBicElement* templ);
     /// A deep copy (nested Entry and List included) appended to the source's Owner.
@@ -108,6 +116,9 @@ public:
     TResult LoadFromFile(const std::string& fileName);
     TResult LoadFromStream(TMemoryStream& stream);
     TResult LoadFromPackage(TMemoryStream& stream);
+    /// LoadFromPackage of a package file, read at its header, its lists and the chosen
+    /// resource only.
+    TResult LoadFromPackageFile(const TFileReader& file);
     void SaveToStream(TMemoryStream* stream, TBicEntry* topEntry = nullptr,
                       const std::string& signature = {}, const std::string& version = {});
     void SaveToItpFile(const std::string& fileName, TBicEntry* topEntry = nullptr,
@@ -142,6 +153,10 @@ private:
     mutable bool LabelLookupValid = false;
     std::int32_t FindLabel(const std::string& lowerLabel) const;
     void AppendLabel(const std::string& label);
+
+    // Edits renumber lazily: they set this, and the numbers are made once when next needed.
+    bool NumbersStale = false;
+    void NumbersChanged() { NumbersStale = true; }
 
     // Deletions mark the Entries they empty or remove, then sweep the tables once.
     std::uint32_t MarkGeneration = 0;

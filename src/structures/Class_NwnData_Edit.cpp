@@ -1,10 +1,13 @@
 // Editing operations: adding, copying and deleting Elements, Entries and Lists, renumbering
 // and emptying.
 //
-// Deletions of whole subtrees (a LIST of 100,000 Entries, a CAPREF's Entry) are done in one
-// sweep: the Entries concerned are marked, then each table is compacted once and the tree is
-// renumbered once, so the cost stays linear in the size of the structure. Objects taken out
-// stay alive in their table's storage until Clear, as views may still hold them.
+// Edits cost what they touch. Deletions of whole subtrees (a LIST of 100,000 Entries, a
+// CAPREF's Entry) mark the Entries concerned and take each object out of its parents once;
+// the tables only mark what left them and close their gaps when a position is next asked
+// for. Renumbering is left pending (NumbersChanged) and done once, before the next write,
+// dump or FindByIndex, so a thousand single deletes or appends renumber once, not a thousand
+// times. Objects taken out stay alive in their table's storage until Clear, as views may
+// still hold them.
 #include "structures/Class_NwnData.h"
 
 #include <algorithm>
@@ -23,12 +26,14 @@ void TNwnData::Clear() {
     Lists.Clear();
     HeldElements.clear();
     HeldEntries.clear();
+    NumbersStale = false;
     FileName.clear();
     ResName.clear();
     ResTypeText.clear();
 }
 
 void TNwnData::RebuildLabels() {
+    Elements.Compact();
     Labels.clear();
     Labels.reserve(static_cast<std::size_t>(Elements.Count()));
     for (int i = 0; i < Elements.Count(); ++i) {
@@ -40,7 +45,11 @@ void TNwnData::RebuildLabels() {
 }
 
 void TNwnData::Renumber(TBicEntry* root) {
-    if (!root) root = Entries.At(0);
+    TBicEntry* first = Entries.At(0);
+    if (!root) root = first;
+    // A pending renumbering comes first, as it would have been done by the edit itself.
+    if (NumbersStale && root != first) Renumber(first);
+    NumbersStale = false;
     if (!root) return;
     std::int32_t entryNo = 0, elementNo = 0;
     struct TFrame {
@@ -144,7 +153,7 @@ struct TNwnData::TDeletion {
 };
 
 void TNwnData::BeginDeletion(TDeletion& d) {
-    if (++MarkGeneration >= 0x7FFFFFFFu) MarkGeneration = 1;
+    if (++MarkGeneration >= 0x3FFFFFFFu) MarkGeneration = 1; // 30 bits: Mark holds it shifted
     d.Gen = MarkGeneration;
 }
 
@@ -192,7 +201,7 @@ void TNwnData::MarkSubtree(TDeletion& d, TBicEntry* start, bool removeStart) {
     }
 }
 
-// Takes every marked object out of its parents and its table in one pass each.
+// Takes every marked object out of its parents and marks it out of its table.
 void TNwnData::Sweep(TDeletion& d, TBicElement* target) {
     for (TBicEntry* e : d.Emptied)
         if (IsRemoved(e) && e->ParentList && e->ParentList->Mark != d.Gen)
@@ -201,10 +210,12 @@ void TNwnData::Sweep(TDeletion& d, TBicElement* target) {
     for (TBicList* l : d.Cleared)
         l->Entries.clear();
 
-    std::erase_if(Elements.Items, [&](const TBicElement* el) {
-        return el == target || (el->Owner && IsEmptied(el->Owner));
-    });
-    std::erase_if(Entries.Items, [&](const TBicEntry* e) { return IsRemoved(e); });
+    if (target) Elements.MarkRemoved(target);
+    for (TBicEntry* e : d.Emptied) {
+        for (TBicElement* el : e->Elements)
+            if (el && el->Owner == e) Elements.MarkRemoved(el);
+        if (IsRemoved(e)) Entries.MarkRemoved(e);
+    }
     // Deleted Elements keep their Owner, as they would when deleted one by one.
     for (TBicEntry* e : d.Emptied)
         e->Elements.clear();
@@ -234,7 +245,7 @@ void TNwnData::DeleteElement(TBicElement* e, bool renumber, bool dropEmptyEntry)
     }
     Sweep(d, e);
     // Emptying a subtree renumbers, as ClearStruct and ClearList do.
-    if (renumber || subtree) Renumber(Entries.At(0));
+    if (renumber || subtree) NumbersChanged();
 }
 
 // ---- Entries ---------------------------------------------------------------------------------
@@ -243,7 +254,7 @@ TBicEntry* TNwnData::AddEntry(TBicEntry* templ) {
     if (!templ) return nullptr;
     TBicEntry* e = Entries.AddCopy(*templ);
     if (e->ParentList) e->ParentList->AppendEntry(e);
-    Renumber(Entries.At(0));
+    NumbersChanged();
     return e;
 }
 
@@ -273,7 +284,7 @@ TBicEntry* TNwnData::CopyEntry(TBicEntry* source) {
 TBicEntry* TNwnData::ReplaceEntry(TBicEntry* target, TBicEntry* source) {
     if (!target || !source || Entries.IndexOf(target) < 0) return nullptr;
     if (source == target) {
-        Renumber(Entries.At(0));
+        NumbersChanged();
         return target;
     }
     TDeletion d;
@@ -304,14 +315,14 @@ TBicEntry* TNwnData::ReplaceEntry(TBicEntry* target, TBicEntry* source) {
         MarkSubtree(a, aside, true);
         Sweep(a, nullptr);
     }
-    Renumber(Entries.At(0));
+    NumbersChanged();
     return target;
 }
 
 void TNwnData::RemoveEntry(TBicEntry* e) {
     if (!e) return;
     Entries.Remove(e);
-    Renumber(Entries.At(0));
+    NumbersChanged();
 }
 
 void TNwnData::DeleteEntry(TBicEntry* e) {
@@ -325,7 +336,7 @@ void TNwnData::DeleteEntry(TBicEntry* e) {
     // The root is emptied but stays, as deleting its last Element never drops it.
     MarkSubtree(d, e, e != RootEntry());
     Sweep(d, nullptr);
-    Renumber(Entries.At(0));
+    NumbersChanged();
 }
 
 void TNwnData::ClearStruct(TBicElement* capref) {
@@ -334,7 +345,7 @@ void TNwnData::ClearStruct(TBicElement* capref) {
     BeginDeletion(d);
     MarkSubtree(d, capref->Value.Struct, false);
     Sweep(d, nullptr);
-    Renumber(Entries.At(0));
+    NumbersChanged();
 }
 
 // ---- Lists --------------------------------------------------------------------------------------
@@ -354,7 +365,7 @@ void TNwnData::ClearList(TBicList* list) {
     for (TBicEntry* child : list->EntryList())
         MarkSubtree(d, child, true);
     Sweep(d, nullptr);
-    Renumber(Entries.At(0));
+    NumbersChanged();
 }
 
 } // namespace vesk

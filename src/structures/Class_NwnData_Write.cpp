@@ -3,9 +3,10 @@
 // Layout: the header, then the Entry table, the Element table, the label table, the field
 // data, the field-index block and the list block, each right after the one before. Entries
 // and Elements are numbered in writing order: depth first, the Entry of a CAPREF and the
-// Entries of a LIST each followed by their own subtrees. The label table holds one label per
-// Element of the whole Element table (the written ones first), duplicates kept, so a file
-// with shared labels grows.
+// Entries of a LIST each followed by their own subtrees. The label table holds each distinct
+// label once, in the order of first use (the written Elements first, then the rest of the
+// Element table), as the game's own files do; Elements keep their own labels in memory, so a
+// rename still changes one Element.
 //
 // The tree is walked twice, the same way. The first walk numbers what it meets, gives out the
 // labels and measures every block, so each block's place in the file is known before a byte
@@ -21,6 +22,8 @@
 #include "structures/Class_NwnData.h"
 
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 namespace vesk {
 
@@ -51,36 +54,31 @@ void PutFixed(std::uint8_t* p, const std::string& s, std::size_t width) {
     std::memset(p + n, 0, width - n);
 }
 
-// Bytes of an Element's field-data form, measured by writing it where it costs nothing, so
-// that the measure can never disagree with the write.
-std::size_t FieldDataSize(const TBicElement* el, TMemoryStream& scratch) {
-    scratch.SetSize(0);
-    el->Value.WriteValueAs(scratch, el->Type);
-    return static_cast<std::size_t>(scratch.Size());
-}
-
 } // namespace
 
 void TNwnData::WriteStructure(TMemoryStream* stream, TBicEntry* topEntry,
                               const std::string& signature, const std::string& version) {
     if (!stream) return;
+    EnsureNumbers(); // Entries outside a written subtree show the numbers the edits left
     TBicEntry* root = RootEntry();
     if (!topEntry) topEntry = root;
     if (!topEntry) return;
 
-    // One label per Element of the table, as RebuildLabels gives, but in writing order: the
-    // written Elements first, then the rest in table order. So a file read back and written
-    // again gives the same bytes even when its Element table was not in writing order.
-    std::vector<const TBicElement*> labelOf;
-    labelOf.reserve(static_cast<std::size_t>(Elements.Count()));
+    // Each distinct label once, in first-use order. An Element's LabelIndex from the last load
+    // or write is tried first: when that place of the new table already holds its label, it is
+    // the shared one (labels are never repeated), so a write after a write looks nothing up.
+    Labels.clear(); // refilled in first-use order; the capacity is kept for the new labels
+    Labels.reserve(static_cast<std::size_t>(Elements.Count()));
+    std::unordered_map<std::string_view, std::int32_t> labelAt;
     auto labelFor = [&](TBicElement* el) {
-        const std::int32_t at = el->LabelIndex;
-        if (at >= 0 && static_cast<std::size_t>(at) < labelOf.size() &&
-            labelOf[static_cast<std::size_t>(at)] == el)
-            return; // already has its label in this write
-        el->LabelIndex = static_cast<std::int32_t>(Labels.size());
-        Labels.push_back(el->Label);
-        labelOf.push_back(el);
+        const std::int32_t hint = el->LabelIndex;
+        if (hint >= 0 && static_cast<std::size_t>(hint) < Labels.size() &&
+            Labels[static_cast<std::size_t>(hint)] == el->Label)
+            return;
+        const auto [it, fresh] = labelAt.try_emplace(std::string_view(el->Label),
+                                                     static_cast<std::int32_t>(Labels.size()));
+        if (fresh) Labels.push_back(el->Label);
+        el->LabelIndex = it->second;
     };
 
     // First walk: the counts and sizes of the blocks. Second walk: where each block starts in
@@ -90,7 +88,6 @@ void TNwnData::WriteStructure(TMemoryStream* stream, TBicEntry* topEntry,
     std::size_t multimapSize = 0, listSize = 0, dataSize = 0;
     std::size_t entryAt = 0, elementAt = 0, dataAt = 0, multimapAt = 0, listAt = 0;
     std::size_t multimapRun = 0, listRun = 0, dataRun = 0;
-    TMemoryStream scratch;
     auto put = [&](std::size_t at, std::size_t v) {
         PutWord(stream->Bytes().data() + at, static_cast<std::uint32_t>(v));
     };
@@ -184,7 +181,7 @@ void TNwnData::WriteStructure(TMemoryStream* stream, TBicEntry* topEntry,
                     el->Value.WriteValueAs(*stream, el->Type);
                     dataRun = static_cast<std::size_t>(stream->Position()) - dataAt;
                 } else {
-                    dataSize += FieldDataSize(el, scratch);
+                    dataSize += el->Value.FieldDataSizeAs(el->Type);
                 }
                 break;
             case TypeCAPREF:
@@ -216,8 +213,6 @@ void TNwnData::WriteStructure(TMemoryStream* stream, TBicEntry* topEntry,
         }
     };
 
-    Labels.clear(); // refilled in writing order; the capacity is kept for the new labels
-    Labels.reserve(static_cast<std::size_t>(Elements.Count()));
     try {
         walk();
     } catch (...) {
@@ -227,10 +222,10 @@ void TNwnData::WriteStructure(TMemoryStream* stream, TBicEntry* topEntry,
         throw;
     }
     Entries.InvalidateIndexCache();
-    // Elements not written (outside the subtree) still get their label, after the others.
-    if (Labels.size() != static_cast<std::size_t>(Elements.Count()))
-        for (TBicElement* el : Elements.Items)
-            labelFor(el);
+    // Elements not written (outside the subtree, no file form) still get their label, after
+    // the others; the written ones find theirs at once.
+    for (int i = 0; i < Elements.Count(); ++i)
+        labelFor(Elements.At(i));
     LabelLookupValid = false;
 
     if (!signature.empty()) Signature = signature;

@@ -1,5 +1,6 @@
 // Elements, Entries, Lists and the three tables that own them.
 #include "structures/Header_NwnClasses.h"
+#include "structures/Class_NwnData.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -121,7 +122,7 @@ void TBicElementList::Grow() {
 }
 
 TBicElement* TBicElementList::NewItem() {
-    if (static_cast<std::int64_t>(Items.size()) >= FCapacity) Grow();
+    if (static_cast<std::int64_t>(Live()) >= FCapacity) Grow();
     TBicElement* e = Store.New();
     Items.push_back(e);
     return e;
@@ -130,29 +131,44 @@ TBicElement* TBicElementList::NewItem() {
 TBicElement* TBicElementList::AddCopy(const TBicElement& templ) {
     TBicElement* e = NewItem();
     e->Assign(templ);
-    e->Index = Count() - 1;
+    e->Index = Count() - 1; // its place once the gaps are closed
     return e;
 }
 
+void TBicElementList::MarkRemoved(TBicElement* e) {
+    if (e->Removed) return;
+    e->Removed = 1;
+    ++Dead;
+}
+
+void TBicElementList::Compact() const {
+    if (Dead == 0) return;
+    std::erase_if(Items, [](const TBicElement* e) { return e->Removed != 0; });
+    Dead = 0;
+}
+
 void TBicElementList::Remove(TBicElement* e) {
-    const auto it = std::find(Items.begin(), Items.end(), e);
-    if (it == Items.end()) return;
+    // Every Element of the table was made by it, and leaves it once.
+    if (!e || e->Removed || !Store.Owns(e)) return;
     if (e->Owner) e->Owner->DetachElement(e);
-    Items.erase(it);
+    MarkRemoved(e);
 }
 
 void TBicElementList::Clear() {
     Items.clear();
     Items.shrink_to_fit();
+    Dead = 0;
     Store.Clear();
     FCapacity = 0;
 }
 
 TBicElement* TBicElementList::At(int i) const {
+    Compact();
     return i >= 0 && i < Count() ? Items[static_cast<std::size_t>(i)] : nullptr;
 }
 
 int TBicElementList::IndexOf(const TBicElement* e) const {
+    Compact();
     const auto it = std::find(Items.begin(), Items.end(), e);
     return it == Items.end() ? -1 : static_cast<int>(it - Items.begin());
 }
@@ -175,7 +191,7 @@ void TBicEntryList::Grow() {
 }
 
 TBicEntry* TBicEntryList::NewItem() {
-    if (static_cast<std::int64_t>(Items.size()) >= FCapacity) Grow();
+    if (static_cast<std::int64_t>(Live()) >= FCapacity) Grow();
     TBicEntry* e = Store.New();
     Items.push_back(e);
     return e;
@@ -184,10 +200,22 @@ TBicEntry* TBicEntryList::NewItem() {
 TBicEntry* TBicEntryList::AddCopy(const TBicEntry& templ) {
     TBicEntry* e = NewItem();
     e->Assign(templ);
-    e->Index = Count() - 1;
+    e->Index = Count() - 1; // its place once the gaps are closed
     ElementTotal += templ.ElementCount();
     CacheAdd(e);
     return e;
+}
+
+void TBicEntryList::MarkRemoved(TBicEntry* e) {
+    if (e->Removed) return;
+    e->Removed = 1;
+    ++Dead;
+}
+
+void TBicEntryList::Compact() const {
+    if (Dead == 0) return;
+    std::erase_if(Items, [](const TBicEntry* e) { return e->Removed != 0; });
+    Dead = 0;
 }
 
 TBicEntry* TBicEntryList::AddTree(TBicEntry* root) {
@@ -242,17 +270,17 @@ void TBicEntryList::CreateFromTree(TBicEntry* root) {
 }
 
 void TBicEntryList::Remove(TBicEntry* e) {
-    const auto it = std::find(Items.begin(), Items.end(), e);
-    if (it == Items.end()) return;
+    if (!e || e->Removed || !Store.Owns(e)) return;
     if (e->ParentList) e->ParentList->DetachEntry(e);
     for (TBicElement* el : e->ElementList())
         if (el && el->Owner == e) el->Owner = nullptr;
     ElementTotal -= e->ElementCount();
-    Items.erase(it);
+    MarkRemoved(e);
     if (CacheValid && CacheFind(e->Index) == e) CacheValid = false;
 }
 
 void TBicEntryList::RebuildIndexCache() {
+    Compact();
     CacheDense.assign(Items.size(), nullptr);
     CacheSparse.clear();
     for (TBicEntry* e : Items) {
@@ -285,9 +313,10 @@ TBicEntry* TBicEntryList::CacheFind(std::int32_t n) const {
 }
 
 TBicEntry* TBicEntryList::FindByIndex(std::int32_t n) {
+    if (Holder) Holder->EnsureNumbers();
     if (!CacheValid) RebuildIndexCache();
     TBicEntry* e = CacheFind(n);
-    if (e && e->Index != n) { // an Index was changed by hand without telling the table
+    if (e && (e->Index != n || e->Removed)) { // changed by hand without telling the table
         RebuildIndexCache();
         e = CacheFind(n);
     }
@@ -297,6 +326,7 @@ TBicEntry* TBicEntryList::FindByIndex(std::int32_t n) {
 void TBicEntryList::Clear() {
     Items.clear();
     Items.shrink_to_fit();
+    Dead = 0;
     Store.Clear();
     FCapacity = 0;
     ElementTotal = 0;
@@ -307,16 +337,24 @@ void TBicEntryList::Clear() {
 }
 
 TBicEntry* TBicEntryList::At(int i) const {
+    if (Dead > 0 && i == 0) { // the root, asked for after every edit: no need to close gaps
+        for (TBicEntry* e : Items)
+            if (!e->Removed) return e;
+        return nullptr;
+    }
+    Compact();
     return i >= 0 && i < Count() ? Items[static_cast<std::size_t>(i)] : nullptr;
 }
 
 void TBicEntryList::Put(int i, TBicEntry* e) {
+    Compact();
     if (i < 0 || i >= Count()) return;
     Items[static_cast<std::size_t>(i)] = e;
     CacheValid = false;
 }
 
 int TBicEntryList::IndexOf(const TBicEntry* e) const {
+    Compact();
     const auto it = std::find(Items.begin(), Items.end(), e);
     return it == Items.end() ? -1 : static_cast<int>(it - Items.begin());
 }

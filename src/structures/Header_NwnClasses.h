@@ -79,6 +79,12 @@ public:
     }
     /// Objects made since the last Clear, including those taken out of the table.
     std::size_t Count() const { return Live; }
+    /// Whether the object was made here (a look through the chunks, newest first).
+    bool Owns(const T* p) const {
+        for (auto c = Chunks.rbegin(); c != Chunks.rend(); ++c)
+            if (p >= c->Items && p < c->Items + c->Used) return true;
+        return false;
+    }
 
 private:
     struct TChunk {
@@ -136,6 +142,8 @@ public:
     void Reset(bool clearAll);
     /// Writes the localised-string layout; sets TotalSize first.
     void WriteTo(TMemoryStream& stream);
+    /// Bytes of the layout WriteTo writes.
+    std::size_t ByteSize() const;
 
 private:
     std::vector<std::pair<std::int32_t, std::string>> Strings;
@@ -217,6 +225,8 @@ public:
     void WriteValue(TMemoryStream& stream) const;
     /// Writes the file form of the given type's field (the writer follows the Element's type).
     void WriteValueAs(TMemoryStream& stream, std::uint8_t type) const;
+    /// Bytes WriteValueAs puts into the field data for the type (0 for the inline types).
+    std::size_t FieldDataSizeAs(std::uint8_t type) const;
 
 private:
     std::uint8_t FType = TypeINVALID;
@@ -245,6 +255,11 @@ public:
     // The value's tail padding holds Type: an inline Element stays within 80 bytes.
     [[no_unique_address]] TBicVariant Value;
     std::uint8_t Type = TypeINVALID;
+
+private:
+    std::uint8_t Removed = 0; // taken out of its table, which drops it at its next compaction
+
+public:
     std::int32_t LabelIndex = -1;
     std::int32_t Index = -1;
 
@@ -254,6 +269,10 @@ public:
     bool IsValid() const {
         return Type != TypeINVALID && Value.Type() != TypeINVALID && !Label.empty();
     }
+
+private:
+    friend class TBicElementList;
+    friend class TNwnData;
 };
 
 // ---- Entry (struct) -----------------------------------------------------------------------
@@ -291,8 +310,10 @@ public:
 private:
     std::vector<TBicElement*> Elements;
     std::int32_t FCapacity = 64;
-    std::uint32_t Mark = 0; // deletion marks of the structure (fits the padding)
+    std::uint32_t Mark : 31 = 0;   // deletion marks of the structure (fits the padding)
+    std::uint32_t Removed : 1 = 0; // taken out of the table, dropped at its next compaction
     friend class TNwnData;
+    friend class TBicEntryList;
     friend struct TLoader;
 };
 
@@ -350,7 +371,7 @@ public:
     /// Destroys all Elements, also those taken out; capacity 0.
     void Clear();
     /// Number of Elements in the table.
-    int Count() const { return static_cast<int>(Items.size()); }
+    int Count() const { return static_cast<int>(Live()); }
     /// The i-th Element; none outside the range.
     TBicElement* At(int i) const;
     /// Table position of the Element; -1 when absent.
@@ -363,8 +384,14 @@ public:
 private:
     TBicElement* NewItem(); // an empty Element appended to the table
     void Grow();
+    // Removal only marks the Element; the table closes its gaps once, when a position or the
+    // count is next asked for, so that deleting one Element costs what it touches.
+    void MarkRemoved(TBicElement* e);
+    void Compact() const;
+    std::size_t Live() const { return Items.size() - Dead; }
     TNwnData* Holder;
-    std::vector<TBicElement*> Items;
+    mutable std::vector<TBicElement*> Items;
+    mutable std::size_t Dead = 0;
     std::int64_t FCapacity = 5120;
     detail::TSlab<TBicElement> Store;
     friend class TNwnData;
@@ -394,7 +421,7 @@ public:
     /// Destroys all Entries, also those taken out; capacity 0.
     void Clear();
     /// Number of Entries in the table.
-    int Count() const { return static_cast<int>(Items.size()); }
+    int Count() const { return static_cast<int>(Live()); }
     /// The i-th Entry; none outside the range.
     TBicEntry* At(int i) const;
     /// Replaces the reference at a valid position; others are ignored.
@@ -415,8 +442,13 @@ private:
     void Grow();
     void CacheAdd(TBicEntry* e);
     TBicEntry* CacheFind(std::int32_t n) const;
+    // As for Elements: removal marks, the gaps close at the next positional question.
+    void MarkRemoved(TBicEntry* e);
+    void Compact() const;
+    std::size_t Live() const { return Items.size() - Dead; }
     TNwnData* Holder;
-    std::vector<TBicEntry*> Items;
+    mutable std::vector<TBicEntry*> Items;
+    mutable std::size_t Dead = 0;
     std::int64_t FCapacity = 5120;
     detail::TSlab<TBicEntry> Store;
     // Index -> last Entry in table order with that Index: dense for 0..n, a map for the rest.

@@ -72,6 +72,13 @@ void TBicStrRef::WriteTo(TMemoryStream& stream) {
     }
 }
 
+std::size_t TBicStrRef::ByteSize() const {
+    std::size_t total = 12;
+    for (const auto& s : Strings)
+        total += 8 + s.second.size();
+    return total;
+}
+
 // ---- TBicVariant: storage -------------------------------------------------------------------
 
 struct TBicVariant::TAllFields {
@@ -715,6 +722,32 @@ void TBicVariant::WriteValueAs(TMemoryStream& stream, std::uint8_t type) const {
     }
     default:
         break;
+    }
+}
+
+// Kept in step with WriteValueAs, case by case.
+std::size_t TBicVariant::FieldDataSizeAs(std::uint8_t type) const {
+    switch (type) {
+    case TypeUINT64:
+    case TypeINT64:
+    case TypeDOUBLE:
+        return 8;
+    case TypeSTRING:
+        return 4 + TextField(TypeSTRING).size();
+    case TypeRESREF: {
+        const std::size_t n = TextField(TypeRESREF).size();
+        return 1 + (n > 255 ? 255 : n);
+    }
+    case TypeSTRREF: {
+        const TBicStrRef* ref = FFull                 ? &Slot.All->StrRef
+                                : FType == TypeSTRREF ? Slot.StrRef
+                                                      : nullptr;
+        return ref ? ref->ByteSize() : 12;
+    }
+    case TypeDATREF:
+        return 4 + Bytes().size();
+    default:
+        return 0;
     }
 }
 

@@ -206,9 +206,10 @@ void ReadFixedText(TMemoryStream& stream, int count, std::string& text) {
     text = std::move(s);
 }
 
-TFileKind DetectFileKind(TMemoryStream& stream) {
+TFileKind DetectFileKind(TMemoryStream& stream, std::int64_t fileSize) {
     stream.Seek(0);
-    if (stream.Size() < 56) return KindUnknown;
+    const std::int64_t size = fileSize >= 0 ? fileSize : stream.Size();
+    if (size < 56 || stream.Size() < 56) return KindUnknown;
     std::string sig;
     ReadFixedText(stream, 4, sig);
     sig = LowerCase(Trim(sig));
@@ -231,7 +232,7 @@ TFileKind DetectFileKind(TMemoryStream& stream) {
     stream.Seek(48);
     const std::int64_t a = ReadInt32(stream);
     const std::int64_t b = ReadInt32(stream);
-    if (a + b == stream.Size()) return KindItp;
+    if (a + b == size) return KindItp;
 
     // A package of unknown signature: its 29 reserved header words are all zero.
     stream.Seek(44);

@@ -212,8 +212,9 @@ std::int32_t ReadInt32(TMemoryStream& stream, int count = 4);
 /// Reads exactly Count bytes into Text with trailing NULs removed; when fewer remain nothing
 /// is read and Text keeps its value.
 void ReadFixedText(TMemoryStream& stream, int count, std::string& text);
-/// What the bytes hold, from their first bytes only (never from a file name).
-TFileKind DetectFileKind(TMemoryStream& stream);
+/// What the bytes hold, from their first bytes only (never from a file name). FileSize is the
+/// size of the whole file when the stream holds only its start (-1: the stream is the file).
+TFileKind DetectFileKind(TMemoryStream& stream, std::int64_t fileSize = -1);
 
 /// The GFF header record as the loader reads it.
 struct TITPHeader {

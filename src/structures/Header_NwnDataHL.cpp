@@ -28,41 +28,80 @@ int GetListCount(TNwnData& data, const std::string& path) {
 
 namespace {
 
-// The Entry that receives a new Element named by the child step below a LIST: the Entry the
-// child's index names, or a new Entry at the end of the List (no index, "*", any text that
-// is neither "_" nor a whole number, or a number outside the List).
-TBicEntry* OwnerForChild(TNwnData& data, TBicList* list, std::string& child) {
+// Whether a new Element of this type can reach a file: the in-memory types have no file form,
+// and a CAPREF made here would have no Entry to hold.
+bool Storable(std::uint8_t type) {
+    return type <= TypeLIST && type != TypeCAPREF;
+}
+
+// The 8- to 32-bit whole numbers, which SetInteger stores.
+bool IsWholeNumberType(std::uint8_t type) {
+    return type <= TypeINT32;
+}
+
+// Types a text can be read into (FromText); a CAPREF or a LIST holds no value of its own.
+bool HasTextForm(std::uint8_t type) {
+    return type <= TypeDATREF;
+}
+
+// The child step below a LIST: its label and the Entry its index names. "_" is the last Entry,
+// a whole number that Entry; no index, "*", or any other text gives -1 (a new Entry at the
+// end of the List), as does a number outside the List.
+struct TChild {
+    std::string Label;
+    std::int64_t Index = -1;
+};
+
+TChild ParseChild(const TBicList* list, const std::string& child) {
+    TChild c{child, -1};
     const std::size_t open = child.rfind('[');
     const std::size_t close = child.rfind(']');
-    bool hasIndex = false;
-    std::int64_t index = -1;
     if (open != std::string::npos && close != std::string::npos && close > open + 1) {
         const std::string text = child.substr(open + 1, close - open - 1);
-        child = child.substr(0, open);
-        if (text == "_") {
-            hasIndex = true;
-            index = list->Count() - 1;
-        } else if (text.size() <= 10 && text.find_first_not_of("0123456789") == std::string::npos) {
-            hasIndex = true;
-            index = std::stoll(text);
-        }
+        c.Label = child.substr(0, open);
+        if (text == "_")
+            c.Index = list->Count() - 1;
+        else if (text.size() <= 10 && text.find_first_not_of("0123456789") == std::string::npos)
+            c.Index = std::stoll(text);
     }
-    if (hasIndex && index >= 0 && index < list->Count())
-        return list->EntryAt(static_cast<int>(index));
-    TBicEntry templ;
-    templ.ParentList = list;
-    templ.Code = 0;
-    return data.AddEntry(&templ);
+    if (c.Index >= list->Count()) c.Index = -1;
+    return c;
+}
+
+// SetText, with one addition: a STRREF that holds no language string gets the language-0
+// string, so that a typed name is kept (a blueprint named only by a talk-table number).
+bool SetTextValue(TBicVariant& v, const std::string& text) {
+    switch (v.Type()) {
+    case TypeSTRING:
+    case TypeRESREF:
+        v.SetText(text);
+        return true;
+    case TypeSTRREF:
+        if (v.StrRef().Count() == 0)
+            v.StrRef().AddString(text, 0);
+        else
+            v.StrRef().SetFirstText(text);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool SetIntValue(TBicVariant& v, std::int32_t n) {
+    if (!IsWholeNumberType(v.Type())) return false;
+    v.SetInteger(n);
+    return true;
 }
 
 template <class TSet>
-void SetValue(TNwnData& data, const std::string& path, bool forceNew, std::uint8_t type, TSet set) {
-    if (!data.Loaded) return;
+bool SetValue(TNwnData& data, const std::string& path, bool forceNew, std::uint8_t type, TSet set) {
+    if (!data.Loaded) return false;
     TBicElement* found = data.FindElement(path);
-    if (found->IsValid() && !forceNew) {
-        set(found->Value);
-        return;
-    }
+    if (found->IsValid() && !forceNew) return set(found->Value);
+
+    // Everything the structure would refuse is checked before an Entry is chosen or made, so
+    // that a refused write leaves the List as it was.
+    if (!Storable(type)) return false;
     TBicElement templ;
     templ.Type = type;
     templ.Value.SetType(type);
@@ -70,27 +109,46 @@ void SetValue(TNwnData& data, const std::string& path, bool forceNew, std::uint8
     if (colon == std::string::npos) {
         templ.Label = path;
         templ.Owner = data.RootEntry();
+        if (templ.Label.empty() || !templ.Owner) return false;
     } else {
         TBicElement* parent = data.FindElement(path.substr(0, colon));
-        if (!parent->IsValid() || parent->Type != TypeLIST || !parent->Value.List) return;
-        std::string child = path.substr(colon + 1);
-        templ.Owner = OwnerForChild(data, parent->Value.List, child);
-        templ.Label = child;
+        if (!parent->IsValid() || parent->Type != TypeLIST || !parent->Value.List) return false;
+        TBicList* list = parent->Value.List;
+        const TChild child = ParseChild(list, path.substr(colon + 1));
+        if (child.Label.empty()) return false;
+        templ.Label = child.Label;
+        if (child.Index >= 0) {
+            templ.Owner = list->EntryAt(static_cast<int>(child.Index));
+        } else {
+            TBicEntry entry;
+            entry.ParentList = list;
+            entry.Code = 0;
+            templ.Owner = data.AddEntry(&entry);
+        }
     }
-    set(templ.Value);
-    data.AddElement(&templ);
+    (void)set(templ.Value); // a new Element is added even when its type ignores the value
+    return data.AddElement(&templ)->IsValid();
 }
 
 } // namespace
 
-void SetElementText(TNwnData& data, const std::string& path, const std::string& text, bool forceNew,
+bool SetElementText(TNwnData& data, const std::string& path, const std::string& text, bool forceNew,
                     std::uint8_t type) {
-    SetValue(data, path, forceNew, type, [&](TBicVariant& v) { v.SetText(text); });
+    return SetValue(data, path, forceNew, type,
+                    [&](TBicVariant& v) { return SetTextValue(v, text); });
 }
 
-void SetElementInt(TNwnData& data, const std::string& path, std::int32_t n, bool forceNew,
+bool SetElementInt(TNwnData& data, const std::string& path, std::int32_t n, bool forceNew,
                    std::uint8_t type) {
-    SetValue(data, path, forceNew, type, [&](TBicVariant& v) { v.SetInteger(n); });
+    return SetValue(data, path, forceNew, type, [&](TBicVariant& v) { return SetIntValue(v, n); });
+}
+
+bool SetElementFromText(TNwnData& data, const std::string& path, const std::string& text) {
+    if (!data.Loaded) return false;
+    TBicElement* e = data.FindElement(path);
+    if (!e->IsValid() || !HasTextForm(e->Type)) return false;
+    if (e->Type == TypeSTRREF) return SetTextValue(e->Value, text);
+    return e->Value.FromText(text);
 }
 
 void UpdateElementInt(TNwnData& data, const std::string& path, std::int32_t n) {

@@ -16,12 +16,19 @@ std::int32_t GetElementInt(TNwnData& data, const std::string& path);
 bool ElementExists(TNwnData& data, const std::string& path);
 /// Entries of the List the path names (a trailing "#" is ignored); 0 otherwise.
 int GetListCount(TNwnData& data, const std::string& path);
-/// Sets a text value by path, creating the Element (and a List Entry) when needed.
-void SetElementText(TNwnData& data, const std::string& path, const std::string& text,
+/// Sets a text value by path, creating the Element (and a List Entry) when needed; whether
+/// the value was stored. A STRREF without language strings gets the language-0 string. A
+/// refused write (no such List, an empty label, a type without file form, a value type that
+/// takes no text) changes nothing.
+bool SetElementText(TNwnData& data, const std::string& path, const std::string& text,
                     bool forceNew = false, std::uint8_t type = TypeSTRING);
-/// Sets an integer value by path, creating the Element (and a List Entry) when needed.
-void SetElementInt(TNwnData& data, const std::string& path, std::int32_t n, bool forceNew = false,
+/// Sets an integer value by path, creating the Element (and a List Entry) when needed; whether
+/// the value was stored. A refused write changes nothing.
+bool SetElementInt(TNwnData& data, const std::string& path, std::int32_t n, bool forceNew = false,
                    std::uint8_t type = TypeINT32);
+/// Reads a display text into the existing Element the path names (FromText; a STRREF without
+/// strings gets the language-0 string); false when there is none or the text is refused.
+bool SetElementFromText(TNwnData& data, const std::string& path, const std::string& text);
 /// SetInteger on the Element the path names, when there is one.
 void UpdateElementInt(TNwnData& data, const std::string& path, std::int32_t n);
 /// Adds an empty LIST Element with its List to the Entry (none: the root).

@@ -1,11 +1,11 @@
 // Draws each of the five dialogs, filled with typical rows, into PNG files of OUTDIR, so that
 // their look can be checked by eye (dialog_shots OUTDIR; run with QT_QPA_PLATFORM=offscreen).
 
-#include "documents/Form_EditHeader.h"
-#include "documents/Form_PickList.h"
-#include "documents/Form_PickPC.h"
-#include "documents/Form_PickRes.h"
-#include "documents/Form_PickResInto.h"
+#include "documents/Class_EditHeader.h"
+#include "documents/Class_PickList.h"
+#include "documents/Class_PickPC.h"
+#include "documents/Class_PickRes.h"
+#include "documents/Class_PickResInto.h"
 #include "ui/dialogs/Form_EditHeader.h"
 #include "ui/dialogs/Form_PickList.h"
 #include "ui/dialogs/Form_PickPC.h"

@@ -1,11 +1,11 @@
 // The five pickers' windows, driven offscreen: their texts, the grids' geometry and selection,
 // and when each closes (the logic decides; the window must forward and obey).
 
-#include "documents/Form_EditHeader.h"
-#include "documents/Form_PickList.h"
-#include "documents/Form_PickPC.h"
-#include "documents/Form_PickRes.h"
-#include "documents/Form_PickResInto.h"
+#include "documents/Class_EditHeader.h"
+#include "documents/Class_PickList.h"
+#include "documents/Class_PickPC.h"
+#include "documents/Class_PickRes.h"
+#include "documents/Class_PickResInto.h"
 #include "documents/ScriptedUI.h"
 #include "ui/dialogs/Form_EditHeader.h"
 #include "ui/dialogs/Form_PickList.h"

@@ -2,9 +2,9 @@
 // answers, Escape), file dialogs (filter in and out, chosen file), the pickers run modally
 // over the owner, the hourglass and the owner's repaint.
 
-#include "documents/Form_PickList.h"
-#include "documents/Form_PickPC.h"
-#include "documents/Form_PickRes.h"
+#include "documents/Class_PickList.h"
+#include "documents/Class_PickPC.h"
+#include "documents/Class_PickRes.h"
 #include "ui/dialogs/Form_PickPC.h"
 #include "ui/dialogs/Form_PickRes.h"
 #include "ui/dialogs/QtUserInterface.h"

@@ -3,11 +3,11 @@
 // as cancelled. Reusable by every test folder that drives an open or save flow.
 #pragma once
 
-#include "documents/Form_EditHeader.h"
-#include "documents/Form_PickList.h"
-#include "documents/Form_PickPC.h"
-#include "documents/Form_PickRes.h"
-#include "documents/Form_PickResInto.h"
+#include "documents/Class_EditHeader.h"
+#include "documents/Class_PickList.h"
+#include "documents/Class_PickPC.h"
+#include "documents/Class_PickRes.h"
+#include "documents/Class_PickResInto.h"
 #include "documents/TUserInterface.h"
 
 #include <deque>

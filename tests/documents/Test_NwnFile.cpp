@@ -386,6 +386,35 @@ TEST(NwnFileSave, CharacterRoundTripsThroughAPlayerList) {
     EXPECT_EQ(target.FindElement("Mod_PlayerList")->Value.List->EntryAt(1)->Code, 0u);
 }
 
+// The header dialog's texts belong to the saved character: the module information file it is
+// saved into keeps "IFO " and its version, and the character carries the typed header.
+TEST(NwnFileSave, HeaderTypedForAPlayerListSaveLeavesTheContainersHeader) {
+    TScratchDir dir;
+    TNwnData ifo;
+    MakeModuleInfo(ifo, {{"Pat", "Ann", "Smith"}});
+    ifo.Version = "V3.3";
+    const std::string file = dir / "module.ifo";
+    SaveStructure(ifo, file);
+
+    TScriptedUI ui;
+    ui.OnEditHeader = [](TEditHeader& h) {
+        h.Signature = "BIC ";
+        h.Version = "V3.2";
+    };
+    ui.OnPickList = ui.ChooseNode("Mod_PlayerList");
+    ui.Answers = {TModalResult::Yes};
+    TNwnFile doc(&ui);
+    MakeCharacter(doc.Data, "Bea", "Jones");
+    doc.Data.Signature = "UTC ";
+    ASSERT_TRUE(doc.SaveAs(true, nullptr, "", "", 1, file));
+    EXPECT_EQ(TextAt(ReadBytes(file), 0, 8), "IFO V3.3");
+    EXPECT_EQ(doc.Data.Signature, "BIC ");
+    TNwnData target;
+    ASSERT_EQ(target.LoadFromFile(file), ResultSucceeded);
+    EXPECT_EQ(GetListCount(target, "Mod_PlayerList"), 2);
+    EXPECT_EQ(GetElementText(target, "Mod_PlayerList:FirstName[1]"), "Bea");
+}
+
 TEST(NwnFileSave, OverwritingAPlayerInsideAPackage) {
     TScratchDir dir;
     TNwnData ifo;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <filesystem>
 
 using namespace vesk;
 using namespace vesk::test;
@@ -124,6 +125,47 @@ TEST(PackageRead, OneResourceLoadsWithoutAskingAndIsRemembered) {
     EXPECT_EQ(d.FileName, file);
     EXPECT_EQ(ui.Count("PickResource"), 0);
     EXPECT_EQ(ui.HourglassDepth, 0);
+}
+
+// A package is read at its header, its two lists and the chosen resource only: with the data
+// of the other resources cut off, the picker still lists them all and the chosen one loads.
+TEST(PackageRead, OnlyTheIndexAndTheChosenResourceAreRead) {
+    TScratchDir dir;
+    const std::string file = dir / "cut.erf";
+    const TBytes ann = CharacterBytes("Ann");
+    WriteBytes(file, BuildPackage({{"ann", 2015, ann},
+                                   {"bob", 2015, CharacterBytes("Bob")},
+                                   {"cid", 2015, CharacterBytes("Cid")}}));
+    std::filesystem::resize_file(file, std::filesystem::file_size(file) - ann.size() - 10);
+
+    const TFileReader reader(file);
+    EXPECT_EQ(DetectFileKindOf(reader), KindErf);
+    TPackageIndex index;
+    ASSERT_EQ(ReadPackageIndex(reader, index), ResultSucceeded);
+    ASSERT_EQ(index.Keys.size(), 3u);
+    EXPECT_EQ(ReadResource(reader, index.Keys[0]).View().size(), ann.size());
+    EXPECT_THROW(ReadResource(reader, index.Keys[2]), EStreamError);
+
+    struct TCase {
+        int Row;
+        TResult Result;
+        const char* First;
+    };
+    for (const TCase c : {TCase{0, ResultSucceeded, "Ann"}, TCase{1, ResultUnexpectedData, ""},
+                          TCase{2, ResultUnexpectedData, ""}}) {
+        TScriptedUI ui;
+        int rows = 0;
+        ui.OnPickResource = [&](TPickRes& p) {
+            rows = static_cast<int>(p.Rows.size());
+            p.Row = c.Row;
+            return true;
+        };
+        TNwnData d;
+        d.UI = &ui;
+        EXPECT_EQ(d.LoadFromFile(file), c.Result) << "row " << c.Row;
+        EXPECT_EQ(rows, 3);
+        EXPECT_EQ(FirstName(d), c.First);
+    }
 }
 
 TEST(PackageRead, SeveralResourcesAskAndLoadTheChosenOne) {
@@ -289,19 +331,59 @@ TEST(PackageWrite, NamesAndTypesOfTheTargetKey) {
     WriteBytes(file, BuildPackage({{"hero", 2015, CharacterBytes("Ann")}}));
     TNwnData d;
     MakeCharacter(d, "Bea", "Jones");
-    d.SaveIntoPackage(file, "Hero", 2015);              // case differs: a new key
+    d.SaveIntoPackage(file, "HERO", 2015);              // case differs: the same key
     d.SaveIntoPackage(file, "hero", 2027);              // type differs: a new key
     d.SaveIntoPackage(file, "abcdefghijklmnopqrs", -1); // cut to 16, type -1
     const TBytes b = ReadBytes(file);
     auto res = ReadResources(b);
-    ASSERT_EQ(res.size(), 4u);
-    EXPECT_EQ(res[1].Name, "Hero");
-    EXPECT_EQ(res[2].Type, 2027);
-    EXPECT_EQ(res[3].Name, "abcdefghijklmnop");
-    EXPECT_EQ(res[3].ResId, 3);
-    const std::size_t key3 = static_cast<std::size_t>(Int32At(b, 24)) + 24 * 3;
-    EXPECT_EQ(TextAt(b, key3, 16), "abcdefghijklmnop") << "16 characters, no NUL";
-    EXPECT_EQ(TextAt(b, key3 + 20, 4), std::string(4, '\xFF'));
+    ASSERT_EQ(res.size(), 3u);
+    EXPECT_EQ(res[0].Name, "hero") << "a replaced resource keeps its stored name";
+    EXPECT_EQ(res[1].Type, 2027);
+    EXPECT_EQ(res[2].Name, "abcdefghijklmnop");
+    EXPECT_EQ(res[2].ResId, 2);
+    const std::size_t key2 = static_cast<std::size_t>(Int32At(b, 24)) + 24 * 2;
+    EXPECT_EQ(TextAt(b, key2, 16), "abcdefghijklmnop") << "16 characters, no NUL";
+    EXPECT_EQ(TextAt(b, key2 + 20, 4), std::string(4, '\xFF'));
+}
+
+// Every save that names its resource finds the existing key without regard to case, as the
+// game does, and keeps the stored name: a second key of the same name would never be read.
+TEST(PackageWrite, ANamedSaveReplacesTheKeyWhateverItsCase) {
+    TScratchDir dir;
+    const std::string file = dir / "m.mod";
+    WriteBytes(file, BuildPackage({{"module", 2014, CharacterBytes("Old")},
+                                   {"Hero", 2015, CharacterBytes("Ann")}}));
+    struct TCase {
+        const char* Name;
+        std::int32_t Type;
+        std::size_t Replaced;
+        const char* Stored;
+    };
+    const TCase cases[] = {
+        {"Module", 2014, 0, "module"}, {"MODULE", 2014, 0, "module"}, {"hero", 2015, 1, "Hero"}};
+    for (const TCase& c : cases) {
+        TNwnData d;
+        MakeCharacter(d, c.Name, "Smith");
+        ASSERT_EQ(SaveIntoPackageResult(d, file, c.Name, c.Type), ResultSucceeded) << c.Name;
+        const auto res = ReadResources(ReadBytes(file));
+        ASSERT_EQ(res.size(), 2u) << c.Name << ": no second key";
+        EXPECT_EQ(res[c.Replaced].Name, c.Stored);
+        EXPECT_EQ(res[c.Replaced].ResId, static_cast<std::int32_t>(c.Replaced));
+        EXPECT_EQ(res[c.Replaced].Data, CharacterBytes(c.Name));
+    }
+    // A structure loaded from the package goes back into its own resource.
+    TScriptedUI ui;
+    ui.OnPickResource = ui.SelectResource(0);
+    TNwnData d;
+    d.UI = &ui;
+    ASSERT_EQ(d.LoadFromFile(file), ResultSucceeded);
+    d.ResName = "MoDuLe";
+    SetElementText(d, "FirstName", "Back");
+    d.SaveDocument("");
+    const auto res = ReadResources(ReadBytes(file));
+    ASSERT_EQ(res.size(), 2u);
+    EXPECT_EQ(res[0].Name, "module");
+    EXPECT_EQ(res[0].Data, GffBytes(d));
 }
 
 TEST(PackageWrite, DescriptionlessPackageGetsItsKeyListAt160) {

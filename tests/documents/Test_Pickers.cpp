@@ -3,9 +3,9 @@
 #include "DocumentFixtures.h"
 #include "ScriptedUI.h"
 
-#include "documents/Form_PickList.h"
-#include "documents/Form_PickRes.h"
-#include "documents/Form_PickResInto.h"
+#include "documents/Class_PickList.h"
+#include "documents/Class_PickRes.h"
+#include "documents/Class_PickResInto.h"
 
 #include <gtest/gtest.h>
 

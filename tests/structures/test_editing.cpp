@@ -127,6 +127,8 @@ TEST(Editing, DeletingAListDeletesEverythingBelow) {
     EXPECT_EQ(d.Entries.Count(), 1);
     EXPECT_EQ(d.Lists.Count(), 1); // the List object stays in the table, empty
     EXPECT_EQ(inv.Items->Count(), 0);
+    EXPECT_TRUE(d.NumbersPending()) << "renumbered once, when next needed";
+    d.EnsureNumbers();
     EXPECT_EQ(d.FindElement("Last")->Index, 1);
     ExpectConsistent(d);
 }
@@ -230,6 +232,7 @@ TEST(Editing, RemoveDeleteAndClear) {
     EXPECT_EQ(inv.Items->Count(), 1);
     EXPECT_GE(d.Elements.IndexOf(tag), 0); // its Elements stay, without Owner
     EXPECT_EQ(tag->Owner, nullptr);
+    d.EnsureNumbers();
     EXPECT_EQ(inv.Items->EntryAt(0)->Index, 1);
 
     TInventory other;

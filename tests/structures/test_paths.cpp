@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace vesk;
 using namespace vesk::test;
 
@@ -180,4 +182,82 @@ TEST(Paths, LabelsUnknownToTheStructureEndTheLookupAtOnce) {
     // Labels added to the table by hand are seen too.
     c.Data.Labels.push_back("Hand");
     EXPECT_TRUE(c.Data.HasLabel("hand"));
+}
+
+// A write the structure refuses answers false and leaves everything as it was: no Element, and
+// above all no empty Entry in the List the path names (a bogus feat or level for the game).
+TEST(Paths, RefusedWritesAnswerFalseAndChangeNothing) {
+    struct TCase {
+        const char* What;
+        std::function<bool(TNwnData&)> Write;
+    };
+    const TCase cases[] = {
+        {"empty label below a List",
+         [](TNwnData& d) { return SetElementText(d, "ClassList:", "x", false, TypeSTRING); }},
+        {"empty label with an index",
+         [](TNwnData& d) { return SetElementInt(d, "ClassList:[0]", 1); }},
+        {"empty path", [](TNwnData& d) { return SetElementText(d, "", "x"); }},
+        {"type without file form",
+         [](TNwnData& d) { return SetElementText(d, "ClassList:Note", "x", false, TypeTEXT); }},
+        {"CAPREF without an Entry",
+         [](TNwnData& d) { return SetElementInt(d, "ClassList:Sub", 1, true, TypeCAPREF); }},
+        {"invalid type at the root",
+         [](TNwnData& d) { return SetElementInt(d, "Fresh", 1, false, TypeINVALID); }},
+        {"text into an INT32",
+         [](TNwnData& d) { return SetElementText(d, "ClassList:Class[0]", "x"); }},
+        {"number into a STRING", [](TNwnData& d) { return SetElementInt(d, "Tag", 5); }},
+        {"text into a CAPREF", [](TNwnData& d) { return SetElementText(d, "Sub", "x"); }},
+        {"text into a LIST", [](TNwnData& d) { return SetElementText(d, "ClassList", "99"); }},
+        {"parent not a List", [](TNwnData& d) { return SetElementInt(d, "Tag:Child", 1); }},
+        {"display text refused",
+         [](TNwnData& d) { return SetElementFromText(d, "ClassList:ClassLevel[0]", "x1"); }},
+        {"display text into a LIST",
+         [](TNwnData& d) { return SetElementFromText(d, "ClassList", "99"); }},
+        {"display text, no Element", [](TNwnData& d) { return SetElementFromText(d, "No", "1"); }},
+    };
+    for (const TCase& c : cases) {
+        TCharacter ch;
+        const std::vector<std::uint8_t> before = Write(ch.Data);
+        const int elements = ch.Data.Elements.Count(), entries = ch.Data.Entries.Count();
+        EXPECT_FALSE(c.Write(ch.Data)) << c.What;
+        EXPECT_EQ(ch.Classes->Count(), 3) << c.What;
+        EXPECT_EQ(ch.Data.Elements.Count(), elements) << c.What;
+        EXPECT_EQ(ch.Data.Entries.Count(), entries) << c.What;
+        EXPECT_EQ(Write(ch.Data), before) << c.What;
+    }
+}
+
+// Stored writes answer true. A STRREF that holds no language string (a blueprint named only by
+// a talk-table number) gets the language-0 string; one with strings has its first replaced.
+TEST(Paths, StoredWritesAnswerTrueAndAStrRefWithoutStringsGetsOne) {
+    TCharacter c;
+    TNwnData& d = c.Data;
+    TBicElement* bare = Add(d, c.Root, "FirstName", TypeSTRREF);
+    bare->Value.StrRef().StringRef = 1234;
+    TBicElement* named = Add(d, c.Root, "LastName", TypeSTRREF);
+    named->Value.StrRef().AddString("Old", 4);
+    named->Value.StrRef().AddString("Alt", 2);
+
+    EXPECT_TRUE(SetElementText(d, "FirstName", "Henrietta"));
+    ASSERT_EQ(bare->Value.StrRef().Count(), 1);
+    EXPECT_EQ(bare->Value.StrRef().LanguageAt(0), 0);
+    EXPECT_EQ(bare->Value.StrRef().TextAt(0), "Henrietta");
+    EXPECT_EQ(bare->Value.StrRef().StringRef, 1234u);
+    EXPECT_TRUE(SetElementText(d, "LastName", "New"));
+    EXPECT_EQ(named->Value.StrRef().Count(), 2);
+    EXPECT_EQ(named->Value.StrRef().TextAt(0), "New");
+    EXPECT_EQ(named->Value.StrRef().LanguageAt(0), 4);
+
+    EXPECT_TRUE(SetElementInt(d, "ClassList:Class[1]", 11));
+    EXPECT_TRUE(SetElementText(d, "ClassList:Note", "n", false, TypeSTRING));
+    EXPECT_EQ(c.Classes->Count(), 4);
+    EXPECT_TRUE(SetElementText(d, "Title", "t", false, TypeSTRREF));
+    EXPECT_EQ(GetElementText(d, "Title"), "t");
+    EXPECT_TRUE(SetElementFromText(d, "ClassList:ClassLevel[0]", "7"));
+    EXPECT_EQ(GetElementInt(d, "ClassList:ClassLevel[0]"), 7);
+
+    // The typed text survives a write and a load.
+    TNwnData back;
+    ASSERT_EQ(Load(back, Write(d)), ResultSucceeded);
+    EXPECT_EQ(GetElementText(back, "FirstName"), "Henrietta");
 }

@@ -5,6 +5,8 @@
 
 #include <cctype>
 #include <cstring>
+#include <functional>
+#include <set>
 #include <sstream>
 
 using namespace vesk;
@@ -61,6 +63,24 @@ std::string WithoutReferences(std::string s) {
     return s;
 }
 
+// The Entries reachable from the root.
+std::set<const TBicEntry*> TreeEntries(TNwnData& d) {
+    std::set<const TBicEntry*> seen;
+    std::vector<TBicEntry*> todo{d.RootEntry()};
+    while (!todo.empty()) {
+        TBicEntry* e = todo.back();
+        todo.pop_back();
+        if (!e || !seen.insert(e).second) continue;
+        for (TBicElement* el : e->ElementList()) {
+            if (el->Type == TypeCAPREF) todo.push_back(el->Value.Struct);
+            if (el->Type == TypeLIST && el->Value.List)
+                for (TBicEntry* c : el->Value.List->EntryList())
+                    todo.push_back(c);
+        }
+    }
+    return seen;
+}
+
 const char* const GffSamples[] = {
     "nwnlib_wellformed_gff.bic", "orphan_lists_area100.git",  "rollnw_Repute.fac",
     "rollnw_alue_ranger.dlg",    "rollnw_arrowcorpse001.utp", "rollnw_cloth028.uti",
@@ -105,6 +125,78 @@ TEST_P(GffSample, LoadsWritesAndWritesAgainIdentically) {
         EXPECT_TRUE(sequential) << "groups out of order";
         EXPECT_EQ(expected, h.ListSize);
     }
+}
+
+// The edits renumber once, when the numbers are next needed, instead of at every call. On every
+// sample the same edits give the same structure as when every edit renumbers at once: the same
+// tables in the same order, the same numbers, the same dump and the same written bytes.
+TEST_P(GffSample, EditsGiveTheSameStructureWhenTheyRenumberLater) {
+    const std::string file = std::string(VESK_SAMPLES_DIR) + "/" + GetParam();
+    if (!FileExists(file)) GTEST_SKIP() << "samples absent";
+    const TMemoryStream bytes = TMemoryStream::LoadFromFile(file);
+    const std::vector<std::uint8_t> image(bytes.Data(), bytes.Data() + bytes.Size());
+    TNwnData eager, lazy;
+    ASSERT_EQ(Load(eager, image), ResultSucceeded);
+    ASSERT_EQ(Load(lazy, image), ResultSucceeded);
+
+    // One edit on both structures; the eager one asks for its numbers right after it.
+    auto both = [&](const std::function<void(TNwnData&)>& edit) {
+        edit(eager);
+        eager.EnsureNumbers();
+        edit(lazy);
+    };
+    const int lists = eager.Lists.Count();
+    for (int i = 0; i < lists; ++i) {
+        const int n = eager.Lists.At(i)->Count();
+        if (n == 0) continue;
+        both([&](TNwnData& d) { d.DeleteEntry(d.Lists.At(i)->EntryAt(n / 2)); });
+        if (n >= 3) both([&](TNwnData& d) { d.RemoveEntry(d.Lists.At(i)->EntryAt(0)); });
+        both([&](TNwnData& d) {
+            TBicEntry templ;
+            templ.ParentList = d.Lists.At(i);
+            TBicElement el;
+            el.Type = TypeUINT16;
+            el.Value.SetType(TypeUINT16);
+            el.Label = "Added";
+            el.Owner = d.AddEntry(&templ);
+            d.AddElement(&el);
+        });
+        TBicEntry* last = eager.Lists.At(i)->EntryAt(eager.Lists.At(i)->Count() - 1);
+        if (last && last->ElementCount() > 0)
+            both([&](TNwnData& d) {
+                TBicList* l = d.Lists.At(i);
+                d.DeleteElement(l->EntryAt(l->Count() - 1)->ElementAt(0), false, true);
+            });
+    }
+    both([](TNwnData& d) {
+        if (TBicEntry* root = d.RootEntry(); root && root->ElementCount() > 1)
+            d.DeleteElement(root->ElementAt(1), true, true);
+    });
+
+    EXPECT_TRUE(lazy.NumbersPending() || lists == 0);
+    EXPECT_EQ(lazy.RootEntry(), lazy.Entries.At(0));
+    lazy.EnsureNumbers();
+    // Objects a RemoveEntry left outside the tree keep the numbers of the last renumbering,
+    // which is now an earlier one; everything in the tree is numbered alike.
+    const std::set<const TBicEntry*> inTree = TreeEntries(eager), lazyTree = TreeEntries(lazy);
+    ASSERT_EQ(lazy.Entries.Count(), eager.Entries.Count());
+    ASSERT_EQ(lazy.Elements.Count(), eager.Elements.Count());
+    for (int i = 0; i < eager.Entries.Count(); ++i) {
+        const TBicEntry *a = lazy.Entries.At(i), *b = eager.Entries.At(i);
+        ASSERT_EQ(lazyTree.count(a), inTree.count(b)) << "Entry " << i;
+        if (inTree.count(b)) EXPECT_EQ(a->Index, b->Index) << "Entry " << i;
+        EXPECT_EQ(a->ElementCount(), b->ElementCount()) << "Entry " << i;
+        EXPECT_EQ(a->Code, b->Code) << "Entry " << i;
+    }
+    for (int i = 0; i < eager.Elements.Count(); ++i) {
+        const TBicElement *a = lazy.Elements.At(i), *b = eager.Elements.At(i);
+        if (inTree.count(b->Owner)) EXPECT_EQ(a->Index, b->Index) << "Element " << i;
+        EXPECT_EQ(a->Label, b->Label) << "Element " << i;
+        EXPECT_EQ(a->Value.ToText(), b->Value.ToText()) << "Element " << i;
+    }
+    EXPECT_EQ(lazy.Entries.IndexOf(lazy.RootEntry()), eager.Entries.IndexOf(eager.RootEntry()));
+    EXPECT_EQ(lazy.XmlText(), eager.XmlText());
+    EXPECT_EQ(Write(lazy), Write(eager));
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, GffSample, testing::ValuesIn(GffSamples),

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <sys/wait.h>
 
 using namespace vesk;
@@ -110,4 +111,51 @@ TEST(VeskTool, ErrorsAndUsage) {
     EXPECT_EQ(Tool("info").Status, 2);
     EXPECT_EQ(Tool("info x --log-level 9").Status, 2);
     EXPECT_EQ(Tool("nosuchcommand").Status, 2);
+}
+
+// A set that cannot take its text fails with its reason and writes nothing; a STRREF named
+// only by a talk-table number takes the text as its language-0 string.
+TEST(VeskTool, SetThatChangesNothingFails) {
+    TTempDir dir;
+    TNwnData d;
+    TBicEntry* root = MakeRoot(d, "UTC ");
+    Add(d, root, "FirstName", TypeSTRREF)->Value.StrRef().StringRef = 5000;
+    AddInt(d, AddEntry(d, AddList(d, root, "ClassList")), "Class", 4);
+    AddStruct(d, root, "Sub");
+    const std::string file = dir.File("x.utc");
+    SaveBytesToFile(file, Write(d));
+
+    const std::string out = dir.File("out.utc");
+    ASSERT_EQ(Tool("set " + Quoted(file) + " FirstName Henrietta -o " + Quoted(out)).Status, 0);
+    EXPECT_EQ(Tool("get " + Quoted(out) + " FirstName").Out, "Henrietta\n");
+    for (const char* refused : {"ClassList 99", "Sub 1", "ClassList:Class[0] four"}) {
+        const std::string no = dir.File("no.utc");
+        EXPECT_EQ(Tool("set " + Quoted(file) + " " + refused + " -o " + Quoted(no)).Status, 1)
+            << refused;
+        EXPECT_FALSE(FileExists(no)) << refused;
+    }
+}
+
+// list and extract read a package's header, its two lists and the one resource asked for: a
+// package whose last resources' data is cut off still lists them all and gives the first.
+TEST(VeskTool, PackageCommandsReadOnlyTheIndexAndTheResource) {
+    TTempDir dir;
+    const std::string gff = MakeFile(dir);
+    const std::string pkg = dir.File("cut.erf");
+    for (const char* name : {"first.bic", "second.bic", "third.bic"})
+        ASSERT_EQ(Tool("insert " + Quoted(pkg) + " " + Quoted(gff) + " " + name).Status, 0);
+    const std::uintmax_t whole = std::filesystem::file_size(pkg);
+    const std::uintmax_t each = std::filesystem::file_size(gff);
+    std::filesystem::resize_file(pkg, whole - each - each / 2); // third gone, second half gone
+
+    const TRun list = Tool("list " + Quoted(pkg));
+    EXPECT_EQ(list.Status, 0);
+    EXPECT_NE(list.Out.find("third"), std::string::npos) << list.Out;
+    const std::string out = dir.File("first.bic");
+    EXPECT_EQ(Tool("extract " + Quoted(pkg) + " FIRST.BIC " + Quoted(out)).Status, 0);
+    EXPECT_EQ(ReadAll(out), ReadAll(gff));
+    for (const char* absent : {"second.bic", "third.bic"})
+        EXPECT_EQ(
+            Tool("extract " + Quoted(pkg) + " " + absent + " " + Quoted(dir.File("x"))).Status, 1)
+            << absent;
 }

@@ -77,19 +77,32 @@ TEST(Writer, NumbersAndBlocks) {
     EXPECT_EQ(back.FindElement("Sub")->Value.Struct->Code, 9u);
 }
 
-TEST(Writer, SharedLabelsGrowAndLongLabelsAreCut) {
+// Identical labels are written once, in the order of first use; in memory every Element keeps
+// its own label, so renaming one changes that Element only.
+TEST(Writer, LabelsAreSharedInFirstUseOrder) {
     TGff g;
+    g.Label("Unused"); // a label no Element uses is not written again
     g.Entry({g.Field(TypeINT32, "Tag", 1), g.Field(TypeINT32, "Tag", 2),
-             g.Field(TypeINT32, "TwentyCharacterLabel", 3)});
+             g.Field(TypeINT32, "TwentyCharacterLabel", 3), g.Field(TypeINT32, "tag", 4)});
     TNwnData data;
     ASSERT_EQ(Load(data, g.Bytes()), ResultSucceeded);
-    ASSERT_EQ(data.Labels.size(), 2u);
     const auto b = Write(data);
-    EXPECT_EQ(WordAt(b, 28), 3u);
+    EXPECT_EQ(WordAt(b, 28), 3u) << "Tag, TwentyCharacterL, tag";
     TNwnData back;
     ASSERT_EQ(Load(back, b), ResultSucceeded);
-    EXPECT_EQ(back.Labels[2], "TwentyCharacterL");
-    EXPECT_EQ(data.Elements.At(1)->LabelIndex, 1); // no two Elements share a label index
+    EXPECT_EQ(back.Labels, (std::vector<std::string>{"Tag", "TwentyCharacterL", "tag"}));
+    EXPECT_EQ(data.Elements.At(0)->LabelIndex, 0);
+    EXPECT_EQ(data.Elements.At(1)->LabelIndex, 0);
+    EXPECT_EQ(data.Elements.At(3)->LabelIndex, 2) << "labels differing in case stay apart";
+
+    // A rename changes one Element; the next write gives it a label of its own.
+    data.Elements.At(1)->Label = "Other";
+    TNwnData renamed;
+    ASSERT_EQ(Load(renamed, Write(data)), ResultSucceeded);
+    EXPECT_EQ(renamed.Labels,
+              (std::vector<std::string>{"Tag", "Other", "TwentyCharacterL", "tag"}));
+    EXPECT_EQ(GetElementInt(renamed, "Other"), 2);
+    EXPECT_EQ(renamed.Elements.At(0)->Label, "Tag");
 }
 
 TEST(Writer, SignatureGivenStaysAndAStrRefRecordsItsSize) {

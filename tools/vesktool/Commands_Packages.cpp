@@ -2,15 +2,16 @@
 // saved game's player list.
 #include "VeskTool.h"
 
-#include "documents/Form_PickList.h"
-#include "documents/Form_PickPC.h"
-#include "documents/Form_PickRes.h"
-#include "documents/Form_PickResInto.h"
+#include "documents/Class_PickList.h"
+#include "documents/Class_PickPC.h"
+#include "documents/Class_PickRes.h"
+#include "documents/Class_PickResInto.h"
 #include "documents/Header_Packages.h"
 #include "documents/TUserInterface.h"
 #include "structures/Class_NwnData.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,12 +28,14 @@ bool SplitResource(const std::string& text, std::string& name, std::string& type
     return true;
 }
 
-// Reads a package and its lists; an empty answer means success, else the reason.
-std::string ReadPackage(const std::string& fileName, TMemoryStream& stream, TPackageIndex& index) {
+// Opens a package and reads its header and lists (never its resources); an empty answer
+// means success, else the reason.
+std::string ReadPackage(const std::string& fileName, std::unique_ptr<TFileReader>& file,
+                        TPackageIndex& index) {
     if (!FileExists(fileName)) return ResultText(ResultFileNotFound) + " " + fileName;
-    stream = TMemoryStream::LoadFromFile(fileName);
-    if (!IsPackageKind(DetectFileKind(stream))) return fileName + " is not a package";
-    TResult r = ReadPackageIndex(stream, index);
+    file = std::make_unique<TFileReader>(fileName);
+    if (!IsPackageKind(DetectFileKindOf(*file))) return fileName + " is not a package";
+    TResult r = ReadPackageIndex(*file, index);
     if (r != ResultSucceeded) return fileName + ": " + ResultText(r);
     return {};
 }
@@ -47,13 +50,20 @@ int FindKey(const TPackageIndex& index, const std::string& name, const std::stri
 
 int List(const std::vector<std::string>& args) {
     if (args.size() != 1) return Fail("usage: list PKG");
-    TMemoryStream stream;
+    std::unique_ptr<TFileReader> file;
     TPackageIndex index;
-    std::string error = ReadPackage(args[0], stream, index);
+    std::string error = ReadPackage(args[0], file, index);
     if (!error.empty()) return Fail(error);
-    for (const TPackageKey& k : index.Keys)
-        std::printf("%-16s %-4s %10lld\n", KeyDisplayName(k).c_str(), ResTypeToExt(k.Type).c_str(),
-                    static_cast<long long>(k.Size));
+    std::string out;
+    out.reserve(index.Keys.size() * 40);
+    char line[64];
+    for (const TPackageKey& k : index.Keys) {
+        const int n =
+            std::snprintf(line, sizeof line, "%-16s %-4s %10lld\n", KeyDisplayName(k).c_str(),
+                          ResTypeToExt(k.Type).c_str(), static_cast<long long>(k.Size));
+        out.append(line, static_cast<std::size_t>(n));
+    }
+    std::fwrite(out.data(), 1, out.size(), stdout);
     return 0;
 }
 
@@ -61,16 +71,15 @@ int Extract(const std::vector<std::string>& args) {
     if (args.size() != 3) return Fail("usage: extract PKG NAME.TYPE OUT");
     std::string name, type;
     if (!SplitResource(args[1], name, type)) return Fail("resource must be given as NAME.TYPE");
-    TMemoryStream stream;
+    std::unique_ptr<TFileReader> file;
     TPackageIndex index;
-    std::string error = ReadPackage(args[0], stream, index);
+    std::string error = ReadPackage(args[0], file, index);
     if (!error.empty()) return Fail(error);
     int i = FindKey(index, name, type);
     if (i < 0) return Fail("no resource " + args[1] + " in " + args[0]);
-    const TPackageKey& k = index.Keys[static_cast<std::size_t>(i)];
+    const TMemoryStream resource = ReadResource(*file, index.Keys[static_cast<std::size_t>(i)]);
     // The output name is the user's own; the resource name never becomes part of a path.
-    SaveBytesToFile(args[2], stream.View().subspan(static_cast<std::size_t>(k.Offset),
-                                                   static_cast<std::size_t>(k.Size)));
+    SaveBytesToFile(args[2], resource.View());
     return 0;
 }
 
@@ -148,10 +157,10 @@ int Players(const std::vector<std::string>& args) {
     if (!FileExists(file)) return Fail(ResultText(ResultFileNotFound) + " " + file);
 
     TChooseResource ui;
-    TMemoryStream stream = TMemoryStream::LoadFromFile(file);
-    if (IsPackageKind(DetectFileKind(stream))) {
+    const TFileReader reader(file);
+    if (IsPackageKind(DetectFileKindOf(reader))) {
         TPackageIndex index;
-        TResult r = ReadPackageIndex(stream, index);
+        TResult r = ReadPackageIndex(reader, index);
         if (r != ResultSucceeded) return Fail(file + ": " + ResultText(r));
         if (!res.empty()) {
             if (!SplitResource(res, ui.Name, ui.Type))

@@ -198,9 +198,12 @@ int Set(const std::vector<std::string>& args) {
     if (!error.empty()) return Fail(error);
     TBicElement* e = data.FindElement(plain[1]);
     if (!e->IsValid()) return Fail("no Element found at " + plain[1]);
-    if (!e->Value.FromText(plain[2]))
+    if (e->Type == TypeCAPREF || e->Type == TypeLIST || e->Type > TypeLIST)
+        return Fail(plain[1] + " is a " + TypeName(e->Type) +
+                    ": it holds no value that a text can set; nothing was written");
+    if (!SetElementFromText(data, plain[1], plain[2]))
         return Fail("the text \"" + plain[2] + "\" is not accepted as a " + TypeName(e->Type) +
-                    " value for " + plain[1]);
+                    " value for " + plain[1] + "; nothing was written");
     SaveGff(data, out);
     return 0;
 }

@@ -1,6 +1,6 @@
 #include "ui/dialogs/Form_EditHeader.h"
 
-#include "documents/Form_EditHeader.h"
+#include "documents/Class_EditHeader.h"
 
 #include <QGridLayout>
 #include <QVBoxLayout>

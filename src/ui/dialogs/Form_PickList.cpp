@@ -1,6 +1,6 @@
 #include "ui/dialogs/Form_PickList.h"
 
-#include "documents/Form_PickList.h"
+#include "documents/Class_PickList.h"
 
 #include <QFile>
 #include <QHeaderView>

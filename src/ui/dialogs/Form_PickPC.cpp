@@ -1,6 +1,6 @@
 #include "ui/dialogs/Form_PickPC.h"
 
-#include "documents/Form_PickPC.h"
+#include "documents/Class_PickPC.h"
 
 namespace vesk {
 

@@ -1,6 +1,6 @@
 #include "ui/dialogs/Form_PickRes.h"
 
-#include "documents/Form_PickRes.h"
+#include "documents/Class_PickRes.h"
 
 namespace vesk {
 

@@ -1,6 +1,6 @@
 #include "ui/dialogs/Form_PickResInto.h"
 
-#include "documents/Form_PickResInto.h"
+#include "documents/Class_PickResInto.h"
 
 #include <QEvent>
 #include <QFocusEvent>

@@ -1,6 +1,6 @@
 #include "ui/dialogs/Header_Dialogs.h"
 
-#include "documents/Form_PickRes.h"
+#include "documents/Class_PickRes.h"
 #include "platform/Header_CodePage.h"
 
 #include <QFontDatabase>

@@ -3,7 +3,7 @@
 #include "character/Class_NwnPC.h"
 #include "character/Class_VeskLists.h"
 #include "documents/Class_NwnFile.h"
-#include "documents/Form_EditHeader.h"
+#include "documents/Class_EditHeader.h"
 #include "documents/TUserInterface.h"
 #include "platform/Header_CodePage.h"
 #include "platform/Header_Shell.h"

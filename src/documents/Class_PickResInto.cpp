@@ -1,4 +1,4 @@
-#include "documents/Form_PickResInto.h"
+#include "documents/Class_PickResInto.h"
 
 #include "documents/TUserInterface.h"
 #include "structures/Header_NwnData.h"

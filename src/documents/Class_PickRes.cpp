@@ -1,4 +1,4 @@
-#include "documents/Form_PickRes.h"
+#include "documents/Class_PickRes.h"
 
 #include "documents/TUserInterface.h"
 #include "structures/Header_NwnData.h"

@@ -1,4 +1,4 @@
-#include "documents/Form_PickList.h"
+#include "documents/Class_PickList.h"
 
 #include "documents/TUserInterface.h"
 #include "structures/Class_NwnData.h"

@@ -4,7 +4,7 @@
 // and closes with OK exactly when OKPressed answers true.
 #pragma once
 
-#include "documents/Form_PickRes.h"
+#include "documents/Class_PickRes.h"
 
 #include <string>
 #include <vector>

@@ -197,7 +197,7 @@ private slots:
             fd.selectFile(chosen);
             return int(QDialog::Accepted);
         });
-        TFileDialogState state{OpenFilter, 2, ""};
+        TFileDialogState state{OpenFilter, 2, "", ""};
         QVERIFY(ui.OpenFileDialog(state));
         QVERIFY(!native);
         QCOMPARE(mode, QFileDialog::AcceptOpen);
@@ -208,7 +208,7 @@ private slots:
 
         // Cancelled: the state stays as it was.
         ui.SetModalRunner([](QDialog&) { return int(QDialog::Rejected); });
-        TFileDialogState untouched{OpenFilter, 4, "keep"};
+        TFileDialogState untouched{OpenFilter, 4, "keep", ""};
         QVERIFY(!ui.OpenFileDialog(untouched));
         QCOMPARE(untouched.FileName, std::string("keep"));
         QCOMPARE(untouched.FilterIndex, 4);
@@ -237,7 +237,7 @@ private slots:
             if (auto* name = fd->findChild<QLineEdit*>("fileNameEdit")) name->setText("hero.bic");
             QMetaObject::invokeMethod(fd, "accept");
         });
-        TFileDialogState state{SaveFilter, 4, dir.filePath("proposed").toStdString()};
+        TFileDialogState state{SaveFilter, 4, dir.filePath("proposed").toStdString(), ""};
         QVERIFY(ui.SaveFileDialog(state));
         QVERIFY(isFileDialog);
         QVERIFY(save);

@@ -191,6 +191,7 @@ void TestMainWindow::MenuHoldsEveryCommand() {
     }
     const QStringList expected = {"&File",
                                   "&Open...=Ctrl+O",
+                                  "Open &Recent=",
                                   "Save &As...=Ctrl+S",
                                   "&Edit",
                                   "&Undo=Ctrl+Z",

@@ -32,7 +32,7 @@ void TestSmallForms::OptionsShowTheirTexts() {
     TScriptedUI ui;
     TfmOptions options(&ui);
     QCOMPARE(options.windowTitle(), QStringLiteral("Dependencies and Key Logs"));
-    QCOMPARE(options.size(), QSize(342, 273));
+    QCOMPARE(options.size(), QSize(342, 333));
     QCOMPARE(options.gbLog->title(), QStringLiteral("Logfile"));
     QCOMPARE(options.rgLoglevel->title(), QStringLiteral("Log level"));
     QStringList items;

@@ -13,7 +13,7 @@ const char* const FullLogWarning = "WARNING: Selecting Full logging and loading 
 TfmOptions::TfmOptions(TUserInterface* ui, QWidget* parent) : QDialog(parent, Qt::Tool), UI(ui) {
     setObjectName(QStringLiteral("fmOptions"));
     setWindowTitle(QStringLiteral("Dependencies and Key Logs"));
-    setFixedSize(342, 273);
+    setFixedSize(342, 333);
     setFont(PageFont(true));
 
     gbLog = new QGroupBox(QStringLiteral("Logfile"), this);
@@ -41,6 +41,19 @@ TfmOptions::TfmOptions(TUserInterface* ui, QWidget* parent) : QDialog(parent, Qt
         FLevels->addButton(rbLevels[i], i);
     }
     connect(FLevels, &QButtonGroup::idClicked, this, &TfmOptions::rgLoglevelClick);
+
+    gbSave = new QGroupBox(QStringLiteral("Saving"), this);
+    gbSave->setObjectName(QStringLiteral("gbSave"));
+    gbSave->setGeometry(8, 271, 326, 54);
+    lbBackups = new QLabel(QStringLiteral("Backups kept of a replaced file:"), gbSave);
+    lbBackups->setGeometry(12, 22, 226, 23);
+    seBackups = new QSpinBox(gbSave);
+    seBackups->setObjectName(QStringLiteral("seBackups"));
+    seBackups->setRange(0, 99);
+    seBackups->setValue(3);
+    seBackups->setSpecialValueText(QStringLiteral("None"));
+    seBackups->setGeometry(244, 22, 70, 23);
+    lbBackups->setBuddy(seBackups);
     SetLevel(2);
 }
 

@@ -1,7 +1,8 @@
 // TfmOptions, "Dependencies and Key Logs": the load log's file name and level. The dialog has
 // no OK or Cancel: whatever it holds when it closes (Escape included) becomes the setting.
 // Choosing "Full" asks first, because a full log of a large file can eat all memory; the level
-// the main window presets is taken over without asking.
+// the main window presets is taken over without asking. Below the log, the number of backups
+// a save keeps of the file it replaces (0 keeps none).
 #pragma once
 
 #include <QButtonGroup>
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSpinBox>
 
 #include <array>
 #include <cstdint>
@@ -38,6 +40,9 @@ public:
     QLineEdit* leLogname;
     QGroupBox* rgLoglevel;
     std::array<QRadioButton*, 4> rbLevels;
+    QGroupBox* gbSave;
+    QLabel* lbBackups;
+    QSpinBox* seBackups;
 
 private:
     /// The user chose the item at Level.

@@ -8,6 +8,7 @@
 #include "ui/main/Form_Main.h"
 
 #include <QFileInfo>
+#include <QIcon>
 #include <QScreen>
 #include <QTimer>
 
@@ -85,6 +86,11 @@ int main(int argc, char** argv) {
     QApplication::setApplicationDisplayName(QStringLiteral("Vesk"));
     QGuiApplication::setDesktopFileName(QStringLiteral("vesk"));
     vesk::InstallVersionRecord();
+    // The icon of the task bar and the window switcher, from the program folder.
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128, 256})
+        icon.addFile(vesk::ProgramFolder() + QStringLiteral("Icons/vesk-%1.png").arg(size));
+    QApplication::setWindowIcon(icon);
 
     vesk::TQtUserInterface ui;
     vesk::TfmSkin form(&ui, vesk::ProgramFolder());

@@ -254,7 +254,7 @@ bool TNwnFile::OpenFile(const std::string& fileName, bool pickPlayer, const TLis
             browser.Fill(Data, Owner);
             browser.ToDo = TPickList::OpenPrompt;
             if (!browser.Found) {
-                if (Owner) Owner->ShowMessage(NoValidListMessage);
+                if (Owner) Owner->ShowMessageBox(NoValidListMessage, TMsgDlgType::Warning, {});
             } else if (Owner && Owner->PickList(browser)) {
                 browser.CloseDialog();
                 RefreshOwner();
@@ -376,7 +376,7 @@ bool TNwnFile::SaveAs(bool askHeader, TBicEntry* topEntry, std::string signature
     }
     const bool exists = FileExists(fileName);
     if (kind == KindIntoList && !exists) {
-        if (Owner) Owner->ShowMessage(ExistingFileMessage);
+        if (Owner) Owner->ShowMessageBox(ExistingFileMessage, TMsgDlgType::Warning, {});
         return false;
     }
     if (exists) {

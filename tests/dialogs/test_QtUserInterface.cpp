@@ -132,6 +132,31 @@ private slots:
         ui.ShowMessage("Please enter a name for the new resource.");
         QCOMPARE(text, QString("Please enter a name for the new resource."));
         QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+
+        // A message of a kind: its icon, and its own title or else the kind's.
+        ui.ShowMessageBox("gone\rfor good", TMsgDlgType::Error, "Cannot open pc.bic");
+        QCOMPARE(text, QString("gone\nfor good"));
+        QCOMPARE(title, QString("Cannot open pc.bic"));
+        QCOMPARE(icon, QMessageBox::Critical);
+        QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        ui.ShowMessageBox("careful", TMsgDlgType::Warning, "");
+        QCOMPARE(title, QString("Warning"));
+        QCOMPARE(icon, QMessageBox::Warning);
+    }
+
+    void boxesBeforeTheOwnerShowsAreCentredOnTheScreen() {
+        QWidget owner;
+        TQtUserInterface ui(&owner);
+        QWidget* parent = &owner;
+        ui.SetModalRunner([&](QDialog& d) {
+            parent = d.parentWidget();
+            return int(QMessageBox::Ok);
+        });
+        ui.ShowMessage("not shown yet");
+        QCOMPARE(parent, static_cast<QWidget*>(nullptr));
+        owner.show();
+        ui.ShowMessage("shown");
+        QCOMPARE(parent, &owner);
     }
 
     void answersMapBothWays() {

@@ -633,7 +633,7 @@ void TfmSkin::ExecuteOptions() {
 
 void TfmSkin::ShowLog() {
     if (!DocumentLoaded()) {
-        if (UI) UI->ShowMessage(NoLogBeforeLoadMessage);
+        if (UI) UI->ShowMessageBox(NoLogBeforeLoadMessage, TMsgDlgType::Information, {});
         return;
     }
     const QString log = LogFilePath();
@@ -947,7 +947,7 @@ void TfmSkin::OnClose_Form() {
     try {
         Settings.SaveToFile(ProgramFolder + QStringLiteral("Vesk.ini"));
     } catch (const std::exception& error) {
-        if (UI) UI->ShowMessage(error.what());
+        if (UI) UI->ShowMessageBox(error.what(), TMsgDlgType::Error, {});
     }
     FreeSkin(*this);
     Settings.Clear();

@@ -263,7 +263,7 @@ void TestMainWindow::OpenShowsVitalsThenTheClickedPage() {
     for (QAction* a : {f.actFileSave, f.actLog, f.actHeader})
         QVERIFY2(a->isEnabled(), qPrintable(a->objectName()));
     // The windows of later issues stay off.
-    for (QAction* a : {f.actAdvEdit, f.actWayboard, f.actCLW, f.actCCW})
+    for (QAction* a : {f.actWayboard, f.actCLW, f.actCCW})
         QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
 }
 

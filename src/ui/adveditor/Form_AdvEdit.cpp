@@ -200,7 +200,8 @@ void TfmAdvEdit::CreateControls() {
         if (readOnly) e->setBackgroundRole(QPalette::Button);
         return e;
     };
-    edHEX_Len = field("edHEX_Len", 4, false);
+    // Five characters, so that a length of 10000 can be typed and refused.
+    edHEX_Len = field("edHEX_Len", 5, false);
     edHEX_Pos = field("edHEX_Pos", 0, true);
     edHEX_8Bit = field("edHEX_8Bit", 0, true);
     edHEX_32Bit = field("edHEX_32Bit", 0, true);

@@ -46,6 +46,7 @@ private slots:
     void ImportListQuestionsAndImportEntry();
     void FindReachesCollapsedNodes();
     void ContextMenuOnEmptySpace();
+    void BackgroundToggles();
 };
 
 // ---- tree -------------------------------------------------------------------------------------
@@ -58,7 +59,7 @@ void TestAdvEdit::TreeShowsStructureLazily() {
     QVERIFY(top);
     QCOMPARE(NodeText(*top, 0), QStringLiteral("Entry 0"));
     QCOMPARE(NodeText(*top, 1), QStringLiteral("ENTRY"));
-    QCOMPARE(NodeText(*top, 2), QString::number(top->Entry->Code));
+    QCOMPARE(NodeText(*top, 2), QStringLiteral("-1")); // 0xFFFFFFFF, as the XML dump shows it
     QVERIFY(run.Form->windowTitle().startsWith(QStringLiteral("AE: ")));
 
     TAENodeRec* first = run.Child(top, QStringLiteral("FirstName"));
@@ -987,8 +988,9 @@ void TestAdvEdit::ContextMenuOnEmptySpace() {
     QStringList shown;
     for (QAction* a : f.popData->actions())
         if (a->isVisible() && !a->isSeparator()) shown << a->text();
+    // Background.jpg ships with the program, so the picture is shown from the start.
     QCOMPARE(shown,
-             (QStringList{"&Open File...", "&Save File...", "Re&fresh Data", "Show &Background"}));
+             (QStringList{"&Open File...", "&Save File...", "Re&fresh Data", "Hide &Background"}));
 
     // On a LIST node its own commands show up.
     f.VT->expand(run.Model().IndexOf(run.Top()));
@@ -1000,6 +1002,37 @@ void TestAdvEdit::ContextMenuOnEmptySpace() {
     QVERIFY(f.actNewEntry->isVisible() && f.actClrList->isVisible());
     QVERIFY(!f.actNewElement->isVisible() && !f.actEditValue->isVisible());
     QCOMPARE(f.SelectedNode(), items);
+}
+
+void TestAdvEdit::BackgroundToggles() {
+    NEED_SAMPLE(Character);
+    {
+        TEditorRun run; // the program's own picture: shown at once, Ctrl+B hides and shows it
+        QVERIFY(run.Open(Character));
+        QVERIFY(run.Form->BackgroundShown());
+        run.Key(Qt::Key_B, Qt::ControlModifier);
+        QVERIFY(!run.Form->BackgroundShown());
+        run.Key(Qt::Key_B, Qt::ControlModifier);
+        QVERIFY(run.Form->BackgroundShown());
+        QVERIFY(run.UI.OpenShown.empty());
+    }
+    // Without Background.jpg the first Ctrl+B asks for a picture, the second hides it.
+    QTemporaryDir program;
+    TEditorRun run;
+    QVERIFY(run.Open(Character, program.path() + QLatin1Char('/')));
+    QVERIFY(!run.Form->BackgroundShown());
+    run.UI.OpenAnswers.push_back(TScriptedUI::TFileChoice{
+        QStringLiteral(VESK_DATA_DIR "/Help/Advanced/Background.jpg").toStdString(), 1});
+    run.Key(Qt::Key_B, Qt::ControlModifier);
+    QCOMPARE(run.UI.OpenShown.size(), std::size_t(1));
+    QCOMPARE(run.UI.OpenShown[0].Filter, std::string("JPG files|*.jpg"));
+    QVERIFY(run.Form->BackgroundShown());
+    run.Key(Qt::Key_B, Qt::ControlModifier);
+    QVERIFY(!run.Form->BackgroundShown());
+    QCOMPARE(run.UI.OpenShown.size(), std::size_t(1));
+    run.UI.OpenAnswers.push_back(std::nullopt); // cancelled: nothing shown
+    run.Key(Qt::Key_B, Qt::ControlModifier);
+    QVERIFY(!run.Form->BackgroundShown());
 }
 
 QTEST_MAIN(TestAdvEdit)

@@ -206,13 +206,15 @@ void TfmAdvEdit::CreateControls() {
     edHEX_8Bit = field("edHEX_8Bit", 0, true);
     edHEX_32Bit = field("edHEX_32Bit", 0, true);
     btHEX_Set = button(pnInfo, "btHEX_Set", "Set", 40);
+    for (QLineEdit* e : {edHEX_Len, edHEX_Pos, edHEX_8Bit})
+        e->setFixedWidth(52);
     info->addWidget(new QLabel(QStringLiteral("Length:"), pnInfo), 0, 0);
     info->addWidget(edHEX_Len, 0, 1);
     info->addWidget(btHEX_Set, 0, 2);
     info->addWidget(new QLabel(QStringLiteral("Pos:"), pnInfo), 0, 3);
-    info->addWidget(edHEX_Pos, 0, 4);
+    info->addWidget(edHEX_Pos, 0, 4, Qt::AlignLeft);
     info->addWidget(new QLabel(QStringLiteral("8-Bit:"), pnInfo), 1, 0);
-    info->addWidget(edHEX_8Bit, 1, 1, 1, 2);
+    info->addWidget(edHEX_8Bit, 1, 1);
     info->addWidget(new QLabel(QStringLiteral("32-Bit:"), pnInfo), 1, 3);
     info->addWidget(edHEX_32Bit, 1, 4);
     info->setColumnStretch(4, 1);
@@ -228,10 +230,16 @@ void TfmAdvEdit::CreateControls() {
     sgHEX->setSelectionMode(QAbstractItemView::SingleSelection);
     sgHEX->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     sgHEX->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Two digits in a 17-pixel cell: a small font, no padding, no eliding.
     QFont small = sgHEX->font();
-    small.setPointSize(7);
+    small.setPixelSize(9);
     sgHEX->setFont(small);
+    sgHEX->setTextElideMode(Qt::ElideNone);
+    sgHEX->setWordWrap(false);
+    sgHEX->setShowGrid(true);
+    sgHEX->setStyleSheet(QStringLiteral("QTableWidget::item { padding: 0px; margin: 0px; }"));
     sgHEX->installEventFilter(this);
+    sgHEX->viewport()->installEventFilter(this);
     hexLayout->addWidget(pnInfo);
     hexLayout->addWidget(sgHEX, 1);
     editLayout->addWidget(pnHEX, 1);
@@ -250,11 +258,6 @@ void TfmAdvEdit::CreateControls() {
 void TfmAdvEdit::ConnectEvents() {
     connect(VT->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { VTChange(); });
-    connect(Model, &QAbstractItemModel::modelReset, this, [this] {
-        connect(
-            VT->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this] { VTChange(); }, Qt::UniqueConnection);
-    });
     connect(VT, &QTreeView::doubleClicked, this, &TfmAdvEdit::OnDoubleClick);
     connect(VT, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         VTContextPopup(pos);
@@ -319,6 +322,7 @@ void TfmAdvEdit::resizeEvent(QResizeEvent* event) {
 }
 
 bool TfmAdvEdit::eventFilter(QObject* object, QEvent* event) {
+    if (object == sgHEX->viewport() && event->type() == QEvent::Resize) FillHexGrid();
     if (object == sgHEX) {
         if (event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);

@@ -92,6 +92,10 @@ std::string StrRefText(const TBicStrRef& ref, int index) {
            (text.empty() ? std::string("[Blank]") : text);
 }
 
+QString CodeText(std::uint32_t code) {
+    return QString::number(static_cast<std::int32_t>(code));
+}
+
 QString NodeText(const TAENodeRec& node, int column) {
     if (node.Kind == nkEntry) {
         if (!node.Entry) return QString();
@@ -101,7 +105,7 @@ QString NodeText(const TAENodeRec& node, int column) {
         case 1:
             return QStringLiteral("ENTRY");
         default:
-            return QString::number(node.Entry->Code);
+            return CodeText(node.Entry->Code);
         }
     }
     const TBicElement* e = node.Element;
@@ -118,7 +122,7 @@ QString NodeText(const TAENodeRec& node, int column) {
     case nkStrRef:
         return ToQt(StrRefText(e->Value.StrRef(), node.StringIndex));
     case nkCapRef:
-        return e->Value.Struct ? QString::number(e->Value.Struct->Code) : QStringLiteral("0");
+        return e->Value.Struct ? CodeText(e->Value.Struct->Code) : QStringLiteral("0");
     case nkList:
         return QStringLiteral("( %1 )").arg(e->Value.List ? e->Value.List->Count() : 0);
     default:
@@ -231,7 +235,7 @@ void TPropertyEditLink::setEditorData(QWidget* editor, const QModelIndex& index)
     auto* edit = qobject_cast<QLineEdit*>(editor);
     if (!edit) return;
     if (node->Kind == nkEntry)
-        edit->setText(node->Entry ? QString::number(node->Entry->Code) : QString());
+        edit->setText(node->Entry ? CodeText(node->Entry->Code) : QString());
     else if (index.column() == 0)
         edit->setText(ToQt(node->Element->Label));
     else

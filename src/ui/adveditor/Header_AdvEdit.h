@@ -86,6 +86,8 @@ bool ParseWholeNumber(const std::string& text, std::int64_t& out);
 
 /// The value column's text of a STRREF node showing string Index.
 std::string StrRefText(const TBicStrRef& ref, int index);
+/// A struct code as the tree and the XML dump show it (0xFFFFFFFF is -1).
+QString CodeText(std::uint32_t code);
 /// The three column texts of an initialised node.
 QString NodeText(const TAENodeRec& node, int column);
 

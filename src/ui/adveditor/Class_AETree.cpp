@@ -23,13 +23,16 @@ void TAETreeModel::SetStructure(TNwnData* data) {
     endResetModel();
 }
 
+// An index carries its parent's record: the view makes an index for every row of an expanded
+// node, but asks for the data (and so the record) of the rows it draws only.
 TAENodeRec* TAETreeModel::Node(const QModelIndex& index) const {
-    return index.isValid() ? static_cast<TAENodeRec*>(index.internalPointer()) : nullptr;
+    if (!index.isValid() || index.model() != this) return nullptr;
+    return ChildRecord(static_cast<TAENodeRec*>(index.internalPointer()), index.row());
 }
 
 QModelIndex TAETreeModel::IndexOf(TAENodeRec* node, int column) const {
     if (!node || !node->Parent) return {};
-    return createIndex(node->Row, column, node);
+    return createIndex(node->Row, column, node->Parent);
 }
 
 TAENodeRec* TAETreeModel::TopNode() {
@@ -106,6 +109,17 @@ std::size_t TAETreeModel::CountRecords(const TAENodeRec* node) const {
     for (const auto& c : node->Children)
         if (c) n += CountRecords(c.get());
     return n;
+}
+
+std::size_t TAETreeModel::CountBytes(const TAENodeRec* node) const {
+    std::size_t n = sizeof(TAENodeRec) + node->Children.capacity() * sizeof(node->Children[0]);
+    for (const auto& c : node->Children)
+        if (c) n += CountBytes(c.get());
+    return n;
+}
+
+std::size_t TAETreeModel::MemoryBytes() const {
+    return Root ? CountBytes(Root.get()) : 0;
 }
 
 // ---- changes by the commands --------------------------------------------------------------------
@@ -186,16 +200,19 @@ void TAETreeModel::SetSelectedNode(TAENodeRec* node) {
 // ---- the model interface ------------------------------------------------------------------------
 
 QModelIndex TAETreeModel::index(int row, int column, const QModelIndex& parent) const {
-    if (!Root || column < 0 || column > 2) return {};
+    if (!Root || column < 0 || column > 2 || row < 0) return {};
     TAENodeRec* p = parent.isValid() ? Node(parent) : Root.get();
-    TAENodeRec* c = ChildRecord(p, row);
-    return c ? createIndex(row, column, c) : QModelIndex();
+    if (!p) return {};
+    MakeChildren(p);
+    if (row >= static_cast<int>(p->Children.size())) return {};
+    return createIndex(row, column, p);
 }
 
 QModelIndex TAETreeModel::parent(const QModelIndex& child) const {
-    TAENodeRec* node = Node(child);
-    if (!node || !node->Parent || node->Parent == Root.get()) return {};
-    return createIndex(node->Parent->Row, 0, node->Parent);
+    if (!child.isValid()) return {};
+    TAENodeRec* p = static_cast<TAENodeRec*>(child.internalPointer());
+    if (!p || p == Root.get() || !p->Parent) return {};
+    return createIndex(p->Row, 0, p->Parent);
 }
 
 int TAETreeModel::rowCount(const QModelIndex& parent) const {
@@ -210,11 +227,27 @@ int TAETreeModel::columnCount(const QModelIndex&) const {
 }
 
 bool TAETreeModel::hasChildren(const QModelIndex& parent) const {
-    if (!Root) return false;
-    TAENodeRec* p = parent.isValid() ? Node(parent) : Root.get();
-    if (parent.column() > 0) return false;
-    if (p->ChildrenMade) return !p->Children.empty();
-    return LiveChildCount(p) > 0;
+    if (!Root || parent.column() > 0) return false;
+    if (!parent.isValid()) return LiveChildCount(Root.get()) > 0;
+    // The view asks this of every row it lays out: answer from the structure, without a
+    // record, unless the row already has one.
+    auto* up = static_cast<TAENodeRec*>(parent.internalPointer());
+    MakeChildren(up);
+    const auto row = static_cast<std::size_t>(parent.row());
+    if (row >= up->Children.size()) return false;
+    if (const TAENodeRec* p = up->Children[row].get())
+        return p->ChildrenMade ? !p->Children.empty() : LiveChildCount(p) > 0;
+    if (up == Root.get()) return Data->RootEntry()->ElementCount() > 0;
+    if (up->Kind == nkList) {
+        const TBicEntry* e = up->Element->Value.List->EntryAt(parent.row());
+        return e && e->ElementCount() > 0;
+    }
+    const TBicEntry* owner = up->Kind == nkCapRef ? up->Element->Value.Struct : up->Entry;
+    const TBicElement* e = owner ? owner->ElementAt(parent.row()) : nullptr;
+    if (!e) return false;
+    if (e->Type == TypeCAPREF) return e->Value.Struct && e->Value.Struct->ElementCount() > 0;
+    if (e->Type == TypeLIST) return e->Value.List && e->Value.List->Count() > 0;
+    return false;
 }
 
 QVariant TAETreeModel::data(const QModelIndex& index, int role) const {

@@ -39,6 +39,8 @@ public:
     int ChildCount(TAENodeRec* node);
     /// Number of node records made so far (the tree's cost in memory).
     std::size_t RecordCount() const { return Records; }
+    /// Bytes of the node records and their child slots.
+    std::size_t MemoryBytes() const;
 
     /// Appends a child slot for the node's newest Element or Entry and answers its record.
     TAENodeRec* InsertChild(TAENodeRec* node);
@@ -70,6 +72,7 @@ private:
     void InitNode(TAENodeRec* parent, TAENodeRec* node) const;
     TAENodeRec* ChildRecord(TAENodeRec* node, int row) const;
     std::size_t CountRecords(const TAENodeRec* node) const;
+    std::size_t CountBytes(const TAENodeRec* node) const;
 
     TNwnData* Data = nullptr;
     std::unique_ptr<TAENodeRec> Root; // hidden: its one child is the top node

@@ -1,5 +1,7 @@
 #include "ui/adveditor/Header_AdvEdit.h"
 
+#include "ui/adveditor/Class_AETree.h"
+
 #include "platform/Header_CodePage.h"
 #include "structures/Header_NwnData.h"
 
@@ -196,7 +198,8 @@ QString NodePath(const TAENodeRec& node) {
 
 namespace {
 TAENodeRec* NodeOf(const QModelIndex& index) {
-    return static_cast<TAENodeRec*>(index.internalPointer());
+    auto* model = qobject_cast<const TAETreeModel*>(index.model());
+    return model ? model->Node(index) : nullptr;
 }
 } // namespace
 

@@ -33,6 +33,9 @@ private slots:
     void DeletingOnlyElementOfListEntryRemovesItsNode();
     void EnterOpensValueEditorByKind_data();
     void EnterOpensValueEditorByKind();
+    void DeleteAndInsertOnElementKinds_data();
+    void DeleteAndInsertOnElementKinds();
+    void ExpandingLongListMakesRecordsForDrawnRowsOnly();
     void ValueEditsSaveExactly();
     void RenameKeepsSixteenAndRefusesEmpty();
     void TypeChangesKeepPlaceAndValue();
@@ -319,24 +322,29 @@ void TestAdvEdit::DeletingOnlyElementOfListEntryRemovesItsNode() {
 // ---- value editors ----------------------------------------------------------------------------
 
 void TestAdvEdit::EnterOpensValueEditorByKind_data() {
+    QTest::addColumn<QString>("sample");
     QTest::addColumn<QString>("label");
     QTest::addColumn<bool>("opens");
-    QTest::newRow("INT32") << "Age" << true;
-    QTest::newRow("FLOAT") << "XPosition" << true;
-    QTest::newRow("RESREF") << "Conversation" << true;
-    QTest::newRow("Entry") << "" << true;
-    QTest::newRow("STRING") << "Tag" << false;
-    QTest::newRow("STRREF") << "FirstName" << false;
-    QTest::newRow("CAPREF") << "CombatInfo" << false;
-    QTest::newRow("LIST") << "ItemList" << false;
+    QTest::newRow("INT32") << Character << "Age" << true;
+    QTest::newRow("UINT8") << Character << "Str" << true;
+    QTest::newRow("FLOAT") << Character << "XPosition" << true;
+    QTest::newRow("RESREF") << Character << "Conversation" << true;
+    QTest::newRow("Entry") << Character << "" << true;
+    QTest::newRow("STRING") << Character << "Tag" << false;
+    QTest::newRow("STRREF") << Character << "FirstName" << false;
+    QTest::newRow("CAPREF") << Character << "CombatInfo" << false;
+    QTest::newRow("LIST") << Character << "ItemList" << false;
+    QTest::newRow("DATREF") << Module << "Mod_ID" << false;
 }
 
 void TestAdvEdit::EnterOpensValueEditorByKind() {
-    NEED_SAMPLE(Character);
+    QFETCH(QString, sample);
     QFETCH(QString, label);
     QFETCH(bool, opens);
+    const QByteArray name = sample.toLatin1();
+    NEED_SAMPLE(name.constData());
     TEditorRun run;
-    QVERIFY(run.Open(Character));
+    QVERIFY(run.Open(name.constData()));
     TAENodeRec* node = label.isEmpty() ? run.Top() : run.Child(run.Top(), label);
     QVERIFY(node);
     run.Select(node);
@@ -352,6 +360,94 @@ void TestAdvEdit::EnterOpensValueEditorByKind() {
         QVERIFY(!run.CellEditor());
         QVERIFY(run.Form->actDelElement->isEnabled() || run.Form->actDelEntry->isEnabled());
     }
+}
+
+void TestAdvEdit::DeleteAndInsertOnElementKinds_data() {
+    QTest::addColumn<QString>("sample");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("STRING") << Character << "Tag";
+    QTest::newRow("RESREF") << Character << "Conversation";
+    QTest::newRow("STRREF") << Character << "FirstName";
+    QTest::newRow("FLOAT") << Character << "XPosition";
+    QTest::newRow("DATREF") << Module << "Mod_ID";
+}
+
+void TestAdvEdit::DeleteAndInsertOnElementKinds() {
+    QFETCH(QString, sample);
+    QFETCH(QString, label);
+    const QByteArray name = sample.toLatin1();
+    NEED_SAMPLE(name.constData());
+    TEditorRun run;
+    QVERIFY(run.Open(name.constData()));
+    const std::string original = DumpOf(run.File);
+    TAENodeRec* node = run.Child(run.Top(), label);
+    QVERIFY(node);
+    const int count = run.Model().ChildCount(run.Top());
+    run.Select(node);
+    run.Key(Qt::Key_Insert); // nothing to insert into an Element
+    QCOMPARE(run.Model().ChildCount(run.Top()), count);
+    QVERIFY(!run.CellEditor());
+    run.UI.Answers.push_back(TModalResult::Yes);
+    run.Key(Qt::Key_Delete);
+    QCOMPARE(run.UI.Texts(), std::vector<std::string>{DeleteElementQuestion});
+    QCOMPARE(run.Model().ChildCount(run.Top()), count - 1);
+    QVERIFY(!run.Child(run.Top(), label));
+    QCOMPARE(run.Form->SelectedNode(), run.Top());
+    QVERIFY(run.Top()->Modified);
+
+    TNwnData expected;
+    QCOMPARE(expected.LoadFromFile(run.File.toStdString()), ResultSucceeded);
+    expected.DeleteElement(expected.FindElement(label.toStdString()), true, true);
+    TMemoryStream stream;
+    expected.SaveToStream(&stream);
+    TNwnData reloaded;
+    QCOMPARE(reloaded.LoadFromStream(stream), ResultSucceeded);
+    const std::string saved = run.SaveAndDump();
+    QVERIFY(saved != original);
+    QCOMPARE(saved, reloaded.XmlText());
+}
+
+void TestAdvEdit::ExpandingLongListMakesRecordsForDrawnRowsOnly() {
+    // 5,000 Entries under one List, built here.
+    TNwnData data;
+    data.NewStructure("GFF ", "V3.2");
+    TBicElement t;
+    t.Type = TypeLIST;
+    t.Label = "Long";
+    t.Value.SetType(TypeLIST);
+    t.Owner = data.RootEntry();
+    TBicElement* longList = data.AddElement(&t);
+    TBicList lt;
+    lt.OwnerElement = longList;
+    TBicList* list = data.AddList(&lt);
+    TBicEntry source;
+    source.ParentList = list;
+    TBicElement value;
+    value.Type = TypeINT32;
+    value.Label = "Value";
+    value.Value.SetType(TypeINT32);
+    value.Owner = &source;
+    source.AppendElement(&value);
+    for (int i = 0; i < 5000; ++i)
+        data.CopyEntry(&source);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("long.gff"));
+    data.SaveToItpFile(file.toStdString());
+
+    TScriptedUI ui;
+    TfmAdvEdit f(&ui, dir.path() + QLatin1Char('/'), file.toStdString());
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    TAENodeRec* node = f.Model->Child(f.Model->TopNode(), 0);
+    f.VT->expand(f.Model->IndexOf(node));
+    f.VT->viewport()->repaint();
+    QCOMPARE(f.Model->ChildCount(node), 5000);
+    const std::size_t drawn = f.Model->RecordCount();
+    QVERIFY2(drawn < 100, qPrintable(QString::number(drawn)));
+    f.VT->scrollToBottom();
+    f.VT->viewport()->repaint();
+    QVERIFY(f.Model->RecordCount() < 2 * drawn + 10);
+    QCOMPARE(NodeText(*f.Model->Child(node, 4999), 0), QStringLiteral("Entry 5000"));
 }
 
 void TestAdvEdit::ValueEditsSaveExactly() {

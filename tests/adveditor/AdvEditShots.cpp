@@ -47,5 +47,25 @@ int main(int argc, char** argv) {
             run.Select(run.Model().Child(first, 0));
         }
     });
+    ok &= Shot("rollnw_daeris1.bic", dir + "/adv_rename.png", [](TEditorRun& run) {
+        run.Select(run.Child(run.Top(), QStringLiteral("Age")));
+        run.Key(Qt::Key_F2);
+    });
+    ok &= Shot("rollnw_daeris1.bic", dir + "/adv_type.png", [](TEditorRun& run) {
+        TAENodeRec* gold = run.Child(run.Top(), QStringLiteral("Gold"));
+        run.Select(gold);
+        run.Key(Qt::Key_Return);
+        run.TypeIntoCell(QStringLiteral("-1"));
+        run.Key(Qt::Key_F4);
+    });
+    ok &= Shot("rollnw_daeris1.bic", dir + "/adv_menu.png", [&](TEditorRun& run) {
+        TAENodeRec* items = run.Child(run.Top(), QStringLiteral("ItemList"));
+        const QPoint at = run.Form->VT->visualRect(run.Model().IndexOf(items)).center();
+        run.Form->VTContextPopup(at);
+        run.Form->popData->popup(run.Form->VT->viewport()->mapToGlobal(at));
+        QApplication::processEvents();
+        run.Form->popData->grab().save(dir + "/adv_popup.png");
+        run.Form->popData->hide();
+    });
     return ok ? 0 : 1;
 }

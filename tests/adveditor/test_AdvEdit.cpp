@@ -49,6 +49,8 @@ private slots:
     void ImportListQuestionsAndImportEntry();
     void FindReachesCollapsedNodes();
     void ContextMenuOnEmptySpace();
+    void DoubleClickEditsByColumn();
+    void OpenAnotherFileOrCancel();
     void BackgroundToggles();
 };
 
@@ -906,6 +908,19 @@ void TestAdvEdit::ExportListImportElsewhere() {
     QCOMPARE(file.RootEntry()->ElementAt(0)->Label, std::string("ItemList"));
     QCOMPARE(file.RootEntry()->ElementAt(0)->Value.List->Count(), n);
 
+    // Export Entry: the Entry with everything below it, as a whole file.
+    f.VT->expand(run.Model().IndexOf(items));
+    run.Select(run.Model().Child(items, 1));
+    const QString entryFile = run.Dir.filePath(QStringLiteral("item.uti"));
+    run.UI.SaveAnswers.push_back(TScriptedUI::TFileChoice{entryFile.toStdString(), 1});
+    run.Key(Qt::Key_E, Qt::ControlModifier);
+    TNwnData item;
+    QCOMPARE(item.LoadFromFile(entryFile.toStdString()), ResultSucceeded);
+    QCOMPARE(item.RootEntry()->ElementCount(),
+             items->Element->Value.List->EntryAt(1)->ElementCount());
+    QCOMPARE(item.FindElement("Tag")->Value.ToText(),
+             run.Model().Child(items, 1)->Entry->ElementAt(2)->Value.ToText());
+
     // Import it under an Entry of the Equip_ItemList: a List labelled ItemList, last.
     TAENodeRec* equip = run.Child(run.Top(), QStringLiteral("Equip_ItemList"));
     f.VT->expand(run.Model().IndexOf(equip));
@@ -1098,6 +1113,58 @@ void TestAdvEdit::ContextMenuOnEmptySpace() {
     QVERIFY(f.actNewEntry->isVisible() && f.actClrList->isVisible());
     QVERIFY(!f.actNewElement->isVisible() && !f.actEditValue->isVisible());
     QCOMPARE(f.SelectedNode(), items);
+}
+
+void TestAdvEdit::DoubleClickEditsByColumn() {
+    NEED_SAMPLE(Character);
+    TEditorRun run;
+    QVERIFY(run.Open(Character));
+    TfmAdvEdit& f = *run.Form;
+    auto doubleClick = [&](TAENodeRec* node, int column) {
+        const QModelIndex index = run.Model().IndexOf(node, column);
+        f.VT->scrollTo(index);
+        const QPoint at = f.VT->visualRect(index).center();
+        QTest::mouseClick(f.VT->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(f.VT->viewport(), Qt::LeftButton, {}, at);
+        QApplication::processEvents();
+        return run.CellEditor();
+    };
+    TAENodeRec* age = run.Child(run.Top(), QStringLiteral("Age"));
+    QVERIFY(qobject_cast<QLineEdit*>(doubleClick(age, 0)));
+    QCOMPARE(f.VT->indexWidget(run.Model().IndexOf(age, 0)), run.CellEditor());
+    QVERIFY(run.TypeIntoCell(QStringLiteral("Age")));
+    QVERIFY(qobject_cast<QComboBox*>(doubleClick(age, 1)));
+    QTest::keyClick(run.CellEditor(), Qt::Key_Return);
+    QApplication::processEvents();
+    QVERIFY(qobject_cast<QLineEdit*>(doubleClick(age, 2)));
+    QVERIFY(run.TypeIntoCell(QStringLiteral("50")));
+    QVERIFY(!age->Modified); // nothing differed from what was there
+    // The top Entry has no name or type to edit.
+    QVERIFY(!doubleClick(run.Top(), 0));
+}
+
+void TestAdvEdit::OpenAnotherFileOrCancel() {
+    NEED_SAMPLE(Character);
+    NEED_SAMPLE(Module);
+    TEditorRun run;
+    QVERIFY(run.Open(Character));
+    TfmAdvEdit& f = *run.Form;
+    // Cancelled: the tree is empty, the structure stays and Refresh shows it again.
+    run.UI.OpenAnswers.push_back(std::nullopt);
+    QTest::keyClick(f.VT, Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(f.Model->TopNode(), nullptr);
+    QCOMPARE(f.windowTitle(), QStringLiteral("Advanced Editor"));
+    QVERIFY(f.actFileSave->isEnabled());
+    QVERIFY(!f.actNewElement->isEnabled());
+    f.actRefresh->trigger();
+    QVERIFY(run.Child(run.Top(), QStringLiteral("FirstName")));
+    // Another file: its tree and caption; a package of several would ask which resource.
+    run.UI.OpenAnswers.push_back(
+        TScriptedUI::TFileChoice{SamplePath(Module).toStdString(), 1});
+    f.actFileOpen->trigger();
+    QVERIFY(run.Child(run.Top(), QStringLiteral("Mod_ID")));
+    QVERIFY(f.windowTitle().endsWith(QStringLiteral("rollnw_module.ifo")));
+    QCOMPARE(run.UI.OpenShown.back().Filter, std::string(OpenFilter));
 }
 
 void TestAdvEdit::BackgroundToggles() {

@@ -131,8 +131,11 @@ TAENodeRec* ListNode(TfmAdvEdit& f) {
 void BM_LoadAlone(benchmark::State& state) {
     TFile file(static_cast<std::uint32_t>(state.range(0)), 10);
     for (auto _ : state) {
-        TNwnData data;
-        benchmark::DoNotOptimize(data.LoadFromFile(file.Name));
+        auto data = std::make_unique<TNwnData>();
+        benchmark::DoNotOptimize(data->LoadFromFile(file.Name));
+        state.PauseTiming(); // freeing is not loading (nor is it timed for the editor)
+        data.reset();
+        state.ResumeTiming();
     }
     state.counters["Elements"] = static_cast<double>(state.range(0) * 10);
 }

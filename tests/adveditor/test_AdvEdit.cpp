@@ -793,7 +793,8 @@ void TestAdvEdit::FloatsReadBackOnDecimalCommaSystem() {
     const int rc =
         QProcess::execute(localedef, {QStringLiteral("-i"), QStringLiteral("de_DE"),
                                       QStringLiteral("-f"), QStringLiteral("UTF-8"), path});
-    if (rc < 0 || !QFileInfo(path).isDir()) QSKIP("cannot compile a de_DE locale");
+    if (rc < 0 || !QFileInfo(path).isDir())
+        QSKIP("cannot compile a de_DE locale (package locales)");
     const std::string saved = std::setlocale(LC_ALL, nullptr);
     qputenv("LOCPATH", locales.path().toLocal8Bit());
     if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) QSKIP("locale not usable");
@@ -1159,8 +1160,7 @@ void TestAdvEdit::OpenAnotherFileOrCancel() {
     f.actRefresh->trigger();
     QVERIFY(run.Child(run.Top(), QStringLiteral("FirstName")));
     // Another file: its tree and caption; a package of several would ask which resource.
-    run.UI.OpenAnswers.push_back(
-        TScriptedUI::TFileChoice{SamplePath(Module).toStdString(), 1});
+    run.UI.OpenAnswers.push_back(TScriptedUI::TFileChoice{SamplePath(Module).toStdString(), 1});
     f.actFileOpen->trigger();
     QVERIFY(run.Child(run.Top(), QStringLiteral("Mod_ID")));
     QVERIFY(f.windowTitle().endsWith(QStringLiteral("rollnw_module.ifo")));

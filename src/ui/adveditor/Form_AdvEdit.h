@@ -130,20 +130,35 @@ public:
     /// Prepares the context menu for a point of the tree's viewport; answers whether a node
     /// lay there.
     bool VTContextPopup(const QPoint& pos);
+    /// "&Open File...": another file into the editor's document (no player pick).
     void actFileOpenExecute();
+    /// "&Save File...": the header dialog, then the save dialog with its targets.
     void actFileSaveExecute();
+    /// "&Rename": the name cell of an element node.
     void actRenameExecute();
+    /// "Change &Type": the type list of an element node.
     void actChangeTypeExecute();
+    /// "&Edit Value": the value cell of an Entry, number or RESREF node.
     void actEditValueExecute();
+    /// "&New Element": a UINT8 "NewElement" at the end of an Entry or struct, name opened.
     void actNewElementExecute();
+    /// "&New Entry": an empty Entry at the end of a List.
     void actNewEntryExecute();
+    /// "&Delete Element", after asking.
     void actDelElementExecute();
+    /// "&Delete Entry" (an Entry, or a struct with its Entry), after asking.
     void actDelEntryExecute();
+    /// "C&lear List", after asking.
     void actClrListExecute();
+    /// "&Copy Element" into the editor's own clipboard.
     void actCopyElementExecute();
+    /// "&Paste Element" at the end of an Entry or struct.
     void actPasteElementExecute();
+    /// Import List on an Entry node, Import Entry on a List node.
     void ExecuteImport();
+    /// Export Entry on an Entry node, Export List on a List node.
     void ExecuteExport();
+    /// "Show &Background" / "Hide &Background".
     void actBackgroundExecute();
     /// Finds the next node after the selection whose label or value text holds Text (no
     /// regard to case), expanding to it; wraps at the end. False when none holds it.
@@ -156,9 +171,13 @@ public:
     void ApplyEdit(TAENodeRec* node, int column, const QString& text);
     /// Fills and shows the STRREF panel for the selected node.
     void FillStrRefPanel();
+    /// "<<": the previous language string.
     void btSTRREF_BackClick();
+    /// ">>": the next language string.
     void btSTRREF_NextClick();
+    /// "New": an empty string of language 0, shown.
     void btSTRREF_NewClick();
+    /// "Del": the string shown, after asking.
     void btSTRREF_DelClick();
     /// The byte grid of the selected DATREF node.
     void FillHexGrid();
@@ -166,6 +185,7 @@ public:
     void ShowHexPosition(int p);
     /// A character typed into the byte grid.
     void HexKeyPress(QChar c);
+    /// "Set": the byte array gets the length typed (1 to 9999).
     void btHEX_SetClick();
     /// Columns of the byte grid in use (at least 1).
     int HexColumns() const { return FHexColumns; }

@@ -776,6 +776,11 @@ void TestAdvEdit::EditorKeysStayWithTextPanels() {
     QVERIFY(run.UI.Asked.empty());
     QCOMPARE(name->Element->Value.StrRef().TextAt(0), std::string("\naeris"));
 
+    // Escape in a text panel or the tree does not close the window (and drop the edits).
+    QTest::keyClick(f.meSTRREF, Qt::Key_Escape);
+    run.Key(Qt::Key_Escape);
+    QVERIFY(f.isVisible());
+
     // Back in the tree the keys are the commands again.
     f.VT->setFocus();
     run.UI.Answers.push_back(TModalResult::No);

@@ -321,6 +321,16 @@ void TfmAdvEdit::resizeEvent(QResizeEvent* event) {
     if (SelectedNode()) FillHexGrid();
 }
 
+void TfmAdvEdit::keyPressEvent(QKeyEvent* event) {
+    // Closing drops every unsaved change, so a stray Escape (say in the STRING memo) must not
+    // close the window as it would close a dialog.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 bool TfmAdvEdit::eventFilter(QObject* object, QEvent* event) {
     if (object == sgHEX->viewport() && event->type() == QEvent::Resize) FillHexGrid();
     if (object == sgHEX) {

@@ -243,7 +243,10 @@ void TfmAdvEdit::ShowHexPosition(int p) {
     const int n = static_cast<int>(bytes.size());
     edHEX_Len->setText(QString::number(n));
     edHEX_Pos->setText(QString::number(p));
-    if (n > 0 && p < n) edHEX_8Bit->setText(QString::number(bytes[static_cast<std::size_t>(p)]));
+    if (n > 0 && p < n)
+        edHEX_8Bit->setText(QString::number(bytes[static_cast<std::size_t>(p)]));
+    else
+        edHEX_8Bit->clear(); // not the byte of the node shown before
     if (p + 3 < n) {
         std::uint32_t v = 0;
         for (int i = 3; i >= 0; --i)

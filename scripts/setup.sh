@@ -8,6 +8,7 @@ packages=(
     libjpeg62-turbo-dev
     xvfb xauth fonts-dejavu-core fonts-dejavu-extra
     clang libclang-rt-14-dev
+    locales
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -139,6 +139,8 @@ public:
     void ExecuteFileOpen();
     /// "Save &As...".
     void ExecuteFileSave();
+    /// "&Advanced Editor": the editor on its own copy of the file, this window hidden meanwhile.
+    void actAdvEditExecute();
     /// "&Options...".
     void ExecuteOptions();
     /// "&View Log".

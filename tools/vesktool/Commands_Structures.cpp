@@ -162,8 +162,8 @@ int Dump(const std::vector<std::string>& args) {
     if (args.size() == 2) {
         data.SaveXml(args[1]);
     } else {
-        const std::string text = data.XmlText();
-        std::fwrite(text.data(), 1, text.size(), stdout);
+        data.XmlPieces(
+            [](std::string_view piece) { std::fwrite(piece.data(), 1, piece.size(), stdout); });
     }
     return 0;
 }

@@ -153,7 +153,7 @@ int Insert(const std::vector<std::string>& args) {
     std::int32_t resType = ExtToResType(type);
     if (resType < 0) return Fail("unknown resource type " + type);
 
-    TNwnData data;
+    TNwnData& data = UntilExit<TNwnData>();
     TResult r = data.LoadFromFile(file);
     if (r != ResultSucceeded) return Fail(file + ": " + ResultText(r));
     r = SaveIntoPackageResult(data, package, name, resType);
@@ -199,7 +199,7 @@ int Players(const std::vector<std::string>& args) {
             return Fail("no resource " + ui.Name + "." + ui.Type + " in " + file);
     }
 
-    TNwnData data;
+    TNwnData& data = UntilExit<TNwnData>();
     data.UI = &ui;
     TResult r = data.LoadFromFile(file);
     if (r != ResultSucceeded) return Fail(file + ": " + ResultText(r));

@@ -12,7 +12,6 @@
 
 #include <malloc.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -261,18 +260,19 @@ double RunSeconds(const std::string& command, int runs) {
     return best;
 }
 
-// Peak memory of one run, in MB, through the shell's own time keeping of its children.
+// Peak memory of one run, in MB, as /usr/bin/time reports it (a child forked from this big
+// process would count this process's memory too); -1 without /usr/bin/time.
 double PeakMB(const std::string& command) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        execl("/bin/sh", "sh", "-c", (command + " >/dev/null 2>&1").c_str(),
-              static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    struct rusage usage {};
-    wait4(pid, &status, 0, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+    if (!fs::exists("/usr/bin/time")) return -1;
+    const std::string report = (fs::temp_directory_path() / "vesk-bench-peak.txt").string();
+    if (std::system(
+            ("/usr/bin/time -f %M -o " + report + " " + command + " >/dev/null 2>&1").c_str()) != 0)
+        return -1;
+    double kb = -1;
+    std::ifstream(report) >> kb;
+    std::error_code ec;
+    fs::remove(report, ec);
+    return kb / 1024.0;
 }
 
 void BM_InfoAgainstVersion(benchmark::State& state) {

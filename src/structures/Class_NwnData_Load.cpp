@@ -370,6 +370,22 @@ TResult TLoader::ReadElements() {
         const std::int64_t labelAt = static_cast<std::int64_t>(FirstLabel) + labelIndex;
         if (labelIndex < 0 || labelAt >= static_cast<std::int64_t>(Data.Labels.size()))
             throw EListError(Format("List index out of bounds (%d)", labelIndex));
+        if (IsInlineType(type)) {
+            // Most Elements: the value is the data word itself, read straight into place.
+            Child.push_back(-1);
+            TBicElement* e = Data.Elements.NewItem();
+            e->Type = static_cast<std::uint8_t>(type);
+            e->LabelIndex = labelIndex;
+            e->Label = Data.Labels[static_cast<std::size_t>(labelAt)];
+            e->Index = static_cast<std::int32_t>(i);
+            TBicVariantAccess::SetBits(e->Value, static_cast<std::uint8_t>(type), Word(r + 8));
+            Stream.Seek(at + 12);
+            if (items)
+                Log.Add(Format("  [%4d]: %-16s, type %-8s, data %s", static_cast<int>(i),
+                               e->Label.c_str(), TypeName(type).c_str(),
+                               e->Value.ToText().c_str()));
+            continue;
+        }
         if (!Data.ReadValueInto(Stream, static_cast<std::uint8_t>(type), Header.VarDataOffset,
                                 value) ||
             value.Type() == TypeINVALID) {

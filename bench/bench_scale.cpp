@@ -244,6 +244,28 @@ void BM_AppendEntries(benchmark::State& state) {
                                                        benchmark::Counter::kInvert);
 }
 
+// `range(0)` DeleteElement calls (no renumbering asked), each on the first Element of the
+// middle Entry of a List of `range(1)` Entries.
+void BM_DeleteElements(benchmark::State& state) {
+    const int calls = static_cast<int>(state.range(0));
+    const auto& image = ListImage(static_cast<int>(state.range(1)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        TNwnData data;
+        Load(data, image);
+        TBicList* list = data.FindElement("ItemList")->Value.List;
+        state.ResumeTiming();
+        for (int i = 0; i < calls; ++i)
+            data.DeleteElement(list->EntryAt(list->Count() / 2)->ElementAt(0), false, true);
+        state.PauseTiming();
+        data.Clear();
+        state.ResumeTiming();
+    }
+    state.counters["us/call"] = benchmark::Counter(static_cast<double>(calls) * 1e-6,
+                                                   benchmark::Counter::kIsIterationInvariantRate |
+                                                       benchmark::Counter::kInvert);
+}
+
 // ---- Processes ----------------------------------------------------------------------------
 
 // Seconds of one run of the command (output to /dev/null); the best of `runs`.
@@ -383,6 +405,12 @@ BENCHMARK(BM_AreaMemory)->Arg(1)->Arg(10)->Arg(100)->Iterations(1)->Unit(benchma
 BENCHMARK(BM_AreaWrite)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AreaXmlText)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeleteEntries)
+    ->Args({1000, 100000})
+    ->Args({10000, 100000})
+    ->Args({1000, 300000})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeleteElements)
     ->Args({1000, 100000})
     ->Args({10000, 100000})
     ->Args({1000, 300000})

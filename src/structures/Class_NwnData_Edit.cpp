@@ -219,7 +219,7 @@ void TNwnData::Sweep(TDeletion& d, TBicElement* target) {
     // Deleted Elements keep their Owner, as they would when deleted one by one.
     for (TBicEntry* e : d.Emptied)
         e->Elements.clear();
-    Entries.InvalidateIndexCache();
+    // The Index lookup stays: FindByIndex sees a removed Entry it would answer and looks again.
 }
 
 void TNwnData::DeleteElement(TBicElement* e, bool renumber, bool dropEmptyEntry) {

@@ -325,10 +325,9 @@ void BM_InfoAgainstVersion(benchmark::State& state) {
     state.counters["info/version"] = info / version;
 }
 
-// A package of 50,000 resources, 500 MB in all (the area file and filler), built once.
+// A package of 50,000 resources, 500 MB in all (the area file and filler), made afresh.
 std::string BigPackage() {
-    static std::string name;
-    if (!name.empty()) return name;
+    std::string name;
     const std::string file = (fs::temp_directory_path() / "vesk-bench-500mb.mod").string();
     const std::int32_t n = 50000;
     const std::int32_t each = 10000; // bytes of every resource
@@ -396,6 +395,7 @@ void BM_ListAgainstCat(benchmark::State& state) {
     state.counters["extract_peak_MB"] = extractPeak;
     std::error_code ec;
     fs::remove(out, ec);
+    fs::remove(pkg, ec);
 }
 
 } // namespace

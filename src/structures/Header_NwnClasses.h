@@ -460,6 +460,8 @@ private:
     // As for Elements: removal marks, the gaps close at the next positional question.
     void MarkRemoved(TBicEntry* e);
     void Compact() const;
+    // Whether the Entry is in the table, without looking for its place.
+    bool Holds(const TBicEntry* e) const { return e && !e->Removed && Store.Owns(e); }
     std::size_t Live() const { return Items.size() - Dead; }
     TNwnData* Holder;
     mutable std::vector<TBicEntry*> Items;

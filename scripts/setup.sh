@@ -8,6 +8,7 @@ packages=(
     libjpeg62-turbo-dev
     xvfb xauth fonts-dejavu-core fonts-dejavu-extra
     clang libclang-rt-14-dev
+    locales
     desktop-file-utils shared-mime-info xdg-utils libglib2.0-bin
 )
 missing=()

@@ -252,7 +252,7 @@ void TestMainWindow::OpenShowsVitalsThenTheClickedPage() {
     for (QAction* a : {f.actFileSave, f.actLog, f.actHeader, f.actCLW, f.actCCW})
         QVERIFY2(a->isEnabled(), qPrintable(a->objectName()));
     // The windows of later issues stay off.
-    for (QAction* a : {f.actAdvEdit, f.actWayboard})
+    for (QAction* a : {f.actWayboard})
         QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
 }
 

@@ -9,6 +9,7 @@
 #include "platform/Header_CodePage.h"
 #include "platform/Header_Shell.h"
 #include "structures/Header_NwnData.h"
+#include "ui/adveditor/Form_AdvEdit.h"
 #include "ui/main/Form_About.h"
 #include "ui/main/Form_Options.h"
 #include "ui/main/Form_PickSkin.h"
@@ -268,9 +269,9 @@ void TfmSkin::CreateActions() {
     actAbout = action("actAbout", "&About", QKeySequence(Qt::CTRL | Qt::Key_F1));
     actMenu = action("actMenu", "Menu", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z));
 
-    // The Advanced Editor and the task pad are windows of their own that are not part of this
-    // program yet: their commands stay in the menu, disabled.
-    for (QAction* later : {actAdvEdit, actWayboard}) {
+    // The task pad is a window of its own that is not part of this program yet: its command
+    // stays in the menu, disabled.
+    for (QAction* later : {actWayboard}) {
         later->setEnabled(false);
         later->setProperty("Unavailable", true);
     }
@@ -283,6 +284,7 @@ void TfmSkin::CreateActions() {
     connect(actEditPaste, &QAction::triggered, this, [this] { EditCommand("paste"); });
     connect(actSearchFind, &QAction::triggered, this, &TfmSkin::SearchFind);
     connect(actSearchReplace, &QAction::triggered, this, &TfmSkin::SearchReplace);
+    connect(actAdvEdit, &QAction::triggered, this, &TfmSkin::actAdvEditExecute);
     connect(actLog, &QAction::triggered, this, &TfmSkin::ShowLog);
     connect(actHeader, &QAction::triggered, this, &TfmSkin::actHeaderExecute);
     connect(actCLW, &QAction::triggered, this, [this] { actCLWExecute(); });
@@ -615,6 +617,15 @@ void TfmSkin::ExecuteFileSave() {
     CommitSkillsEdit();
     PC->SaveCharacter(std::string());
     UpdateCaption();
+}
+
+void TfmSkin::actAdvEditExecute() {
+    // The editor reads the file again into a document of its own; ours stays as it is.
+    const std::string fileName = DocumentLoaded() ? PC->Document.FileName : std::string();
+    TfmAdvEdit editor(UI, ProgramFolder, fileName, this);
+    hide();
+    editor.exec();
+    show();
 }
 
 void TfmSkin::ExecuteOptions() {

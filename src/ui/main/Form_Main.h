@@ -181,6 +181,8 @@ public:
     void UpdateCaption();
     /// "Save &As...".
     void ExecuteFileSave();
+    /// "&Advanced Editor": the editor on its own copy of the file, this window hidden meanwhile.
+    void actAdvEditExecute();
     /// "&Options...".
     void ExecuteOptions();
     /// "&View Log".

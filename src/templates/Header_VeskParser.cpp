@@ -196,9 +196,7 @@ std::vector<std::string> SplitCommaText(const std::string& text) {
     std::vector<std::string> words;
     std::size_t i = 0;
     const std::size_t n = text.size();
-    auto blank = [&](std::size_t k) {
-        return k < n && text[k] > '\0' && static_cast<unsigned char>(text[k]) <= ' ';
-    };
+    auto blank = [&](std::size_t k) { return k < n && static_cast<unsigned char>(text[k]) <= ' '; };
     while (blank(i))
         ++i;
     while (i < n) {

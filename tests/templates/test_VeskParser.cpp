@@ -187,6 +187,9 @@ TEST_F(Expander, MacrosAndUnclosedBlocks) {
     // An opening tag without its closing tag writes the empty text; what follows stays.
     EXPECT_EQ(Expand("x%{itp:Deity}%Helm"), "xHelm");
     EXPECT_EQ(Text("Deity"), "");
+    // Control bytes in the argument separate words like blanks.
+    Expand(std::string("%{itp:Deity\0\x01,x}%Helm%{/itp}%", 29));
+    EXPECT_EQ(Text("Deity"), "Helm");
 }
 
 TEST_F(Expander, ValuesFromTheStructureAreNeverTags) {

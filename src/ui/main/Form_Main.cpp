@@ -8,6 +8,7 @@
 #include "platform/Header_CodePage.h"
 #include "platform/Header_Shell.h"
 #include "structures/Header_NwnData.h"
+#include "templates/Header_VeskParser.h"
 #include "ui/main/Form_About.h"
 #include "ui/main/Form_Options.h"
 #include "ui/main/Form_PickSkin.h"
@@ -26,6 +27,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QTextDocument>
@@ -181,9 +183,9 @@ void TfmSkin::CreateActions() {
     actAbout = action("actAbout", "&About", QKeySequence(Qt::CTRL | Qt::Key_F1));
     actMenu = action("actMenu", "Menu", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z));
 
-    // The Advanced Editor and the task pad are windows of their own that are not part of this
-    // program yet: their commands stay in the menu, disabled.
-    for (QAction* later : {actAdvEdit, actWayboard}) {
+    // The Advanced Editor is a window of its own that is not part of this program yet: its
+    // command stays in the menu, disabled.
+    for (QAction* later : {actAdvEdit}) {
         later->setEnabled(false);
         later->setProperty("Unavailable", true);
     }
@@ -197,6 +199,7 @@ void TfmSkin::CreateActions() {
     connect(actSearchFind, &QAction::triggered, this, &TfmSkin::SearchFind);
     connect(actSearchReplace, &QAction::triggered, this, &TfmSkin::SearchReplace);
     connect(actLog, &QAction::triggered, this, &TfmSkin::ShowLog);
+    connect(actWayboard, &QAction::triggered, this, &TfmSkin::actWayboardExecute);
     connect(actHeader, &QAction::triggered, this, &TfmSkin::actHeaderExecute);
     connect(actCLW, &QAction::triggered, this, [this] { actCLWExecute(); });
     connect(actCCW, &QAction::triggered, this, &TfmSkin::actCCWExecute);
@@ -272,6 +275,13 @@ bool TfmSkin::OnCreate_Form() {
     PC = std::make_unique<TNwnPC>(UI);
     Lists = std::make_unique<TVeskLists>();
 
+    IpcMessage = RegisterMessage(IpcMessageName);
+    Ipc = std::make_unique<TIpcEndpoint>();
+    Ipc->OnMessage = [this](quintptr code, quintptr lParam) { OnIpcMessage(code, lParam); };
+    Ipc->OnCopyData = [this](TWindowHandle sender, quint32 word, const QByteArray& text) {
+        OnIpcText(sender, word, text);
+    };
+
     EnableDocumentActions();
 
     const QString iniFile = ProgramFolder + QStringLiteral("Vesk.ini");
@@ -320,8 +330,55 @@ void TfmSkin::StartWayboardIfWanted() {
     if (!QFileInfo::exists(file)) return;
     TIniFile wayboard;
     wayboard.LoadFromFile(file);
-    if (LowerCase(wayboard.Value("Wayboard Startup")) == "true")
-        actWayboard->trigger(); // does nothing while the task pad is not available
+    if (LowerCase(wayboard.Value("Wayboard Startup")) == "true") actWayboard->trigger();
+}
+
+// ---- task pad ----------------------------------------------------------------------------
+
+void TfmSkin::actWayboardExecute() {
+    if (!Ipc) return;
+    if (WayboardWindow) {
+        if (PingPartner(WayboardWindow, Ipc->Handle(), IpcTimeout))
+            NotifyPartner(WayboardWindow, IpcRaise, 0, IpcTimeout);
+        else
+            WayboardWindow = 0; // gone: the next use starts a new one
+        return;
+    }
+#ifdef Q_OS_WIN
+    const QString program = ProgramFolder + QStringLiteral("Wayboard.exe");
+#else
+    const QString program = ProgramFolder + QStringLiteral("Wayboard");
+#endif
+    // Arguments go to the program as they are (no shell), so a skin name with blanks arrives
+    // whole. The task pad announces itself; nothing waits for it here.
+    QProcess::startDetached(program, {QString::number(Ipc->Handle()), SkinName}, ProgramFolder);
+}
+
+void TfmSkin::OnIpcMessage(quintptr code, quintptr lParam) {
+    if (code == IpcAnnounce) {
+        WayboardWindow = lParam;
+    } else if (code == IpcRaise) {
+        if (isMinimized()) showNormal();
+        raise();
+        activateWindow();
+    } else if (code == IpcGoodbye) {
+        WayboardWindow = 0;
+    }
+}
+
+void TfmSkin::OnIpcText(TWindowHandle sender, quint32 dataWord, const QByteArray& text) {
+    // Only the task pad that announced itself is answered; a block of another protocol or
+    // from anyone else changes nothing and gets no reply.
+    if (dataWord != IpcMessage || sender == 0 || sender != WayboardWindow || !PC || !Ipc) return;
+    const std::string request = text.toStdString();
+    const std::string value =
+        ExpandTemplate(PC->Data(), request, TemplateMarkers, TValueEscape::Html);
+    // A write changed the character under the page shown: show its new values, so that the
+    // page does not write its old ones back.
+    if (LowerCase(request).find("%{itp:") != std::string::npos && DocumentLoaded() &&
+        CurrentPage >= 1 && CurrentPage <= 7 && PageNames[CurrentPage])
+        PageNames[CurrentPage]->FrameEnter();
+    SendTextTo(sender, Ipc->Handle(), QByteArray::fromStdString(value), IpcTimeout);
 }
 
 QString TfmSkin::SettingValue(const QString& name) const {
@@ -685,6 +742,8 @@ void TfmSkin::closeEvent(QCloseEvent* event) {
 void TfmSkin::OnClose_Form() {
     if (FClosed) return;
     FClosed = true;
+    if (WayboardWindow) NotifyPartner(WayboardWindow, IpcGoodbye, 0, IpcTimeout);
+    WayboardWindow = 0;
     Settings.SetValue("Skin", FileNameBytes(SkinName));
     try {
         Settings.SaveToFile(ProgramFolder + QStringLiteral("Vesk.ini"));

@@ -89,6 +89,9 @@ TfmWayboard::TfmWayboard(const QStringList& arguments, const QString& programFol
                          QWidget* parent)
     : QWidget(parent, Qt::Tool), Arguments(arguments), ProgramFolder(programFolder) {
     if (!ProgramFolder.isEmpty() && !ProgramFolder.endsWith(u'/')) ProgramFolder += u'/';
+    // A tool window does not end the program by itself when it closes; this one is the
+    // program.
+    setAttribute(Qt::WA_QuitOnClose, true);
     setObjectName(QStringLiteral("fmWayboard"));
     setWindowTitle(QStringLiteral("Wayboard"));
     QFont font(QStringLiteral("Tahoma"));

@@ -207,9 +207,14 @@ private slots:
     void blockOnAPageWritesTheLoadedCharacter() {
         TBoth both(QStringLiteral("<p id=v>[%{itp:FirstName}%Bob%{/itp}%] %{FirstName}% "
                                   "%{last:FirstName}% %{itp:Str}% 18 %{/}%%{Str}%</p>"));
+        both.Main->PC->Document.Loaded = true;
+        both.Main->ShowPage(1);
+        QCOMPARE(both.Main->FrameVitals->edFirstName->text(), QStringLiteral("Aribeth"));
         QVERIFY(both.StartPad());
         QVERIFY(both.WaitPage());
         QCOMPARE(both.Text("FirstName"), QStringLiteral("Bob"));
+        // The page shown in the main window follows, so it cannot write the old name back.
+        QCOMPARE(both.Main->FrameVitals->edFirstName->text(), QStringLiteral("Bob"));
         QCOMPARE(both.Text("Str"), QStringLiteral("18"));
         // Each block went out whole, as one request.
         QCOMPARE(both.Requests.first(), QByteArray("%{itp:FirstName}%Bob%{/itp}%"));

@@ -4,11 +4,15 @@
 
 #include <QApplication>
 
+#ifdef Q_OS_UNIX
 #include <unistd.h>
+#endif
 
 int main(int argc, char** argv) {
+#ifdef Q_OS_UNIX
     // The browser's sandbox cannot start as root (CI); ordinary users keep it.
     if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+#endif
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Wayboard"));

@@ -95,6 +95,10 @@ private slots:
         // Text up to its terminating NUL, bytes as they are.
         QVERIFY(SendTextTo(pad.Handle(), main.Handle(), QByteArray("\xE9t\xE9\0tail", 8)));
         QCOMPARE(pad.Texts.last(), QByteArray("\xE9t\xE9"));
+        // A block larger than one read arrives whole.
+        const QByteArray big(3 << 20, 'x');
+        QVERIFY(SendTextTo(pad.Handle(), main.Handle(), big, 5000));
+        QCOMPARE(pad.Texts.last().size(), big.size());
     }
 
     void hungPartnerTimesOut() {

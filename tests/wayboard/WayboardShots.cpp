@@ -85,8 +85,8 @@ int main(int argc, char** argv) {
         SaveBeside(main, pad, out + QStringLiteral("/beside_%1_home.png").arg(skin));
         if (skin != skins.front()) continue;
         int pages = 1;
-        for (const char* page : {"Name.html", "Name-Brynja.html", "Deity-Helm.html",
-                                 "Classes.html", "More.html"}) {
+        for (const char* page :
+             {"Name.html", "Name-Brynja.html", "Deity-Helm.html", "Classes.html", "More.html"}) {
             pad.webTasks->setUrl(QUrl::fromLocalFile(folder.Path() + QStringLiteral("Tasks/") +
                                                      QString::fromLatin1(page)));
             if (!WaitPages(shown, ++pages)) return 1;

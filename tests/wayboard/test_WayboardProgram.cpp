@@ -76,6 +76,8 @@ private slots:
         TFolder folder("false");
         if (!folder.Ready) QSKIP("Wayboard was not built (no Qt WebEngine)");
         TMain main(folder);
+        // "false" in Wayboard.ini: start-up starts no task pad.
+        QTest::qWait(1500);
         QCOMPARE(main.Form->WayboardWindow, TWindowHandle(0));
         main.Form->actWayboard->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(main.Form->WayboardWindow != 0, 60000);

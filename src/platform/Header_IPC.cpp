@@ -3,16 +3,19 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QStandardPaths>
 #include <QtEndian>
 
 #include <algorithm>
-#include <cstring>
 
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 #ifdef Q_OS_LINUX
 #include <sys/socket.h>
-#include <unistd.h>
 #endif
 
 namespace vesk {
@@ -89,10 +92,28 @@ bool Transact(TWindowHandle window, const QByteArray& frame, int timeout, quint6
 }
 
 const QString& RuntimeFolder() {
-    // Qt creates it when missing and keeps it at mode 0700, owned by the user.
+    // Qt creates the runtime folder when missing and keeps it at mode 0700, owned by the user.
+    // Without one, a folder of our own in the temporary folder, made private the same way.
     static const QString folder = [] {
         const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-        return runtime.isEmpty() ? QDir::tempPath() : runtime;
+        if (!runtime.isEmpty()) return runtime;
+        QString own = QDir::tempPath() + QStringLiteral("/vesk-ipc");
+#ifdef Q_OS_UNIX
+        own += u'-' + QString::number(geteuid());
+#endif
+        QDir().mkpath(own);
+        QFile::setPermissions(own, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+#ifdef Q_OS_UNIX
+        // Anyone may have made that name first: use it only when it is a real folder of ours,
+        // else a folder in the user's home, which no one else can make.
+        const QFileInfo info(own);
+        if (info.isSymLink() || !info.isDir() || info.ownerId() != geteuid()) {
+            own = QDir::homePath() + QStringLiteral("/.vesk-ipc");
+            QDir().mkpath(own);
+            QFile::setPermissions(own, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+#endif
+        return own;
     }();
     return folder;
 }

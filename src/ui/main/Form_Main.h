@@ -3,7 +3,8 @@
 // switches the seven pages of the character sheet with the page buttons. It owns the one
 // character object (and through it the open document), the lookup lists, the page frames, the
 // skin's pictures and the lines of Vesk.ini, which it writes back on close with only "Skin"
-// changed.
+// changed. Its endpoint on the message bus answers the task pad Wayboard: code 100 remembers
+// it, text blocks are template requests expanded against the document.
 //
 // Every message box and file dialog goes through the TUserInterface it is given, so that tests
 // can script them; the program folder is given too, so tests run it on a folder of their own.

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Builds the structure fuzzer (clang, ASan + UBSan) and runs it for SECONDS (default 60).
-# Exits non-zero on a crash, leak, sanitizer report or a hang (an input over 10 seconds).
+# Builds the fuzzers (clang, ASan + UBSan) and runs each for SECONDS (default 60): the structure
+# loader first, then the template expander. Exits non-zero on a crash, leak, sanitizer report
+# or a hang (an input over 10 seconds).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DVESK_FUZZ=ON -DVESK_GUI=OFF -DVESK_TESTS=OFF -DVESK_BENCH=OFF >/dev/null
-cmake --build build-fuzz --target fuzz_structures --parallel 2
-mkdir -p fuzz/corpus fuzz/artifacts
+cmake --build build-fuzz --target fuzz_structures fuzz_templates --parallel 2
+mkdir -p fuzz/corpus fuzz/corpus-templates fuzz/artifacts
 # Seeds: the real game files, copied at run time and never committed.
 if [ -d ../shared/samples ]; then
     for f in ../shared/samples/*; do
@@ -15,6 +16,14 @@ if [ -d ../shared/samples ]; then
         cp -n "$f" fuzz/corpus/ 2>/dev/null || true
     done
 fi
-exec build-fuzz/fuzz/fuzz_structures fuzz/corpus \
-    -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -artifact_prefix=fuzz/artifacts/ -print_final_stats=1
+# The expander starts from the task pages that ship (a name line first).
+for f in data/Tasks/*.html; do
+    [ -f "$f" ] || continue
+    { echo "%{FirstName}%"; cat "$f"; } >"fuzz/corpus-templates/$(basename "$f")"
+done
+run() {
+    "build-fuzz/fuzz/$1" "$2" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+        -artifact_prefix=fuzz/artifacts/ -print_final_stats=1
+}
+run fuzz_structures fuzz/corpus
+run fuzz_templates fuzz/corpus-templates

@@ -9,6 +9,7 @@
 #include "platform/Header_CodePage.h"
 #include "platform/Header_Shell.h"
 #include "structures/Header_NwnData.h"
+#include "templates/Header_VeskParser.h"
 #include "ui/adveditor/Form_AdvEdit.h"
 #include "ui/main/Form_About.h"
 #include "ui/main/Form_Options.h"
@@ -31,6 +32,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QTextDocument>
@@ -269,13 +271,6 @@ void TfmSkin::CreateActions() {
     actAbout = action("actAbout", "&About", QKeySequence(Qt::CTRL | Qt::Key_F1));
     actMenu = action("actMenu", "Menu", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z));
 
-    // The task pad is a window of its own that is not part of this program yet: its command
-    // stays in the menu, disabled.
-    for (QAction* later : {actWayboard}) {
-        later->setEnabled(false);
-        later->setProperty("Unavailable", true);
-    }
-
     connect(actFileOpen, &QAction::triggered, this, &TfmSkin::ExecuteFileOpen);
     connect(actFileSave, &QAction::triggered, this, &TfmSkin::ExecuteFileSave);
     connect(actEditUndo, &QAction::triggered, this, [this] { EditCommand("undo"); });
@@ -286,6 +281,7 @@ void TfmSkin::CreateActions() {
     connect(actSearchReplace, &QAction::triggered, this, &TfmSkin::SearchReplace);
     connect(actAdvEdit, &QAction::triggered, this, &TfmSkin::actAdvEditExecute);
     connect(actLog, &QAction::triggered, this, &TfmSkin::ShowLog);
+    connect(actWayboard, &QAction::triggered, this, &TfmSkin::actWayboardExecute);
     connect(actHeader, &QAction::triggered, this, &TfmSkin::actHeaderExecute);
     connect(actCLW, &QAction::triggered, this, [this] { actCLWExecute(); });
     connect(actCCW, &QAction::triggered, this, &TfmSkin::actCCWExecute);
@@ -364,6 +360,13 @@ bool TfmSkin::OnCreate_Form() {
     PC = std::make_unique<TNwnPC>(UI);
     Lists = std::make_unique<TVeskLists>();
 
+    IpcMessage = RegisterMessage(IpcMessageName);
+    Ipc = std::make_unique<TIpcEndpoint>();
+    Ipc->OnMessage = [this](quintptr code, quintptr lParam) { OnIpcMessage(code, lParam); };
+    Ipc->OnCopyData = [this](TWindowHandle sender, quint32 word, const QByteArray& text) {
+        OnIpcText(sender, word, text);
+    };
+
     EnableDocumentActions();
 
     const QString iniFile = ProgramFolder + QStringLiteral("Vesk.ini");
@@ -413,8 +416,55 @@ void TfmSkin::StartWayboardIfWanted() {
     if (!QFileInfo::exists(file)) return;
     TIniFile wayboard;
     wayboard.LoadFromFile(file);
-    if (LowerCase(wayboard.Value("Wayboard Startup")) == "true")
-        actWayboard->trigger(); // does nothing while the task pad is not available
+    if (LowerCase(wayboard.Value("Wayboard Startup")) == "true") actWayboard->trigger();
+}
+
+// ---- task pad ----------------------------------------------------------------------------
+
+void TfmSkin::actWayboardExecute() {
+    if (!Ipc) return;
+    if (WayboardWindow) {
+        if (PingPartner(WayboardWindow, Ipc->Handle(), IpcTimeout))
+            NotifyPartner(WayboardWindow, IpcRaise, 0, IpcTimeout);
+        else
+            WayboardWindow = 0; // gone: the next use starts a new one
+        return;
+    }
+#ifdef Q_OS_WIN
+    const QString program = ProgramFolder + QStringLiteral("Wayboard.exe");
+#else
+    const QString program = ProgramFolder + QStringLiteral("Wayboard");
+#endif
+    // Arguments go to the program as they are (no shell), so a skin name with blanks arrives
+    // whole. The task pad announces itself; nothing waits for it here.
+    QProcess::startDetached(program, {QString::number(Ipc->Handle()), SkinName}, ProgramFolder);
+}
+
+void TfmSkin::OnIpcMessage(quintptr code, quintptr lParam) {
+    if (code == IpcAnnounce) {
+        WayboardWindow = lParam;
+    } else if (code == IpcRaise) {
+        if (isMinimized()) showNormal();
+        raise();
+        activateWindow();
+    } else if (code == IpcGoodbye) {
+        WayboardWindow = 0;
+    }
+}
+
+void TfmSkin::OnIpcText(TWindowHandle sender, quint32 dataWord, const QByteArray& text) {
+    // Only the task pad that announced itself is answered; a block of another protocol or
+    // from anyone else changes nothing and gets no reply.
+    if (dataWord != IpcMessage || sender == 0 || sender != WayboardWindow || !PC || !Ipc) return;
+    const std::string request = text.toStdString();
+    const std::string value =
+        ExpandTemplate(PC->Data(), request, TemplateMarkers, TValueEscape::Html);
+    // A write changed the character under the page shown: show its new values, so that the
+    // page does not write its old ones back.
+    if (LowerCase(request).find("%{itp:") != std::string::npos && DocumentLoaded() &&
+        CurrentPage >= 1 && CurrentPage <= 7 && PageNames[CurrentPage])
+        PageNames[CurrentPage]->FrameEnter();
+    SendTextTo(sender, Ipc->Handle(), QByteArray::fromStdString(value), IpcTimeout);
 }
 
 QString TfmSkin::SettingValue(const QString& name) const {
@@ -430,13 +480,13 @@ bool TfmSkin::DocumentLoaded() const {
 void TfmSkin::EnableDocumentActions() {
     const bool loaded = DocumentLoaded();
     for (QAction* a : {actFileSave, actLog, actCLW, actCCW, actHeader})
-        a->setEnabled(loaded && !a->property("Unavailable").toBool());
+        a->setEnabled(loaded);
 }
 
 void TfmSkin::popMenuPopup() {
     const bool loaded = DocumentLoaded();
     for (QAction* a : {actFileSave, actLog, actCLW, actHeader})
-        a->setEnabled(loaded && !a->property("Unavailable").toBool());
+        a->setEnabled(loaded);
 }
 
 // ---- pages -------------------------------------------------------------------------------
@@ -954,6 +1004,8 @@ void TfmSkin::OnClose_Form() {
     if (FClosed) return;
     FClosed = true;
     WriteDesktopSettings();
+    if (WayboardWindow) NotifyPartner(WayboardWindow, IpcGoodbye, 0, IpcTimeout);
+    WayboardWindow = 0;
     Settings.SetValue("Skin", FileNameBytes(SkinName));
     try {
         Settings.SaveToFile(ProgramFolder + QStringLiteral("Vesk.ini"));

@@ -3,7 +3,8 @@
 // switches the seven pages of the character sheet with the page buttons. It owns the one
 // character object (and through it the open document), the lookup lists, the page frames, the
 // skin's pictures and the lines of Vesk.ini, which it writes back on close with only "Skin"
-// changed.
+// changed. Its endpoint on the message bus answers the task pad Wayboard: code 100 remembers
+// it, text blocks are template requests expanded against the document.
 //
 // Every message box and file dialog goes through the TUserInterface it is given, so that tests
 // can script them; the program folder is given too, so tests run it on a folder of their own.
@@ -17,6 +18,7 @@
 
 #include "documents/Class_NwnFile.h"
 #include "platform/Class_IniFile.h"
+#include "platform/Header_IPC.h"
 #include "ui/main/Class_Image32.h"
 #include "ui/main/Header_Skin.h"
 #include "ui/pages/Frame_Abilities.h"
@@ -107,6 +109,8 @@ public:
     TIniFile Settings;
     QString SkinName;
     quintptr WayboardWindow = 0;
+    /// This window's endpoint on the message bus (made at start-up).
+    std::unique_ptr<TIpcEndpoint> Ipc;
     /// The page shown (1-7); 0 before the first page is chosen.
     int CurrentPage = 0;
     /// "Open &Recent", newest first.
@@ -200,6 +204,13 @@ public:
     void actCLWExecute(int tag = 0, bool boxEmpty = false);
     /// "Char Converter Wi&z": runs the wizard, then shows the Vitals page.
     void actCCWExecute();
+    /// "&Wayboard": raises the task pad that runs, or starts one.
+    void actWayboardExecute();
+    /// The registered message: 100 remembers the task pad, 200 raises this window, 201 forgets
+    /// the task pad.
+    void OnIpcMessage(quintptr code, quintptr lParam);
+    /// A text block: a request of the task pad, expanded against the document and answered.
+    void OnIpcText(TWindowHandle sender, quint32 dataWord, const QByteArray& text);
     /// Pops the menu up below the menu button.
     void OnClick_Menu();
     /// Before the menu shows: the document's commands follow whether a document is loaded.

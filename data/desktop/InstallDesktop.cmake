@@ -1,8 +1,6 @@
 # Run by `cmake --install`: writes the menu entry with the installed program's full path and
-# links bin/Vesk to the program in its folder. Set before: VESK_DESKTOP_IN, VESK_DESKTOP_OUT,
-# VESK_PROGRAM_DIR_REL (the program folder below the prefix).
-set(program "${CMAKE_INSTALL_PREFIX}/${VESK_PROGRAM_DIR_REL}/Vesk")
-cmake_path(NORMAL_PATH program)
+# links bin/Vesk and bin/vesktool to the programs in their folder. Set before: VESK_DESKTOP_IN,
+# VESK_DESKTOP_OUT, VESK_PROGRAM_DIR_REL (the program folder below the prefix).
 set(exec "${CMAKE_INSTALL_PREFIX}/bin/Vesk")
 cmake_path(NORMAL_PATH exec)
 
@@ -23,7 +21,11 @@ file(WRITE "${VESK_DESKTOP_OUT}" "${entry}")
 file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/share/applications" TYPE FILE
      FILES "${VESK_DESKTOP_OUT}")
 
-file(RELATIVE_PATH link "${CMAKE_INSTALL_PREFIX}/bin" "${program}")
 file(MAKE_DIRECTORY "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/bin")
-message(STATUS "Installing: $ENV{DESTDIR}${exec} -> ${link}")
-file(CREATE_LINK "${link}" "$ENV{DESTDIR}${exec}" SYMBOLIC)
+# The command-line tool goes on the path beside the program.
+foreach(name IN ITEMS Vesk vesktool)
+    file(RELATIVE_PATH link "${CMAKE_INSTALL_PREFIX}/bin"
+         "${CMAKE_INSTALL_PREFIX}/${VESK_PROGRAM_DIR_REL}/${name}")
+    message(STATUS "Installing: $ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/bin/${name} -> ${link}")
+    file(CREATE_LINK "${link}" "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/bin/${name}" SYMBOLIC)
+endforeach()

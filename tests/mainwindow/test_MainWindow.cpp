@@ -100,10 +100,13 @@ void TestMainWindow::StartsWithTheConfiguredSkin() {
     QCOMPARE(run.Form->FrameClasses->bmp32List[AlignGeGood].pixelColor(1, 1),
              SkinPictureColour("align_ge_good", 7));
     QCOMPARE(run.Form->FrameAppearance->imgBrowse->Picture().size(), QSize(33, 21));
-    // Nothing is loaded: the document's commands are off.
+    // Nothing is loaded: the document's commands are off and the blank page is the one shown.
     for (QAction* a : {run.Form->actFileSave, run.Form->actLog, run.Form->actHeader,
                        run.Form->actCLW, run.Form->actCCW})
         QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
+    for (int page = 1; page <= 7; ++page)
+        QVERIFY2(!run.Form->PageNames[page]->isVisible(), PageNameTexts[page]);
+    QCOMPARE(run.Form->FramePanel->childAt(340, 10), run.Form->FrameBlank->imgFrame);
     run.Form->close();
     QCOMPARE(run.Ini(), ini); // every line kept, in its place
 }

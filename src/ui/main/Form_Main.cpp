@@ -342,6 +342,12 @@ void TfmSkin::CreatePages() {
     FrameSkills = new TFrameSkills(FramePanel);
     FrameFeats = new TFrameFeats(FramePanel);
     FrameAbilities = new TFrameAbilities(FramePanel);
+    // Frames made inside the panel would all show, the last one on top: until a character is
+    // loaded only the blank page does.
+    for (QWidget* page : std::initializer_list<QWidget*>{FrameVitals, FrameAppearance, FrameStats,
+                                                         FrameClasses, FrameSkills, FrameFeats,
+                                                         FrameAbilities})
+        page->hide();
 }
 
 // ---- start-up ----------------------------------------------------------------------------
@@ -516,6 +522,8 @@ void TfmSkin::ShowPage(int page) {
 
 void TfmSkin::ShowNoPage() {
     CurrentPage = 0;
+    HideAllPages();
+    FrameBlank->show();
     if (Skin.Empty()) return;
     for (int p = 1; p <= 7; ++p)
         PageButtons[p - 1]->SetPicture(Skin.SkinImages[Skin.PageButtonImageIndex(p, false)]);

@@ -1,10 +1,15 @@
 #include "platform/Header_Shell.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMetaObject>
+#include <QMimeData>
+#include <QWidget>
+#include <QDropEvent>
 
 namespace vesk {
 
@@ -69,6 +74,44 @@ bool OpenAddress(const QUrl& address) {
          scheme != QLatin1String("https") && scheme != QLatin1String("mailto")))
         return false;
     return QDesktopServices::openUrl(address);
+}
+
+namespace {
+
+/// The one local file a drag carries; empty for anything else.
+QString DraggedFile(const QMimeData* mime) {
+    if (!mime || !mime->hasUrls() || mime->urls().size() != 1) return {};
+    const QUrl url = mime->urls().first();
+    return url.isLocalFile() ? url.toLocalFile() : QString();
+}
+
+} // namespace
+
+bool TakeFileDrop(QWidget* window, QEvent* event,
+                  const std::function<void(const QString&)>& open) {
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal != window) return false;
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        if (DraggedFile(drag->mimeData()).isEmpty()) return false;
+        drag->acceptProposedAction();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        const QString file = DraggedFile(drop->mimeData());
+        if (file.isEmpty()) return false;
+        drop->acceptProposedAction();
+        // The drag ends first; the open may show dialogs of its own.
+        QMetaObject::invokeMethod(
+            window, [open, file] { open(file); }, Qt::QueuedConnection);
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 } // namespace vesk

@@ -9,6 +9,11 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
+
+class QEvent;
+class QWidget;
+
 namespace vesk {
 
 /// The folder of the running executable, ending in "/"; the override when one is set.
@@ -34,5 +39,11 @@ bool OpenLocalFile(const QString& fileName);
 /// Opens an address in the user's browser: file, http, https and mailto only; false for any
 /// other scheme or when no browser took it.
 bool OpenAddress(const QUrl& address);
+
+/// For a window's event filter: takes a drag over Window that carries one local file (over a
+/// text box too, which would otherwise paste the file's name) and on the drop calls Open with
+/// it once the drag has ended. Nothing is taken while another window is modal. True when the
+/// event was taken.
+bool TakeFileDrop(QWidget* window, QEvent* event, const std::function<void(const QString&)>& open);
 
 } // namespace vesk

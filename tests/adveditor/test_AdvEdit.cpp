@@ -2,9 +2,13 @@
 // is read back: the saved file's XML dump differs from the original's in the edited places only.
 #include "EditorFixture.h"
 
+#include "documents/Class_NwnFile.h"
 #include "platform/Header_CodePage.h"
+#include "structures/Header_NwnDataHL.h"
 
 #include <QComboBox>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -51,6 +55,8 @@ private slots:
     void ContextMenuOnEmptySpace();
     void DoubleClickEditsByColumn();
     void OpenAnotherFileOrCancel();
+    void UnsavedChangesAskedOnCloseAndOpen();
+    void DroppedFileOpensInTheEditor();
     void BackgroundToggles();
 };
 
@@ -1170,6 +1176,71 @@ void TestAdvEdit::OpenAnotherFileOrCancel() {
     QVERIFY(run.Child(run.Top(), QStringLiteral("Mod_ID")));
     QVERIFY(f.windowTitle().endsWith(QStringLiteral("rollnw_module.ifo")));
     QCOMPARE(run.UI.OpenShown.back().Filter, std::string(OpenFilter));
+}
+
+void TestAdvEdit::UnsavedChangesAskedOnCloseAndOpen() {
+    NEED_SAMPLE(Character);
+    NEED_SAMPLE(Module);
+    TEditorRun run;
+    QVERIFY(run.Open(Character));
+    TfmAdvEdit& f = *run.Form;
+    // Nothing changed: closing asks nothing.
+    f.close();
+    QVERIFY(!f.isVisible());
+    QVERIFY(run.UI.Asked.empty());
+    f.show();
+
+    QVERIFY(SetElementText(f.Document->Data, "FirstName", "Changed"));
+    const std::string question = SaveChangesQuestion(f.Document->DisplayName());
+    // Cancel keeps the window and the change.
+    run.UI.Answers.push_back(TModalResult::Cancel);
+    f.close();
+    QVERIFY(f.isVisible());
+    QCOMPARE(run.UI.Texts(), std::vector<std::string>{question});
+    // Cancel on opening another file keeps the structure shown.
+    run.UI.Answers.push_back(TModalResult::Cancel);
+    f.actFileOpen->trigger();
+    QCOMPARE(run.UI.Count("OpenFileDialog"), 0);
+    QVERIFY(run.Child(run.Top(), QStringLiteral("FirstName")));
+    // Yes saves (here into a new file) before the other file opens.
+    const QString saved = run.Dir.filePath(QStringLiteral("kept.bic"));
+    run.UI.Answers.push_back(TModalResult::Yes);
+    run.UI.SaveAnswers.push_back(TScriptedUI::TFileChoice{saved.toStdString(), 1});
+    run.UI.OpenAnswers.push_back(TScriptedUI::TFileChoice{SamplePath(Module).toStdString(), 1});
+    f.actFileOpen->trigger();
+    QVERIFY(run.Child(run.Top(), QStringLiteral("Mod_ID")));
+    TNwnData back;
+    QCOMPARE(back.LoadFromFile(saved.toStdString()), ResultSucceeded);
+    QCOMPARE(GetElementText(back, "FirstName"), std::string("Changed"));
+    // No throws the change away and closes.
+    QVERIFY(SetElementText(f.Document->Data, "Mod_Name", "Gone"));
+    run.UI.Answers.push_back(TModalResult::No);
+    f.close();
+    QVERIFY(!f.isVisible());
+}
+
+void TestAdvEdit::DroppedFileOpensInTheEditor() {
+    NEED_SAMPLE(Character);
+    NEED_SAMPLE(Module);
+    TEditorRun run;
+    QVERIFY(run.Open(Character));
+    TfmAdvEdit& f = *run.Form;
+    // Dropped on the STRING memo, which would otherwise paste the file's name.
+    QWidget* target = f.meSTRING->viewport();
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(SamplePath(Module))});
+    mime.setText(SamplePath(Module));
+    const QPoint at(5, 5);
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    QVERIFY(drop.isAccepted());
+    QTRY_VERIFY(run.Child(run.Top(), QStringLiteral("Mod_ID")));
+    QVERIFY(f.windowTitle().endsWith(QStringLiteral("rollnw_module.ifo")));
+    QCOMPARE(run.UI.Count("OpenFileDialog"), 0);
+    QVERIFY(f.meSTRING->toPlainText().isEmpty());
 }
 
 void TestAdvEdit::BackgroundToggles() {

@@ -3,7 +3,10 @@
 #include "documents/TUserInterface.h"
 #include "platform/Header_CodePage.h"
 #include "platform/Header_Pictures.h"
+#include "platform/Header_Shell.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -46,9 +49,13 @@ TfmAdvEdit::TfmAdvEdit(TUserInterface* ui, const QString& programFolder,
     const QString picture = HelpFolder + QStringLiteral("Background.jpg");
     if (QFileInfo(picture).isFile()) SetBackground(LoadPicture(picture));
     ClipboardElement = std::make_unique<TBicElement>();
+    // A file dropped anywhere on the editor opens in it, on its text boxes too.
+    setAcceptDrops(true);
+    qApp->installEventFilter(this);
 }
 
 TfmAdvEdit::~TfmAdvEdit() {
+    qApp->removeEventFilter(this);
     // The tree's records point into the document: the tree goes first.
     VT->setModel(nullptr);
     delete Model;
@@ -331,7 +338,23 @@ void TfmAdvEdit::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
+void TfmAdvEdit::closeEvent(QCloseEvent* event) {
+    // The editor's document goes with the window: its changes are asked about first.
+    if (!Document->ConfirmDiscard()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
 bool TfmAdvEdit::eventFilter(QObject* object, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop) {
+        auto* widget = qobject_cast<QWidget*>(object);
+        if (widget && widget->window() == this &&
+            TakeFileDrop(this, event, [this](const QString& file) { OpenFile(file); }))
+            return true;
+    }
     if (object == sgHEX->viewport() && event->type() == QEvent::Resize) FillHexGrid();
     if (object == sgHEX) {
         if (event->type() == QEvent::KeyPress) {

@@ -132,6 +132,9 @@ public:
     bool VTContextPopup(const QPoint& pos);
     /// "&Open File...": another file into the editor's document (no player pick).
     void actFileOpenExecute();
+    /// Opens FileName into the editor's document as if chosen in its open dialog (a drop);
+    /// unsaved changes are asked about first.
+    void OpenFile(const QString& fileName);
     /// "&Save File...": the header dialog, then the save dialog with its targets.
     void actFileSaveExecute();
     /// "&Rename": the name cell of an element node.
@@ -194,6 +197,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* object, QEvent* event) override;
 
 private:

@@ -6,6 +6,7 @@
 #include "platform/Header_CodePage.h"
 #include "platform/Header_Pictures.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -219,6 +220,11 @@ bool TfmAdvEdit::VTContextPopup(const QPoint& pos) {
 // ---------------------------------------------------------------------------------
 
 void TfmAdvEdit::actFileOpenExecute() {
+    OpenFile(QString());
+}
+
+void TfmAdvEdit::OpenFile(const QString& fileName) {
+    if (!Document->ConfirmDiscard()) return;
     // The tree's records point into the structure that the open replaces.
     Model->SetStructure(nullptr);
     meExplain->clear();
@@ -226,7 +232,7 @@ void TfmAdvEdit::actFileOpenExecute() {
     setWindowTitle(QStringLiteral("Advanced Editor"));
     ResetPanels();
     StatusBar->clearMessage();
-    if (Document->Open(std::string(), false)) {
+    if (Document->Open(QFile::encodeName(fileName).toStdString(), false)) {
         if (isVisible()) Refresh();
         UpdateCaption();
     }

@@ -109,13 +109,6 @@ QStringList ToQtList(const std::vector<std::string>& texts) {
     return out;
 }
 
-/// The one local file a drag carries; empty for anything else.
-QString DraggedFile(const QMimeData* mime) {
-    if (!mime || !mime->hasUrls() || mime->urls().size() != 1) return {};
-    const QUrl url = mime->urls().first();
-    return url.isLocalFile() ? url.toLocalFile() : QString();
-}
-
 std::string RecentKey(int n, bool player) {
     return "Recent" + std::to_string(n) + (player ? " Player" : "");
 }
@@ -978,22 +971,11 @@ bool TfmSkin::eventFilter(QObject* watched, QEvent* event) {
     if (!widget || widget->window() != this || FClosed) return QWidget::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::DragEnter:
-    case QEvent::DragMove: {
-        auto* drag = static_cast<QDragMoveEvent*>(event);
-        if (DraggedFile(drag->mimeData()).isEmpty() || QApplication::activeModalWidget()) break;
-        drag->acceptProposedAction();
-        return true; // a file dropped on a text box opens too, rather than pasting its name
-    }
-    case QEvent::Drop: {
-        auto* drop = static_cast<QDropEvent*>(event);
-        const QString file = DraggedFile(drop->mimeData());
-        if (file.isEmpty() || QApplication::activeModalWidget()) break;
-        drop->acceptProposedAction();
-        // The drag ends first; the open may show dialogs of its own.
-        QMetaObject::invokeMethod(
-            this, [this, file] { OpenFile(file); }, Qt::QueuedConnection);
-        return true;
-    }
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        if (TakeFileDrop(this, event, [this](const QString& file) { OpenFile(file); }))
+            return true;
+        break;
     case QEvent::KeyRelease:
     case QEvent::MouseButtonRelease:
         // The pages write at once; once the event is handled the caption may need its mark.

@@ -6,8 +6,8 @@
 // The files are generated: a root Entry whose only Element is a LIST of N Entries, each Entry
 // holding K inline numbers. The tree's memory counts its node records and child slots; the
 // structure's is its objects (Elements, Entries) at their in-memory size.
+#include "documents/Class_NwnPackageData.h"
 #include "documents/TUserInterface.h"
-#include "structures/Class_NwnData.h"
 #include "ui/adveditor/Form_AdvEdit.h"
 
 #include <benchmark/benchmark.h>
@@ -131,7 +131,7 @@ TAENodeRec* ListNode(TfmAdvEdit& f) {
 void BM_LoadAlone(benchmark::State& state) {
     TFile file(static_cast<std::uint32_t>(state.range(0)), 10);
     for (auto _ : state) {
-        auto data = std::make_unique<TNwnData>();
+        auto data = std::make_unique<TNwnPackageData>();
         benchmark::DoNotOptimize(data->LoadFromFile(file.Name));
         state.PauseTiming(); // freeing is not loading (nor is it timed for the editor)
         data.reset();
@@ -147,7 +147,7 @@ void BM_OpenInEditor(benchmark::State& state) {
     for (auto _ : state) {
         auto f = ShowEditor(ui, file.Name);
         state.PauseTiming();
-        const TNwnData& d = f->Document->Data;
+        const TNwnPackageData& d = f->Document->Data;
         treeBytes = static_cast<double>(f->Model->MemoryBytes());
         dataBytes = static_cast<double>(d.Elements.Count()) * sizeof(TBicElement) +
                     static_cast<double>(d.Entries.Count()) * sizeof(TBicEntry);

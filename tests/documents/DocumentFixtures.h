@@ -3,7 +3,7 @@
 // at will (data out of key order, gaps, other versions, broken lists) and a tree comparison.
 #pragma once
 
-#include "structures/Class_NwnData.h"
+#include "documents/Class_NwnPackageData.h"
 #include "structures/Header_NwnDataHL.h"
 
 #include <gtest/gtest.h>
@@ -73,14 +73,14 @@ inline std::string TextAt(const TBytes& b, std::size_t pos, std::size_t n) {
 }
 
 /// The GFF bytes of a structure.
-inline TBytes GffBytes(TNwnData& data) {
+inline TBytes GffBytes(TNwnPackageData& data) {
     TMemoryStream s;
     data.SaveToStream(&s);
     return TBytes(s.View().begin(), s.View().end());
 }
 
 /// A small character: FirstName, LastName, Tag and a level-free class list.
-inline void MakeCharacter(TNwnData& d, const std::string& first, const std::string& last) {
+inline void MakeCharacter(TNwnPackageData& d, const std::string& first, const std::string& last) {
     d.NewStructure("BIC ", "V3.2");
     SetElementText(d, "FirstName", first);
     SetElementText(d, "LastName", last);
@@ -97,7 +97,7 @@ struct TPlayer {
 };
 
 /// A module information structure ("IFO ") with a Mod_PlayerList of the given players.
-inline void MakeModuleInfo(TNwnData& d, const std::vector<TPlayer>& players) {
+inline void MakeModuleInfo(TNwnPackageData& d, const std::vector<TPlayer>& players) {
     d.NewStructure("IFO ", "V3.2");
     SetElementText(d, "Mod_Name", "Test module");
     AddListElement(d, "Mod_PlayerList");

@@ -18,7 +18,7 @@ const std::string Itp = "*.itp;*.bic;*.dlg;*.git;*.gff;*.fac;*.ifo;*.gic;*.are;*
                         "*.uts;*.ute;*.utd;*.utp;*.utm;*.utw";
 const std::string Pkg = "*.sav;*.hak;*.erf;*.nwm;*.mod";
 
-void SaveStructure(TNwnData& d, const std::string& file) {
+void SaveStructure(TNwnPackageData& d, const std::string& file) {
     d.SaveToItpFile(file);
 }
 
@@ -47,7 +47,7 @@ TEST(NwnFileTexts, FiltersAndMessagesAreExact) {
 
 TEST(NwnFileOpen, DialogCancelAndMissingFilesChangeNothing) {
     TScratchDir dir;
-    TNwnData c;
+    TNwnPackageData c;
     MakeCharacter(c, "Ann", "Smith");
     SaveStructure(c, dir / "ann.bic");
 
@@ -105,7 +105,7 @@ TEST(NwnFileOpen, PlayerPickFromAModuleInformationFile) {
          0},
     };
     for (const auto& c : cases) {
-        TNwnData ifo;
+        TNwnPackageData ifo;
         MakeModuleInfo(ifo, c.Players);
         const std::string file = dir / "module.ifo";
         SaveStructure(ifo, file);
@@ -141,7 +141,7 @@ TEST(NwnFileOpen, PlayerPickFromAModuleInformationFile) {
 
 TEST(NwnFileOpen, CharacterOpensDirectlyAndPickPlayerCanBeOff) {
     TScratchDir dir;
-    TNwnData c;
+    TNwnPackageData c;
     MakeModuleInfo(c, {{"Pat", "Ann", "Smith"}});
     SaveStructure(c, dir / "module.ifo");
     SetElementText(c, "FirstName", "Owner");
@@ -157,10 +157,10 @@ TEST(NwnFileOpen, CharacterOpensDirectlyAndPickPlayerCanBeOff) {
 
 TEST(NwnFileOpen, FromAListInAFile) {
     TScratchDir dir;
-    TNwnData ifo;
+    TNwnPackageData ifo;
     MakeModuleInfo(ifo, {{"Pat", "Ann", "Smith"}, {"", "", "Nameless"}});
     SaveStructure(ifo, dir / "module.ifo");
-    TNwnData plain;
+    TNwnPackageData plain;
     MakeCharacter(plain, "Ann", "Smith");
     SaveStructure(plain, dir / "plain.bic");
 
@@ -258,7 +258,7 @@ TEST(NwnFileSave, ExtensionsAreAddedOnlyToNamesWithoutAnyDot) {
         EXPECT_EQ(ui.HourglassDepth, 0);
         std::filesystem::remove(dir / c.Written);
     }
-    TNwnData back;
+    TNwnPackageData back;
     TNwnFile doc;
     MakeCharacter(doc.Data, "Ann", "Smith");
     ASSERT_TRUE(doc.SaveAs(false, nullptr, "UTC ", "", 3, dir / "given"));
@@ -346,7 +346,7 @@ TEST(NwnFileSave, IntoListTargetMustExist) {
 // character that was saved.
 TEST(NwnFileSave, CharacterRoundTripsThroughAPlayerList) {
     TScratchDir dir;
-    TNwnData ifo;
+    TNwnPackageData ifo;
     MakeModuleInfo(ifo, {{"Pat", "Ann", "Smith"}});
     const std::string file = dir / "module.ifo";
     SaveStructure(ifo, file);
@@ -379,7 +379,7 @@ TEST(NwnFileSave, CharacterRoundTripsThroughAPlayerList) {
     ASSERT_TRUE(back.Open(file, true));
     EXPECT_EQ(ui2.Count("PickPlayer"), 1);
     ExpectSameEntry(back.Data.RootEntry(), doc.Data.RootEntry(), "player");
-    TNwnData target;
+    TNwnPackageData target;
     ASSERT_EQ(target.LoadFromFile(file), ResultSucceeded);
     EXPECT_EQ(target.Signature, "IFO ");
     EXPECT_EQ(GetElementText(target, "Mod_PlayerList:FirstName[0]"), "Ann");
@@ -390,7 +390,7 @@ TEST(NwnFileSave, CharacterRoundTripsThroughAPlayerList) {
 // saved into keeps "IFO " and its version, and the character carries the typed header.
 TEST(NwnFileSave, HeaderTypedForAPlayerListSaveLeavesTheContainersHeader) {
     TScratchDir dir;
-    TNwnData ifo;
+    TNwnPackageData ifo;
     MakeModuleInfo(ifo, {{"Pat", "Ann", "Smith"}});
     ifo.Version = "V3.3";
     const std::string file = dir / "module.ifo";
@@ -409,7 +409,7 @@ TEST(NwnFileSave, HeaderTypedForAPlayerListSaveLeavesTheContainersHeader) {
     ASSERT_TRUE(doc.SaveAs(true, nullptr, "", "", 1, file));
     EXPECT_EQ(TextAt(ReadBytes(file), 0, 8), "IFO V3.3");
     EXPECT_EQ(doc.Data.Signature, "BIC ");
-    TNwnData target;
+    TNwnPackageData target;
     ASSERT_EQ(target.LoadFromFile(file), ResultSucceeded);
     EXPECT_EQ(GetListCount(target, "Mod_PlayerList"), 2);
     EXPECT_EQ(GetElementText(target, "Mod_PlayerList:FirstName[1]"), "Bea");
@@ -417,9 +417,9 @@ TEST(NwnFileSave, HeaderTypedForAPlayerListSaveLeavesTheContainersHeader) {
 
 TEST(NwnFileSave, OverwritingAPlayerInsideAPackage) {
     TScratchDir dir;
-    TNwnData ifo;
+    TNwnPackageData ifo;
     MakeModuleInfo(ifo, {{"Pat", "Ann", "Smith"}, {"Sam", "Bob", "Jones"}});
-    TNwnData other;
+    TNwnPackageData other;
     MakeCharacter(other, "Other", "Thing");
     TRawLayout layout;
     layout.Signature = "SAV ";
@@ -442,7 +442,7 @@ TEST(NwnFileSave, OverwritingAPlayerInsideAPackage) {
     auto res = ReadResources(ReadBytes(file));
     ASSERT_EQ(res.size(), 2u);
     EXPECT_EQ(res[1].Data, old[1].Data);
-    TNwnData target;
+    TNwnPackageData target;
     TScriptedUI ui2;
     ui2.OnPickResource = ui2.SelectResource(0);
     target.UI = &ui2;
@@ -455,10 +455,10 @@ TEST(NwnFileSave, OverwritingAPlayerInsideAPackage) {
 
 TEST(NwnFileSave, IntoListFailuresLeaveTheTargetAlone) {
     TScratchDir dir;
-    TNwnData ifo;
+    TNwnPackageData ifo;
     MakeModuleInfo(ifo, {{"Pat", "Ann", "Smith"}});
     SaveStructure(ifo, dir / "module.ifo");
-    TNwnData plain;
+    TNwnPackageData plain;
     MakeCharacter(plain, "Ann", "Smith");
     SaveStructure(plain, dir / "plain.bic");
     WriteBytes(dir / "junk.ifo", TBytes(80, 'j'));
@@ -504,7 +504,7 @@ TEST(NwnFileNew, ExportInformationOfABlueprint) {
     doc.NewDocument("blue_hero", KindGff);
     EXPECT_TRUE(doc.Loaded);
     EXPECT_TRUE(doc.FileName.empty());
-    TNwnData& d = doc.Data;
+    TNwnPackageData& d = doc.Data;
     EXPECT_EQ(d.Signature, "GFF ");
     EXPECT_EQ(d.Version, "V3.2");
     TBicEntry* root = d.RootEntry();

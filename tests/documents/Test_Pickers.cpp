@@ -198,7 +198,7 @@ bool AllExpanded(const TPickListNode* node) {
 } // namespace
 
 TEST(PickList, BuildsNodeTextsForPlayersAndTheirAssociates) {
-    TNwnData d;
+    TNwnPackageData d;
     MakeModuleInfo(
         d, {{"Pat", "Ann", "Smith"}, {"", "", "Lastonly"}, {"", "Bob", ""}, {"Sam", "", ""}});
     // An associate below the first player.
@@ -221,7 +221,7 @@ TEST(PickList, BuildsNodeTextsForPlayersAndTheirAssociates) {
 }
 
 TEST(PickList, PlayerNamesReadTheEntrysOwnElements) {
-    TNwnData d;
+    TNwnPackageData d;
     MakeModuleInfo(d, {{"Pat", "Ann", "Smith"}, {"", "Bob", ""}});
     const TBicList* list = d.FindElement("Mod_PlayerList")->Value.List;
     const TPlayerNames pat = PlayerNames(list->EntryAt(0));
@@ -237,7 +237,7 @@ TEST(PickList, PlayerNamesReadTheEntrysOwnElements) {
 }
 
 TEST(PickList, PackageResourceNodeHoldsTheLists) {
-    TNwnData d;
+    TNwnPackageData d;
     MakeModuleInfo(d, {{"Pat", "Ann", "Smith"}});
     d.FileName = "C:\\Games\\saves\\quick.sav";
     d.ResName = "Module";
@@ -250,7 +250,7 @@ TEST(PickList, PackageResourceNodeHoldsTheLists) {
 }
 
 TEST(PickList, EmptyListsShowOnlyWhenSaving) {
-    TNwnData d;
+    TNwnPackageData d;
     MakeModuleInfo(d, {});
     d.FileName = "module.ifo";
     for (bool openMode : {true, false}) {
@@ -260,7 +260,7 @@ TEST(PickList, EmptyListsShowOnlyWhenSaving) {
         EXPECT_EQ(browser.Found, !openMode);
         EXPECT_EQ(browser.Root->Children.size(), openMode ? 0u : 1u);
     }
-    TNwnData plain;
+    TNwnPackageData plain;
     MakeCharacter(plain, "Ann", "Smith");
     TPickList browser;
     browser.Fill(plain);
@@ -268,7 +268,7 @@ TEST(PickList, EmptyListsShowOnlyWhenSaving) {
 }
 
 TEST(PickList, OkIsEnabledForEntriesAndForListsOnlyWhenSaving) {
-    TNwnData d;
+    TNwnPackageData d;
     MakeModuleInfo(d, {{"Pat", "Ann", "Smith"}});
     d.FileName = "module.ifo";
     for (bool openMode : {true, false}) {
@@ -294,7 +294,7 @@ TEST(PickList, OkIsEnabledForEntriesAndForListsOnlyWhenSaving) {
 }
 
 TEST(PickList, ActivatingANodeClosesWithItsRecordCopied) {
-    TNwnData d;
+    TNwnPackageData d;
     MakeModuleInfo(d, {{"Pat", "Ann", "Smith"}});
     d.FileName = "module.ifo";
     TPickList browser;

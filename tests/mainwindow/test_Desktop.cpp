@@ -25,7 +25,7 @@ std::string Bytes(const QString& name) {
 
 /// A small character file.
 QString WriteCharacter(const QString& file, const std::string& first) {
-    TNwnData d;
+    TNwnPackageData d;
     d.NewStructure("BIC ", "V3.2");
     SetElementText(d, "FirstName", first);
     SetElementText(d, "LastName", "Smith");
@@ -36,7 +36,7 @@ QString WriteCharacter(const QString& file, const std::string& first) {
 
 /// A module information file whose player list holds Ann Smith and Bob Jones.
 QString WriteModule(const QString& file) {
-    TNwnData d;
+    TNwnPackageData d;
     d.NewStructure("IFO ", "V3.2");
     SetElementText(d, "Mod_Name", "Test module");
     AddListElement(d, "Mod_PlayerList");
@@ -290,7 +290,7 @@ void TestDesktop::UnsavedQuestion() {
     QCOMPARE(run.UI.Asked[0].Buttons, unsigned(mbYes | mbNo | mbCancel));
     QCOMPARE(run.UI.Count("SaveFileDialog"), reply == TModalResult::Yes ? 1 : 0);
     if (reply == TModalResult::Yes) {
-        TNwnData back;
+        TNwnPackageData back;
         QCOMPARE(back.LoadFromFile(Bytes(saved)), ResultSucceeded);
         QCOMPARE(GetElementText(back, "FirstName"), std::string("Edited"));
     }

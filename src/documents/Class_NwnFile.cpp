@@ -297,7 +297,7 @@ bool FillPlayerRows(const TBicList& list, TPickPC& picker) {
         int carried = 0;
         for (int i = 0; entry && i < entry->ElementCount(); ++i) {
             const TBicElement* e = entry->ElementAt(i);
-            for (int c = 0; c < 3; ++c)
+            for (std::size_t c = 0; c < row.size(); ++c)
                 if (e && SameText(e->Label, labels[c])) {
                     row[c] = e->Value.ToText();
                     ++carried;

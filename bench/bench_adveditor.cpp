@@ -6,6 +6,7 @@
 // The files are generated: a root Entry whose only Element is a LIST of N Entries, each Entry
 // holding K inline numbers. The tree's memory counts its node records and child slots; the
 // structure's is its objects (Elements, Entries) at their in-memory size.
+#include "GffImage.h"
 #include "documents/Class_NwnPackageData.h"
 #include "documents/TUserInterface.h"
 #include "ui/adveditor/Form_AdvEdit.h"
@@ -27,62 +28,21 @@ namespace {
 
 using namespace vesk;
 
-void Put(std::vector<std::uint8_t>& b, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-
 // GFF bytes: root -> LIST "ItemList" -> N Entries of K INT32 Elements.
 std::vector<std::uint8_t> ListFile(std::uint32_t n, std::uint32_t k) {
-    std::vector<std::uint8_t> structs, fields, labels, multimap, lists;
-    auto label = [&](const std::string& l) {
-        for (std::size_t i = 0; i < 16; ++i)
-            labels.push_back(i < l.size() ? static_cast<std::uint8_t>(l[i]) : 0);
-    };
-    label("ItemList");
-    for (std::uint32_t j = 0; j < k; ++j)
-        label("Value" + std::to_string(j));
-    Put(structs, 0xFFFFFFFFu); // root: its one field is the LIST
-    Put(structs, 0);
-    Put(structs, 1);
-    Put(fields, TypeLIST);
-    Put(fields, 0);
-    Put(fields, 0);
-    Put(lists, n);
+    test::TGff g;
+    g.EntryRun(0xFFFFFFFFu, 0, 1); // root: its one field is the LIST
+    g.Field(TypeLIST, "ItemList", 0);
+    std::vector<std::uint32_t> items(n);
+    for (std::uint32_t i = 0; i < n; ++i)
+        items[i] = i + 1;
+    g.Group(items);
     for (std::uint32_t i = 0; i < n; ++i) {
-        Put(lists, i + 1);
-        const std::uint32_t first = 1 + i * k;
-        Put(structs, 0);
-        if (k == 1) {
-            Put(structs, first);
-        } else {
-            Put(structs, static_cast<std::uint32_t>(multimap.size()));
-            for (std::uint32_t j = 0; j < k; ++j)
-                Put(multimap, first + j);
-        }
-        Put(structs, k);
-        for (std::uint32_t j = 0; j < k; ++j) {
-            Put(fields, TypeINT32);
-            Put(fields, 1 + j);
-            Put(fields, i * 10 + j);
-        }
+        g.EntryRun(0, 1 + i * k, k);
+        for (std::uint32_t j = 0; j < k; ++j)
+            g.Field(TypeINT32, "Value" + std::to_string(j), i * 10 + j);
     }
-    std::vector<std::uint8_t> out{'G', 'F', 'F', ' ', 'V', '3', '.', '2'};
-    std::uint32_t at = 56;
-    auto block = [&](std::size_t size, std::uint32_t count) {
-        Put(out, at);
-        Put(out, count);
-        at += static_cast<std::uint32_t>(size);
-    };
-    block(structs.size(), 1 + n);
-    block(fields.size(), 1 + n * k);
-    block(labels.size(), 1 + k);
-    block(0, 0); // field data
-    block(multimap.size(), static_cast<std::uint32_t>(multimap.size()));
-    block(lists.size(), static_cast<std::uint32_t>(lists.size()));
-    for (auto* b : {&structs, &fields, &labels, &multimap, &lists})
-        out.insert(out.end(), b->begin(), b->end());
-    return out;
+    return g.Bytes();
 }
 
 // Answers Yes to every question and shows nothing.

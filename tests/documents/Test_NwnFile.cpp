@@ -135,7 +135,7 @@ TEST(NwnFileOpen, PlayerPickFromAModuleInformationFile) {
         EXPECT_EQ(doc.FileName, file);
         // The player, written out and read back, equals the Entry of the list.
         ExpectSameEntry(doc.Data.RootEntry(),
-                        ifo.FindElement("Mod_PlayerList")->Value.List->EntryAt(c.Pick), c.What);
+                        ifo.FindElement(PlayerListLabel)->Value.List->EntryAt(c.Pick), c.What);
     }
 }
 
@@ -184,7 +184,7 @@ TEST(NwnFileOpen, FromAListInAFile) {
     }
     {
         TScriptedUI ui; // OK stays disabled on a List node: the dialog is cancelled
-        ui.OnPickList = ui.ChooseNode("Mod_PlayerList");
+        ui.OnPickList = ui.ChooseNode(PlayerListLabel);
         TNwnFile doc(&ui);
         EXPECT_FALSE(openFromList(dir / "module.ifo", ui, doc));
         EXPECT_TRUE(ui.Asked.empty());
@@ -192,7 +192,7 @@ TEST(NwnFileOpen, FromAListInAFile) {
     {
         TScriptedUI ui; // a double-click on a List node closes the browser and opens nothing
         ui.OnPickList = [](TPickList& b) {
-            return b.NodeActivated(TScriptedUI::FindNode(b.Root.get(), "Mod_PlayerList"));
+            return b.NodeActivated(TScriptedUI::FindNode(b.Root.get(), PlayerListLabel));
         };
         TNwnFile doc(&ui);
         EXPECT_FALSE(openFromList(dir / "module.ifo", ui, doc));
@@ -354,12 +354,12 @@ TEST(NwnFileSave, CharacterRoundTripsThroughAPlayerList) {
     TScriptedUI ui;
     TNwnFile doc(&ui);
     MakeCharacter(doc.Data, "Bea", "Jones");
-    SetElementText(doc.Data, "Mod_CommntyName", "Quin");
+    SetElementText(doc.Data, PlayerNameLabel, "Quin");
     std::string prompt;
     ui.OnPickList = [&](TPickList& b) {
         prompt = b.ToDo;
         EXPECT_FALSE(b.OpenMode);
-        return ui.ChooseNode("Mod_PlayerList")(b);
+        return ui.ChooseNode(PlayerListLabel)(b);
     };
     ui.Answers = {TModalResult::Yes};
     ui.SaveAnswers = {TScriptedUI::TFileChoice{file, 3}};
@@ -382,8 +382,8 @@ TEST(NwnFileSave, CharacterRoundTripsThroughAPlayerList) {
     TNwnPackageData target;
     ASSERT_EQ(target.LoadFromFile(file), ResultSucceeded);
     EXPECT_EQ(target.Signature, "IFO ");
-    EXPECT_EQ(GetElementText(target, "Mod_PlayerList:FirstName[0]"), "Ann");
-    EXPECT_EQ(target.FindElement("Mod_PlayerList")->Value.List->EntryAt(1)->Code, 0u);
+    EXPECT_EQ(GetElementText(target, PlayerPath("FirstName", 0)), "Ann");
+    EXPECT_EQ(target.FindElement(PlayerListLabel)->Value.List->EntryAt(1)->Code, 0u);
 }
 
 // The header dialog's texts belong to the saved character: the module information file it is
@@ -401,7 +401,7 @@ TEST(NwnFileSave, HeaderTypedForAPlayerListSaveLeavesTheContainersHeader) {
         h.Signature = "BIC ";
         h.Version = "V3.2";
     };
-    ui.OnPickList = ui.ChooseNode("Mod_PlayerList");
+    ui.OnPickList = ui.ChooseNode(PlayerListLabel);
     ui.Answers = {TModalResult::Yes};
     TNwnFile doc(&ui);
     MakeCharacter(doc.Data, "Bea", "Jones");
@@ -411,8 +411,8 @@ TEST(NwnFileSave, HeaderTypedForAPlayerListSaveLeavesTheContainersHeader) {
     EXPECT_EQ(doc.Data.Signature, "BIC ");
     TNwnPackageData target;
     ASSERT_EQ(target.LoadFromFile(file), ResultSucceeded);
-    EXPECT_EQ(GetListCount(target, "Mod_PlayerList"), 2);
-    EXPECT_EQ(GetElementText(target, "Mod_PlayerList:FirstName[1]"), "Bea");
+    EXPECT_EQ(GetListCount(target, PlayerListLabel), 2);
+    EXPECT_EQ(GetElementText(target, PlayerPath("FirstName", 1)), "Bea");
 }
 
 TEST(NwnFileSave, OverwritingAPlayerInsideAPackage) {
@@ -447,9 +447,9 @@ TEST(NwnFileSave, OverwritingAPlayerInsideAPackage) {
     ui2.OnPickResource = ui2.SelectResource(0);
     target.UI = &ui2;
     ASSERT_EQ(target.LoadFromFile(file), ResultSucceeded);
-    TBicList* list = target.FindElement("Mod_PlayerList")->Value.List;
+    TBicList* list = target.FindElement(PlayerListLabel)->Value.List;
     ASSERT_EQ(list->Count(), 2);
-    EXPECT_EQ(GetElementText(target, "Mod_PlayerList:FirstName[0]"), "Ann");
+    EXPECT_EQ(GetElementText(target, PlayerPath("FirstName", 0)), "Ann");
     ExpectSameEntry(list->EntryAt(1), doc.Data.RootEntry(), "replaced");
 }
 

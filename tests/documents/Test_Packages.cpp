@@ -60,8 +60,7 @@ void ExpectCompactLayout(const TBytes& b) {
 TEST(PackageRead, BrokenOrForeignPackagesAnswerACodeWithoutAsking) {
     const TBytes bic = CharacterBytes("Ann");
     auto patched = [](TBytes b, std::size_t pos, std::int32_t v) {
-        for (int i = 0; i < 4; ++i)
-            b[pos + i] = static_cast<std::uint8_t>(std::uint32_t(v) >> (8 * i));
+        PatchWord(b, pos, static_cast<std::uint32_t>(v));
         return b;
     };
     const TBytes two = BuildPackage({{"a", 2015, bic}, {"b", 2015, bic}});

@@ -202,9 +202,9 @@ TEST(PickList, BuildsNodeTextsForPlayersAndTheirAssociates) {
     MakeModuleInfo(
         d, {{"Pat", "Ann", "Smith"}, {"", "", "Lastonly"}, {"", "Bob", ""}, {"Sam", "", ""}});
     // An associate below the first player.
-    TBicEntry* first = d.FindElement("Mod_PlayerList")->Value.List->EntryAt(0);
+    TBicEntry* first = d.FindElement(PlayerListLabel)->Value.List->EntryAt(0);
     AddListElement(d, "AssociateList", first);
-    SetElementText(d, "Mod_PlayerList:AssociateList[0]:FirstName", "Familiar");
+    SetElementText(d, std::string(PlayerListLabel) + ":AssociateList[0]:FirstName", "Familiar");
     d.FileName = "/games/saves/000001/module.ifo";
 
     TScriptedUI ui;
@@ -223,7 +223,7 @@ TEST(PickList, BuildsNodeTextsForPlayersAndTheirAssociates) {
 TEST(PickList, PlayerNamesReadTheEntrysOwnElements) {
     TNwnPackageData d;
     MakeModuleInfo(d, {{"Pat", "Ann", "Smith"}, {"", "Bob", ""}});
-    const TBicList* list = d.FindElement("Mod_PlayerList")->Value.List;
+    const TBicList* list = d.FindElement(PlayerListLabel)->Value.List;
     const TPlayerNames pat = PlayerNames(list->EntryAt(0));
     EXPECT_EQ(pat.Player, "Pat");
     EXPECT_EQ(pat.First, "Ann");
@@ -276,7 +276,7 @@ TEST(PickList, OkIsEnabledForEntriesAndForListsOnlyWhenSaving) {
         browser.OpenMode = openMode;
         browser.Fill(d);
         TPickListNode* file = browser.Root.get();
-        TPickListNode* list = TScriptedUI::FindNode(file, "Mod_PlayerList");
+        TPickListNode* list = TScriptedUI::FindNode(file, PlayerListLabel);
         TPickListNode* entry = TScriptedUI::FindNode(file, "(Pat) Ann Smith");
         ASSERT_TRUE(list && entry);
         EXPECT_FALSE(browser.OKEnabled()) << "nothing current";
@@ -288,8 +288,8 @@ TEST(PickList, OkIsEnabledForEntriesAndForListsOnlyWhenSaving) {
         browser.SetCurrent(entry);
         EXPECT_TRUE(browser.OKEnabled());
         EXPECT_EQ(entry->Record->Kind, "Entry");
-        EXPECT_EQ(entry->Record->Entry, d.FindElement("Mod_PlayerList")->Value.List->EntryAt(0));
-        EXPECT_EQ(list->Record->Element, d.FindElement("Mod_PlayerList"));
+        EXPECT_EQ(entry->Record->Entry, d.FindElement(PlayerListLabel)->Value.List->EntryAt(0));
+        EXPECT_EQ(list->Record->Element, d.FindElement(PlayerListLabel));
     }
 }
 
@@ -301,11 +301,11 @@ TEST(PickList, ActivatingANodeClosesWithItsRecordCopied) {
     browser.OpenMode = true;
     browser.Fill(d);
     // A double-click on a List closes even in open mode; the caller then opens nothing.
-    EXPECT_TRUE(browser.NodeActivated(TScriptedUI::FindNode(browser.Root.get(), "Mod_PlayerList")));
+    EXPECT_TRUE(browser.NodeActivated(TScriptedUI::FindNode(browser.Root.get(), PlayerListLabel)));
     browser.CloseDialog();
     ASSERT_TRUE(browser.Result);
     EXPECT_EQ(browser.Result->Kind, "List");
-    EXPECT_EQ(browser.Result->Element, d.FindElement("Mod_PlayerList"));
+    EXPECT_EQ(browser.Result->Element, d.FindElement(PlayerListLabel));
     EXPECT_FALSE(browser.Root);
 
     browser.Fill(d);

@@ -263,7 +263,7 @@ TEST(ListPicks, AChosenPlayerOpensAgainWithoutThePickers) {
         const TListPick pick = doc.Picked;
         EXPECT_TRUE(pick.Valid());
         EXPECT_EQ(pick.FromList, fromList);
-        EXPECT_EQ(pick.ListLabel, "Mod_PlayerList");
+        EXPECT_EQ(pick.ListLabel, PlayerListLabel);
         EXPECT_EQ(pick.Index, 1);
         EXPECT_EQ(pick.Names, "Bob Jones");
 
@@ -282,7 +282,7 @@ TEST(ListPicks, AChosenPlayerOpensAgainWithoutThePickers) {
     TScriptedUI ui;
     ui.OnPickPlayer = [](TPickPC& p) { return p.Row = 0, true; };
     TNwnFile doc(&ui);
-    TListPick pick{false, "Mod_PlayerList", 1, "Bob Jones"};
+    TListPick pick{false, PlayerListLabel, 1, "Bob Jones"};
     ASSERT_TRUE(doc.Open(file, true, pick));
     EXPECT_EQ(ui.Count("PickPlayer"), 1);
     EXPECT_EQ(GetElementText(doc.Data, "FirstName"), "Ann");

@@ -151,7 +151,7 @@ int TargetOfFilter(int filterIndex) {
 }
 
 // Writes Entry out as a structure of its own and loads that back into Data.
-TResult ReloadEntry(TNwnPackageData& data, TBicEntry* entry) {
+[[nodiscard]] TResult ReloadEntry(TNwnPackageData& data, TBicEntry* entry) {
     TMemoryStream stream;
     data.SaveToStream(&stream, entry, data.Signature, data.Version);
     data.Clear();

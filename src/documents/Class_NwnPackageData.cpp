@@ -72,8 +72,8 @@ std::vector<TResRow> RowsOf(const TPackageIndex& index) {
 // bytes of one block, which the checks have placed inside the file: so a package read from
 // disk is read at its header and its two lists only.
 template <class TRead>
-TResult ReadIndexWith(TMemoryStream& head, std::int64_t size, TRead read, TPackageIndex& index,
-                      bool forSave) {
+[[nodiscard]] TResult ReadIndexWith(TMemoryStream& head, std::int64_t size, TRead read,
+                                    TPackageIndex& index, bool forSave) {
     index.Keys.clear();
     ReadPackageHeader(head, index.Header);
     const TMODHeader& h = index.Header;
@@ -115,7 +115,8 @@ TResult ReadIndexWith(TMemoryStream& head, std::int64_t size, TRead read, TPacka
 }
 
 // The same over a stream that holds the file, or its part up to the lists.
-TResult ReadIndex(TMemoryStream& stream, TPackageIndex& index, bool forSave, std::int64_t size) {
+[[nodiscard]] TResult ReadIndex(TMemoryStream& stream, TPackageIndex& index, bool forSave,
+                                std::int64_t size) {
     auto view = [&](std::int64_t offset, std::int64_t length) {
         return TMemoryStream::View(stream.View().subspan(static_cast<std::size_t>(offset),
                                                          static_cast<std::size_t>(length)));
@@ -129,7 +130,7 @@ TMemoryStream HeadOf(const TFileReader& file) {
     return TMemoryStream(file.ReadAt(0, static_cast<std::size_t>(n)));
 }
 
-TResult ReadIndexOfFile(const TFileReader& file, TPackageIndex& index, bool forSave) {
+[[nodiscard]] TResult ReadIndexOfFile(const TFileReader& file, TPackageIndex& index, bool forSave) {
     TMemoryStream head = HeadOf(file);
     auto read = [&](std::int64_t offset, std::int64_t length) {
         return TMemoryStream(file.ReadAt(offset, static_cast<std::size_t>(length)));
@@ -210,8 +211,8 @@ namespace {
 // Picks the resource of a package (without asking when there is one), reads it with Read and
 // loads it; the name and type of the chosen resource are remembered.
 template <class TRead>
-TResult LoadChosenResource(TNwnPackageData& data, const TPackageIndex& index, std::int64_t size,
-                           TRead read) {
+[[nodiscard]] TResult LoadChosenResource(TNwnPackageData& data, const TPackageIndex& index,
+                                         std::int64_t size, TRead read) {
     TUserInterface* ui = data.UI;
     if (index.Keys.empty()) return ResultUnexpectedData;
     std::size_t chosen = 0;
@@ -347,7 +348,7 @@ struct TSaveTarget {
 
 // Only the header and the lists of the old package are read; its resources are copied from
 // the file straight into the new one, each by its own offset and size.
-TResult ReadOldPackage(const std::string& fileName, TOldPackage& old) {
+[[nodiscard]] TResult ReadOldPackage(const std::string& fileName, TOldPackage& old) {
     old.Exists = FileExists(fileName);
     if (!old.Exists) return ResultSucceeded;
     old.Source = std::make_unique<TFileReader>(fileName);
@@ -375,8 +376,8 @@ TResult ReadOldPackage(const std::string& fileName, TOldPackage& old) {
 // The key of that name and type when ResName is given (names match without regard to case,
 // as the game matches them: a second key that differs only in case would never be found);
 // else the user picks it in the target resource dialog.
-TResult ChooseTarget(TNwnPackageData& data, const TOldPackage& old, const std::string& sig,
-                     TSaveTarget& target) {
+[[nodiscard]] TResult ChooseTarget(TNwnPackageData& data, const TOldPackage& old,
+                                   const std::string& sig, TSaveTarget& target) {
     const std::vector<TPackageKey>& keys = old.Index.Keys;
     target.At = static_cast<std::int64_t>(keys.size());
     if (!target.ResName.empty()) {
@@ -416,7 +417,8 @@ TResult ChooseTarget(TNwnPackageData& data, const TOldPackage& old, const std::s
 }
 
 // A package that does not exist yet starts as an empty one with its description.
-TResult StartNewPackage(const std::string& fileName, const std::string& resName, TOldPackage& old) {
+[[nodiscard]] TResult StartNewPackage(const std::string& fileName, const std::string& resName,
+                                      TOldPackage& old) {
     std::string description =
         resName + '\n' + HelpForumAddress() + '\n' + "Created with Vesk, v" + VersionText();
     TNwnPackageData::WritePackageHeader(

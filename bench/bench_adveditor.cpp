@@ -6,8 +6,9 @@
 // The files are generated: a root Entry whose only Element is a LIST of N Entries, each Entry
 // holding K inline numbers. The tree's memory counts its node records and child slots; the
 // structure's is its objects (Elements, Entries) at their in-memory size.
+#include "GffImage.h"
+#include "documents/Class_NwnPackageData.h"
 #include "documents/TUserInterface.h"
-#include "structures/Class_NwnData.h"
 #include "ui/adveditor/Form_AdvEdit.h"
 
 #include <benchmark/benchmark.h>
@@ -27,62 +28,21 @@ namespace {
 
 using namespace vesk;
 
-void Put(std::vector<std::uint8_t>& b, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-
 // GFF bytes: root -> LIST "ItemList" -> N Entries of K INT32 Elements.
 std::vector<std::uint8_t> ListFile(std::uint32_t n, std::uint32_t k) {
-    std::vector<std::uint8_t> structs, fields, labels, multimap, lists;
-    auto label = [&](const std::string& l) {
-        for (std::size_t i = 0; i < 16; ++i)
-            labels.push_back(i < l.size() ? static_cast<std::uint8_t>(l[i]) : 0);
-    };
-    label("ItemList");
-    for (std::uint32_t j = 0; j < k; ++j)
-        label("Value" + std::to_string(j));
-    Put(structs, 0xFFFFFFFFu); // root: its one field is the LIST
-    Put(structs, 0);
-    Put(structs, 1);
-    Put(fields, TypeLIST);
-    Put(fields, 0);
-    Put(fields, 0);
-    Put(lists, n);
+    test::TGff g;
+    g.EntryRun(0xFFFFFFFFu, 0, 1); // root: its one field is the LIST
+    g.Field(TypeLIST, "ItemList", 0);
+    std::vector<std::uint32_t> items(n);
+    for (std::uint32_t i = 0; i < n; ++i)
+        items[i] = i + 1;
+    g.Group(items);
     for (std::uint32_t i = 0; i < n; ++i) {
-        Put(lists, i + 1);
-        const std::uint32_t first = 1 + i * k;
-        Put(structs, 0);
-        if (k == 1) {
-            Put(structs, first);
-        } else {
-            Put(structs, static_cast<std::uint32_t>(multimap.size()));
-            for (std::uint32_t j = 0; j < k; ++j)
-                Put(multimap, first + j);
-        }
-        Put(structs, k);
-        for (std::uint32_t j = 0; j < k; ++j) {
-            Put(fields, TypeINT32);
-            Put(fields, 1 + j);
-            Put(fields, i * 10 + j);
-        }
+        g.EntryRun(0, 1 + i * k, k);
+        for (std::uint32_t j = 0; j < k; ++j)
+            g.Field(TypeINT32, "Value" + std::to_string(j), i * 10 + j);
     }
-    std::vector<std::uint8_t> out{'G', 'F', 'F', ' ', 'V', '3', '.', '2'};
-    std::uint32_t at = 56;
-    auto block = [&](std::size_t size, std::uint32_t count) {
-        Put(out, at);
-        Put(out, count);
-        at += static_cast<std::uint32_t>(size);
-    };
-    block(structs.size(), 1 + n);
-    block(fields.size(), 1 + n * k);
-    block(labels.size(), 1 + k);
-    block(0, 0); // field data
-    block(multimap.size(), static_cast<std::uint32_t>(multimap.size()));
-    block(lists.size(), static_cast<std::uint32_t>(lists.size()));
-    for (auto* b : {&structs, &fields, &labels, &multimap, &lists})
-        out.insert(out.end(), b->begin(), b->end());
-    return out;
+    return g.Bytes();
 }
 
 // Answers Yes to every question and shows nothing.
@@ -131,7 +91,7 @@ TAENodeRec* ListNode(TfmAdvEdit& f) {
 void BM_LoadAlone(benchmark::State& state) {
     TFile file(static_cast<std::uint32_t>(state.range(0)), 10);
     for (auto _ : state) {
-        auto data = std::make_unique<TNwnData>();
+        auto data = std::make_unique<TNwnPackageData>();
         benchmark::DoNotOptimize(data->LoadFromFile(file.Name));
         state.PauseTiming(); // freeing is not loading (nor is it timed for the editor)
         data.reset();
@@ -147,7 +107,7 @@ void BM_OpenInEditor(benchmark::State& state) {
     for (auto _ : state) {
         auto f = ShowEditor(ui, file.Name);
         state.PauseTiming();
-        const TNwnData& d = f->Document->Data;
+        const TNwnPackageData& d = f->Document->Data;
         treeBytes = static_cast<double>(f->Model->MemoryBytes());
         dataBytes = static_cast<double>(d.Elements.Count()) * sizeof(TBicElement) +
                     static_cast<double>(d.Entries.Count()) * sizeof(TBicEntry);

@@ -29,7 +29,7 @@ std::string Scratch(const std::string& name) {
 // A character with a List of N Entries of six Elements each, written to a file.
 std::string LargeStructure(int entries) {
     const std::string file = Scratch("large.bic");
-    TNwnData d;
+    TNwnPackageData d;
     d.NewStructure("BIC ", "V3.2");
     SetElementText(d, "FirstName", "Large");
     AddListElement(d, "ItemList");

@@ -2,8 +2,9 @@
 // A package of about 500 MB with 10,000 resources is generated into the temporary folder at
 // start; the replace must stay within 3 times the copy and within 1.5 times the package size
 // of peak memory.
+#include "LittleEndian.h"
+#include "documents/Class_NwnPackageData.h"
 #include "documents/Header_Packages.h"
-#include "structures/Class_NwnData.h"
 #include "structures/Header_NwnDataHL.h"
 
 #include <benchmark/benchmark.h>
@@ -34,9 +35,9 @@ fs::path PackageName() {
 }
 
 void Put32(std::FILE* f, std::int32_t v) {
-    std::uint8_t b[4] = {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16),
-                         std::uint8_t(v >> 24)};
-    std::fwrite(b, 1, 4, f);
+    test::TBytes b;
+    test::PutWord(b, static_cast<std::uint32_t>(v));
+    std::fwrite(b.data(), 1, b.size(), f);
 }
 
 // Writes the package straight to disk, piece by piece, so that generating it costs no memory.
@@ -90,7 +91,7 @@ void BM_ReplaceOneResourceOfA500MBPackage(benchmark::State& state) {
     if (!fs::exists(package)) Generate(package);
     const double packageMB = fs::file_size(package) / (1024.0 * 1024.0);
 
-    TNwnData data;
+    TNwnPackageData data;
     data.NewStructure("UTC ", "V3.2");
     SetElementText(data, "FirstName", "Bench");
     SetElementText(data, "Tag", "bench_creature");
@@ -113,7 +114,7 @@ void BM_ReplaceOneResourceOfA500MBPackage(benchmark::State& state) {
         });
         ::sync();
         replaceSeconds += Seconds([&] {
-            if (SaveIntoPackageResult(data, package.string(), "res04242", 2027) != ResultSucceeded)
+            if (data.SaveIntoPackage(package.string(), "res04242", 2027) != ResultSucceeded)
                 state.SkipWithError("replace failed");
         });
         ++rounds;

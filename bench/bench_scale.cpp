@@ -5,7 +5,7 @@
 // against `--version`, `list` of a 500 MB package against a `cat` of it.
 //
 // Without the samples every benchmark skips.
-#include "structures/Class_NwnData.h"
+#include "documents/Class_NwnPackageData.h"
 #include "structures/Header_NwnDataHL.h"
 
 #include <benchmark/benchmark.h>
@@ -51,12 +51,12 @@ std::vector<std::uint8_t> FileBytes(const std::string& name) {
     return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-void Load(TNwnData& data, const std::vector<std::uint8_t>& image) {
+void Load(TNwnPackageData& data, const std::vector<std::uint8_t>& image) {
     TMemoryStream s = TMemoryStream::View(image);
     if (data.LoadStructure(&s) != ResultSucceeded) std::abort();
 }
 
-std::vector<std::uint8_t> Written(TNwnData& data) {
+std::vector<std::uint8_t> Written(TNwnPackageData& data) {
     TMemoryStream out;
     data.WriteStructure(&out);
     return std::vector<std::uint8_t>(out.Data(), out.Data() + out.Size());
@@ -73,9 +73,9 @@ const std::vector<std::uint8_t>& AreaImage(int copies) {
     if (!area.empty() && copies == 1) {
         image = area;
     } else if (!area.empty()) {
-        TNwnData source;
+        TNwnPackageData source;
         Load(source, area);
-        TNwnData big;
+        TNwnPackageData big;
         big.NewStructure("GIT ", "V3.2");
         AddListElement(big, "Copies");
         TBicList* list = big.FindElement("Copies")->Value.List;
@@ -113,7 +113,7 @@ void BM_AreaLoad(benchmark::State& state) {
     if (Skip(state, image)) return;
     int elements = 0;
     for (auto _ : state) {
-        TNwnData data;
+        TNwnPackageData data;
         Load(data, image);
         elements = data.Elements.Count();
         state.PauseTiming();
@@ -131,7 +131,7 @@ void BM_AreaMemory(benchmark::State& state) {
     for (auto _ : state) {
         malloc_trim(0);
         const std::size_t before = HeapInUse();
-        TNwnData data;
+        TNwnPackageData data;
         Load(data, image);
         elements = data.Elements.Count();
         perElement = static_cast<double>(HeapInUse() - before) / elements;
@@ -143,7 +143,7 @@ void BM_AreaMemory(benchmark::State& state) {
 void BM_AreaWrite(benchmark::State& state) {
     const auto& image = AreaImage(static_cast<int>(state.range(0)));
     if (Skip(state, image)) return;
-    TNwnData data;
+    TNwnPackageData data;
     Load(data, image);
     std::size_t bytes = 0;
     for (auto _ : state) {
@@ -160,7 +160,7 @@ void BM_AreaWrite(benchmark::State& state) {
 void BM_AreaXmlText(benchmark::State& state) {
     const auto& image = AreaImage(static_cast<int>(state.range(0)));
     if (Skip(state, image)) return;
-    TNwnData data;
+    TNwnPackageData data;
     Load(data, image);
     std::size_t bytes = 0;
     for (auto _ : state) {
@@ -177,13 +177,13 @@ const std::vector<std::uint8_t>& ListImage(int entries) {
     static std::map<int, std::vector<std::uint8_t>> cache;
     std::vector<std::uint8_t>& image = cache[entries];
     if (!image.empty()) return image;
-    TNwnData item;
+    TNwnPackageData item;
     item.NewStructure("UTI ", "V3.2");
     SetElementInt(item, "BaseItem", 7, false, TypeINT32);
     SetElementText(item, "Tag", "item", false, TypeSTRING);
     SetElementInt(item, "StackSize", 1, false, TypeUINT16);
     SetElementInt(item, "Charges", 0, false, TypeUINT8);
-    TNwnData d;
+    TNwnPackageData d;
     d.NewStructure("UTI ", "V3.2");
     AddListElement(d, "ItemList");
     TBicEntry* root = item.RootEntry();
@@ -203,7 +203,7 @@ void BM_DeleteEntries(benchmark::State& state) {
     const auto& image = ListImage(entries);
     for (auto _ : state) {
         state.PauseTiming();
-        TNwnData data;
+        TNwnPackageData data;
         Load(data, image);
         TBicList* list = data.FindElement("ItemList")->Value.List;
         state.ResumeTiming();
@@ -230,7 +230,7 @@ void BM_AppendEntries(benchmark::State& state) {
     const auto& image = ListImage(static_cast<int>(state.range(1)));
     for (auto _ : state) {
         state.PauseTiming();
-        TNwnData data;
+        TNwnPackageData data;
         Load(data, image);
         state.ResumeTiming();
         for (int i = 0; i < calls; ++i)
@@ -251,7 +251,7 @@ void BM_DeleteElements(benchmark::State& state) {
     const auto& image = ListImage(static_cast<int>(state.range(1)));
     for (auto _ : state) {
         state.PauseTiming();
-        TNwnData data;
+        TNwnPackageData data;
         Load(data, image);
         TBicList* list = data.FindElement("ItemList")->Value.List;
         state.ResumeTiming();

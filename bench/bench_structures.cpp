@@ -2,12 +2,13 @@
 // of generated structures of 10,000 to 1,000,000 Elements, path lookups on small and large
 // structures, emptying a List of 100,000 Entries, and the memory an Element costs.
 //
-// The generated files look like the game's own: a shared label table, a root List of items,
-// each item holding inline numbers, a STRING, a RESREF, a STRREF, an INT64, a CAPREF to a
-// nested struct (UINT16, DOUBLE) and a LIST of one Entry (INT16): 12 Elements per item.
-// Throughput is reported as bytes of GFF per second; memory as heap bytes per Element.
+// The generated files (the tests' GFF image builder) look like the game's own: a shared label
+// table, a root List of items, each item holding inline numbers, a STRING, a RESREF, a STRREF, an
+// INT64, a CAPREF to a nested struct (UINT16, DOUBLE) and a LIST of one Entry (INT16): 12 Elements
+// per item. Throughput is reported as bytes of GFF per second; memory as heap bytes per Element.
 // "faults" counts the pages the kernel had to map in per iteration: fresh memory, which a
 // large output pays for on every call when the heap hands big blocks back.
+#include "GffImage.h"
 #include "structures/Class_NwnData.h"
 #include "structures/Header_NwnDataHL.h"
 
@@ -29,111 +30,56 @@ namespace {
 
 using namespace vesk;
 
-void Put(std::vector<std::uint8_t>& b, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-
-// A GFF image built block by block, with one label table entry per distinct label.
-struct TImage {
-    std::vector<std::uint8_t> Entries, Fields, Labels, Data, MultiMap, Lists;
-    std::map<std::string, std::uint32_t> LabelIndex;
-    std::uint32_t EntryCount = 0, FieldCount = 0;
-
-    std::uint32_t Label(const std::string& l) {
-        auto [it, fresh] = LabelIndex.emplace(l, static_cast<std::uint32_t>(LabelIndex.size()));
-        if (fresh)
-            for (std::size_t i = 0; i < 16; ++i)
-                Labels.push_back(i < l.size() ? static_cast<std::uint8_t>(l[i]) : 0);
-        return it->second;
-    }
-    // An Entry whose Elements are the next `count` Element numbers.
-    void Entry(std::uint32_t code, std::uint32_t first, std::uint32_t count) {
-        ++EntryCount;
-        Put(Entries, code);
-        if (count == 1) {
-            Put(Entries, first);
-        } else {
-            Put(Entries, static_cast<std::uint32_t>(MultiMap.size()));
-            for (std::uint32_t i = 0; i < count; ++i)
-                Put(MultiMap, first + i);
-        }
-        Put(Entries, count);
-    }
-    void Field(std::uint32_t type, const std::string& label, std::uint32_t data) {
-        ++FieldCount;
-        Put(Fields, type);
-        Put(Fields, Label(label));
-        Put(Fields, data);
-    }
-    std::uint32_t DataAt() const { return static_cast<std::uint32_t>(Data.size()); }
-    std::vector<std::uint8_t> Bytes() const {
-        std::vector<std::uint8_t> out{'G', 'F', 'F', ' ', 'V', '3', '.', '2'};
-        std::uint32_t at = 56;
-        auto block = [&](std::size_t size, std::uint32_t count) {
-            Put(out, at);
-            Put(out, count);
-            at += static_cast<std::uint32_t>(size);
-        };
-        block(Entries.size(), EntryCount);
-        block(Fields.size(), FieldCount);
-        block(Labels.size(), static_cast<std::uint32_t>(LabelIndex.size()));
-        block(Data.size(), static_cast<std::uint32_t>(Data.size()));
-        block(MultiMap.size(), static_cast<std::uint32_t>(MultiMap.size()));
-        block(Lists.size(), static_cast<std::uint32_t>(Lists.size()));
-        for (const auto* b : {&Entries, &Fields, &Labels, &Data, &MultiMap, &Lists})
-            out.insert(out.end(), b->begin(), b->end());
-        return out;
-    }
-};
+using test::PutWord;
+using test::TGff;
 
 // About `elements` Elements of mixed types (see the file comment).
 std::vector<std::uint8_t> MixedImage(std::int64_t elements) {
     const std::uint32_t items =
         static_cast<std::uint32_t>(std::max<std::int64_t>(1, elements / 12));
-    TImage g;
+    TGff g;
     // Entries: 0 the root; item i is 1 + 3i, its nested struct 2 + 3i, its list Entry 3 + 3i.
-    g.Entry(0xFFFFFFFFu, 0, 1);
+    g.EntryRun(0xFFFFFFFFu, 0, 1);
     g.Field(TypeLIST, "Items", 0);
-    Put(g.Lists, items);
+    PutWord(g.ListData, items);
     for (std::uint32_t i = 0; i < items; ++i)
-        Put(g.Lists, 1 + 3 * i);
+        PutWord(g.ListData, 1 + 3 * i);
     for (std::uint32_t i = 0; i < items; ++i) {
         const std::uint32_t first = 1 + 12 * i;
-        g.Entry(i, first, 9);
-        g.Entry(7, first + 9, 2);
-        g.Entry(8, first + 11, 1);
+        g.EntryRun(i, first, 9);
+        g.EntryRun(7, first + 9, 2);
+        g.EntryRun(8, first + 11, 1);
         g.Field(TypeUINT8, "Byte", i & 0xFF);
         g.Field(TypeINT32, "Int", i);
         g.Field(TypeFLOAT, "Float", 0x3FC00000u);
         const std::string name = "Item number " + std::to_string(i);
         g.Field(TypeSTRING, "Name", g.DataAt());
-        Put(g.Data, static_cast<std::uint32_t>(name.size()));
-        g.Data.insert(g.Data.end(), name.begin(), name.end());
+        PutWord(g.FieldData, static_cast<std::uint32_t>(name.size()));
+        g.FieldData.insert(g.FieldData.end(), name.begin(), name.end());
         const std::string res = "res" + std::to_string(i);
         g.Field(TypeRESREF, "Res", g.DataAt());
-        g.Data.push_back(static_cast<std::uint8_t>(res.size()));
-        g.Data.insert(g.Data.end(), res.begin(), res.end());
+        g.FieldData.push_back(static_cast<std::uint8_t>(res.size()));
+        g.FieldData.insert(g.FieldData.end(), res.begin(), res.end());
         const std::string loc = "A localised name";
         g.Field(TypeSTRREF, "Loc", g.DataAt());
-        Put(g.Data, static_cast<std::uint32_t>(8 + 8 + loc.size()));
-        Put(g.Data, 0xFFFFFFFFu);
-        Put(g.Data, 1);
-        Put(g.Data, 0);
-        Put(g.Data, static_cast<std::uint32_t>(loc.size()));
-        g.Data.insert(g.Data.end(), loc.begin(), loc.end());
+        PutWord(g.FieldData, static_cast<std::uint32_t>(8 + 8 + loc.size()));
+        PutWord(g.FieldData, 0xFFFFFFFFu);
+        PutWord(g.FieldData, 1);
+        PutWord(g.FieldData, 0);
+        PutWord(g.FieldData, static_cast<std::uint32_t>(loc.size()));
+        g.FieldData.insert(g.FieldData.end(), loc.begin(), loc.end());
         g.Field(TypeINT64, "Big", g.DataAt());
-        Put(g.Data, i);
-        Put(g.Data, 1);
+        PutWord(g.FieldData, i);
+        PutWord(g.FieldData, 1);
         g.Field(TypeCAPREF, "Sub", 2 + 3 * i);
-        const std::uint32_t group = static_cast<std::uint32_t>(g.Lists.size());
-        Put(g.Lists, 1);
-        Put(g.Lists, 3 + 3 * i);
+        const std::uint32_t group = static_cast<std::uint32_t>(g.ListData.size());
+        PutWord(g.ListData, 1);
+        PutWord(g.ListData, 3 + 3 * i);
         g.Field(TypeLIST, "Parts", group);
         g.Field(TypeUINT16, "Word", i & 0xFFFF);
         g.Field(TypeDOUBLE, "Double", g.DataAt());
-        Put(g.Data, 0);
-        Put(g.Data, 0x40040000u);
+        PutWord(g.FieldData, 0);
+        PutWord(g.FieldData, 0x40040000u);
         g.Field(TypeINT16, "Short", 0xFFFFFFFFu);
     }
     return g.Bytes();
@@ -143,16 +89,16 @@ std::vector<std::uint8_t> MixedImage(std::int64_t elements) {
 std::vector<std::uint8_t> InlineImage(std::int64_t elements) {
     const std::uint32_t items =
         static_cast<std::uint32_t>(std::max<std::int64_t>(1, elements / 32));
-    TImage g;
-    g.Entry(0xFFFFFFFFu, 0, 1);
+    TGff g;
+    g.EntryRun(0xFFFFFFFFu, 0, 1);
     g.Field(TypeLIST, "Items", 0);
-    Put(g.Lists, items);
+    PutWord(g.ListData, items);
     for (std::uint32_t i = 0; i < items; ++i)
-        Put(g.Lists, 1 + i);
+        PutWord(g.ListData, 1 + i);
     const std::uint32_t types[] = {TypeUINT8,  TypeINT8,  TypeUINT16, TypeINT16,
                                    TypeUINT32, TypeINT32, TypeFLOAT};
     for (std::uint32_t i = 0; i < items; ++i) {
-        g.Entry(i, 1 + 32 * i, 32);
+        g.EntryRun(i, 1 + 32 * i, 32);
         for (std::uint32_t k = 0; k < 32; ++k)
             g.Field(types[k % 7], "Field" + std::to_string(k), i + k);
     }

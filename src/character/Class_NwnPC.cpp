@@ -30,10 +30,11 @@ void TStructureSnapshot::Restore() {
     Data.Clear();
     if (WasLoaded) {
         TMemoryStream stream(Bytes);
-        // A restore is no load of the user's: it writes no log.
+        // A restore is no load of the user's: it writes no log. The bytes are the writer's own
+        // from the snapshot, so the load has nothing to refuse.
         const std::uint8_t level = Data.LogLevel;
         Data.LogLevel = 0;
-        Data.LoadStructure(&stream);
+        (void)Data.LoadStructure(&stream);
         Data.LogLevel = level;
     }
     Data.Loaded = WasLoaded;

@@ -52,7 +52,7 @@ public:
     std::uint8_t LoadLogLevel = 2;
 
     /// The loaded structure.
-    TNwnData& Data() { return Document.Data; }
+    TNwnPackageData& Data() { return Document.Data; }
     /// The document's loaded flag (the pages check it before calling).
     bool Loaded() const { return Document.Loaded; }
     /// This object's own lookup lists (read from the program folder on first use).

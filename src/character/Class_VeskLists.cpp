@@ -151,7 +151,7 @@ void TVeskLists::SetText(std::string_view text) {
 void TVeskLists::BuildIndex() {
     Headers.clear();
     for (int i = 0; i < LineCount(); ++i) {
-        const std::string& line = Lines[i];
+        const std::string& line = Lines[static_cast<std::size_t>(i)];
         if (IsHeader(line)) Headers.push_back({LowerCase(line.substr(12, line.size() - 14)), i});
     }
 }
@@ -199,9 +199,10 @@ bool TVeskLists::Walk(const std::string& list, bool withIndex, TVisitor&& visit)
     int last = LineCount() - 1;
     int ordinal = 0;
     for (int line = header + 1; line < last; ++line, ++ordinal) {
-        if (IsListEnd(Lines[line])) break;
+        const std::string& text = Lines[static_cast<std::size_t>(line)];
+        if (IsListEnd(text)) break;
         // A stray line keeps its position with no attributes and no text.
-        TItemRecord record = IsItemLine(Lines[line]) ? ParseItem(Lines[line]) : TItemRecord();
+        TItemRecord record = IsItemLine(text) ? ParseItem(text) : TItemRecord();
         if (withIndex) record.Add("index", std::to_string(ordinal));
         if (visit(record)) break;
     }

@@ -151,7 +151,7 @@ int TargetOfFilter(int filterIndex) {
 }
 
 // Writes Entry out as a structure of its own and loads that back into Data.
-TResult ReloadEntry(TNwnData& data, TBicEntry* entry) {
+[[nodiscard]] TResult ReloadEntry(TNwnPackageData& data, TBicEntry* entry) {
     TMemoryStream stream;
     data.SaveToStream(&stream, entry, data.Signature, data.Version);
     data.Clear();
@@ -248,74 +248,9 @@ bool TNwnFile::OpenFile(const std::string& fileName, bool pickPlayer, const TLis
             TUIHourglass hourglass(Owner);
             code = ReloadEntry(Data, again);
         } else if (fromList) {
-            code = ResultUserCancelled;
-            TPickList browser;
-            browser.OpenMode = true;
-            browser.Fill(Data, Owner);
-            browser.ToDo = TPickList::OpenPrompt;
-            if (!browser.Found) {
-                if (Owner) Owner->ShowMessageBox(NoValidListMessage, TMsgDlgType::Warning, {});
-            } else if (Owner && Owner->PickList(browser)) {
-                browser.CloseDialog();
-                RefreshOwner();
-                const TLPNodeRec* chosen = browser.Result.get();
-                if (chosen && chosen->Kind == "Entry" && chosen->Entry) {
-                    Picked = PickOf(Data, chosen->Entry, true);
-                    TUIHourglass hourglass(Owner);
-                    code = ReloadEntry(Data, chosen->Entry);
-                }
-            }
+            code = OpenFromList();
         } else if (pickPlayer && !Data.FindElement("FirstName")->IsValid()) {
-            code = ResultNoPlayerFound;
-            TBicElement* players = Data.FindElement("Mod_PlayerList");
-            TBicList* list =
-                players->IsValid() && players->Type == TypeLIST && players->Value.Type() == TypeLIST
-                    ? players->Value.List
-                    : nullptr;
-            if (list && list->Count() >= 1) {
-                int index = -1;
-                if (list->Count() == 1) {
-                    index = 0;
-                } else {
-                    TPickPC picker;
-                    bool complete = true;
-                    {
-                        TUIHourglass hourglass(Owner);
-                        static const char* const labels[3] = {"Mod_CommntyName", "FirstName",
-                                                              "LastName"};
-                        for (const TBicEntry* entry : list->EntryList()) {
-                            std::array<std::string, 3> row;
-                            int carried = 0;
-                            for (int i = 0; entry && i < entry->ElementCount(); ++i) {
-                                const TBicElement* e = entry->ElementAt(i);
-                                for (int c = 0; c < 3; ++c)
-                                    if (e && SameText(e->Label, labels[c])) {
-                                        row[c] = e->Value.ToText();
-                                        ++carried;
-                                    }
-                            }
-                            if (carried < 3) {
-                                complete = false;
-                                break;
-                            }
-                            picker.Rows.push_back(row);
-                        }
-                    }
-                    if (complete) {
-                        if (Owner && Owner->PickPlayer(picker))
-                            index = picker.Row;
-                        else
-                            code = ResultUserCancelled;
-                        if (index >= list->Count()) index = -1;
-                        if (index < 0) code = ResultUserCancelled;
-                    }
-                }
-                if (index >= 0) {
-                    Picked = PickOf(Data, list->EntryAt(index), false);
-                    TUIHourglass hourglass(Owner);
-                    code = ReloadEntry(Data, list->EntryAt(index));
-                }
-            }
+            code = OpenPlayer();
         }
     }
 
@@ -330,6 +265,75 @@ bool TNwnFile::OpenFile(const std::string& fileName, bool pickPlayer, const TLis
     FileName.clear();
     Picked = TListPick();
     return false;
+}
+
+TResult TNwnFile::OpenFromList() {
+    TPickList browser;
+    browser.OpenMode = true;
+    browser.Fill(Data, Owner);
+    browser.ToDo = TPickList::OpenPrompt;
+    if (!browser.Found) {
+        if (Owner) Owner->ShowMessageBox(NoValidListMessage, TMsgDlgType::Warning, {});
+        return ResultUserCancelled;
+    }
+    if (!Owner || !Owner->PickList(browser)) return ResultUserCancelled;
+    browser.CloseDialog();
+    RefreshOwner();
+    const TLPNodeRec* chosen = browser.Result.get();
+    if (!chosen || chosen->Kind != "Entry" || !chosen->Entry) return ResultUserCancelled;
+    Picked = PickOf(Data, chosen->Entry, true);
+    TUIHourglass hourglass(Owner);
+    return ReloadEntry(Data, chosen->Entry);
+}
+
+namespace {
+
+// The player picker's rows (player, first and last name of each Entry); false when an Entry
+// lacks one of the three, in which case the List is not offered.
+bool FillPlayerRows(const TBicList& list, TPickPC& picker) {
+    static const char* const labels[3] = {PlayerNameLabel, "FirstName", "LastName"};
+    for (const TBicEntry* entry : list.EntryList()) {
+        std::array<std::string, 3> row;
+        int carried = 0;
+        for (int i = 0; entry && i < entry->ElementCount(); ++i) {
+            const TBicElement* e = entry->ElementAt(i);
+            for (std::size_t c = 0; c < row.size(); ++c)
+                if (e && SameText(e->Label, labels[c])) {
+                    row[c] = e->Value.ToText();
+                    ++carried;
+                }
+        }
+        if (carried < 3) return false;
+        picker.Rows.push_back(row);
+    }
+    return true;
+}
+
+} // namespace
+
+TResult TNwnFile::OpenPlayer() {
+    TBicElement* players = Data.FindElement(PlayerListLabel);
+    TBicList* list =
+        players->IsValid() && players->Type == TypeLIST && players->Value.Type() == TypeLIST
+            ? players->Value.List
+            : nullptr;
+    if (!list || list->Count() < 1) return ResultNoPlayerFound;
+    int index = 0;
+    if (list->Count() > 1) {
+        TPickPC picker;
+        bool complete;
+        {
+            TUIHourglass hourglass(Owner);
+            complete = FillPlayerRows(*list, picker);
+        }
+        if (!complete) return ResultNoPlayerFound;
+        if (!Owner || !Owner->PickPlayer(picker)) return ResultUserCancelled;
+        index = picker.Row;
+        if (index < 0 || index >= list->Count()) return ResultUserCancelled;
+    }
+    Picked = PickOf(Data, list->EntryAt(index), false);
+    TUIHourglass hourglass(Owner);
+    return ReloadEntry(Data, list->EntryAt(index));
 }
 
 bool TNwnFile::SaveAs(bool askHeader, TBicEntry* topEntry, std::string signature,
@@ -395,11 +399,12 @@ bool TNwnFile::SaveAs(bool askHeader, TBicEntry* topEntry, std::string signature
     // A save keeps backups of the file it replaces; an XML dump is an export, not a save.
     const std::uint64_t writes = CommittedWrites();
     TBackupScope backups(kind == KindXml ? 0 : SaveBackupLimit());
+    TResult result = ResultSucceeded;
     switch (kind) {
     case KindIntoList:
         // The list browser and the package pickers show their own hourglass around the work,
         // so that no dialog is shown under it.
-        Data.SaveIntoList(fileName, topEntry, signature, version);
+        result = Data.SaveIntoList(fileName, topEntry, signature, version);
         break;
     case KindXml: {
         TUIHourglass hourglass(Owner);
@@ -413,11 +418,14 @@ bool TNwnFile::SaveAs(bool askHeader, TBicEntry* topEntry, std::string signature
         break;
     }
     case KindPackage:
-        Data.SaveIntoPackage(fileName, std::string(), -1, topEntry, signature, version);
+        result = Data.SaveIntoPackage(fileName, std::string(), -1, topEntry, signature, version);
         break;
     default:
         break;
     }
+    // A refused target would otherwise look like a save that worked.
+    if (result != ResultSucceeded && result != ResultUserCancelled && Owner)
+        Owner->ShowMessage(ResultMessage(result));
     if (kind != KindXml && CommittedWrites() != writes) MarkUnchanged();
     return true;
 }

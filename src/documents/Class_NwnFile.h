@@ -12,7 +12,7 @@
 // without an owner (tests, tools) never asks.
 #pragma once
 
-#include "structures/Class_NwnData.h"
+#include "documents/Class_NwnPackageData.h"
 
 #include <cstdint>
 #include <optional>
@@ -72,7 +72,7 @@ public:
     TUserInterface* Owner;
     bool OwnerIsForm;
     /// The structure; its UI is the owner (set again by every Open and SaveAs).
-    TNwnData Data;
+    TNwnPackageData Data;
     /// The document's file: set by a successful open and by a save as ITP file.
     std::string FileName;
     /// Full name of the file most recently saved to, by any target.
@@ -121,6 +121,11 @@ public:
 
 private:
     bool OpenFile(const std::string& fileName, bool pickPlayer, const TListPick* pick);
+    /// "From List in file": the character the user picks in the list browser, loaded as the
+    /// document.
+    [[nodiscard]] TResult OpenFromList();
+    /// A module's player list: the only player, or the one picked, loaded as the document.
+    [[nodiscard]] TResult OpenPlayer();
     /// Fingerprint of the structure as written now; none when it cannot be written.
     std::optional<std::uint64_t> Fingerprint();
     std::optional<std::uint64_t> Unchanged;

@@ -19,7 +19,7 @@ TPlayerNames PlayerNames(const TBicEntry* entry) {
     if (!entry) return names;
     for (const TBicElement* e : entry->ElementList()) {
         if (!e) continue;
-        if (SameText(e->Label, "Mod_CommntyName"))
+        if (SameText(e->Label, PlayerNameLabel))
             names.Player = e->Value.ToText();
         else if (SameText(e->Label, "FirstName"))
             names.First = e->Value.ToText();
@@ -34,7 +34,7 @@ namespace {
 // Only these two Lists hold characters: a module's players and a creature's associates.
 bool IsCharacterList(const TBicElement* e) {
     return e && e->Type == TypeLIST && e->Value.List &&
-           (SameText(e->Label, "Mod_PlayerList") || SameText(e->Label, "AssociateList"));
+           (SameText(e->Label, PlayerListLabel) || SameText(e->Label, "AssociateList"));
 }
 
 std::string EntryText(const TBicEntry* entry) {

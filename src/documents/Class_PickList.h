@@ -15,6 +15,11 @@ class TBicEntry;
 class TNwnData;
 class TUserInterface;
 
+/// The List of players under a module information structure's first Entry.
+inline constexpr const char* PlayerListLabel = "Mod_PlayerList";
+/// The player's community name in an Entry of that List (the game's own spelling).
+inline constexpr const char* PlayerNameLabel = "Mod_CommntyName";
+
 /// Who a character Entry is: the player's community name and the character's first and last
 /// names, as the Entry's own Elements hold them (empty where missing; the last of a label wins).
 struct TPlayerNames {

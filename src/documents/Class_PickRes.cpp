@@ -32,7 +32,7 @@ bool IsItpTypeText(const std::string& typeText) {
 
 bool TPickRes::SelectPressed(TUserInterface* ui) {
     if (Row < 0 || Row >= static_cast<int>(Rows.size())) return false;
-    if (IsItpTypeText(Rows[Row].Type)) return true;
+    if (IsItpTypeText(Rows[static_cast<std::size_t>(Row)].Type)) return true;
     if (!ui) return false;
     return ui->MessageDlg(NotItpLoadQuestion, TMsgDlgType::Confirmation, mbYes | mbNo) ==
            TModalResult::Yes;

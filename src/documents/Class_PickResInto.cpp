@@ -11,14 +11,14 @@ TPickResInto::TPickResInto() : Types(ResTypeExtensions()) {
 
 std::string TPickResInto::TypeText() const {
     if (TypeIndex < 0 || TypeIndex >= static_cast<int>(Types.size())) return {};
-    return Types[TypeIndex];
+    return Types[static_cast<std::size_t>(TypeIndex)];
 }
 
 void TPickResInto::SelectType(const std::string& text) {
     TypeIndex = -1;
-    for (int i = 0; i < static_cast<int>(Types.size()); ++i)
+    for (std::size_t i = 0; i < Types.size(); ++i)
         if (SameText(Types[i], text)) {
-            TypeIndex = i;
+            TypeIndex = static_cast<int>(i);
             return;
         }
 }
@@ -42,9 +42,9 @@ void TPickResInto::Preselect(bool oldFile, const std::string& resName,
     }
     ReplaceEnabled = true;
     GridEnabled = true;
-    for (int i = 0; i < static_cast<int>(Rows.size()); ++i)
+    for (std::size_t i = 0; i < Rows.size(); ++i)
         if (Rows[i].Name == resName && SameText(Rows[i].Type, resTypeText)) {
-            Row = i;
+            Row = static_cast<int>(i);
             NewChecked = false;
             Focus = TFocus::Grid;
             return;
@@ -87,7 +87,7 @@ bool TPickResInto::OKPressed(TUserInterface* ui) {
         return ConfirmType(ui, TypeText());
     }
     if (Row < 0 || Row >= static_cast<int>(Rows.size())) return false;
-    return ConfirmType(ui, Rows[Row].Type);
+    return ConfirmType(ui, Rows[static_cast<std::size_t>(Row)].Type);
 }
 
 } // namespace vesk

@@ -15,8 +15,8 @@
 // the resource data in key order and without gaps.
 #pragma once
 
-#include "structures/Class_NwnData.h"
 #include "structures/Header_Files.h"
+#include "structures/Header_NwnData.h"
 
 #include <cstdint>
 #include <string>
@@ -44,10 +44,10 @@ constexpr const char* PackageVersion = "V1.0";
 
 /// Reads and checks the header and both lists: 6 for a version other than "V1.0", 7 for
 /// negative counts or a block or resource outside the stream, 4 when sound.
-TResult ReadPackageIndex(TMemoryStream& stream, TPackageIndex& index);
+[[nodiscard]] TResult ReadPackageIndex(TMemoryStream& stream, TPackageIndex& index);
 /// The same for a package file, of which only the header and the two lists are read; the
 /// resources are not looked at (ReadResource checks the one it reads).
-TResult ReadPackageIndex(const TFileReader& file, TPackageIndex& index);
+[[nodiscard]] TResult ReadPackageIndex(const TFileReader& file, TPackageIndex& index);
 
 /// DetectFileKind of a file from its first 160 bytes (and its size).
 TFileKind DetectFileKindOf(const TFileReader& file);
@@ -57,13 +57,5 @@ TMemoryStream ReadResource(const TFileReader& file, const TPackageKey& key);
 
 /// The key list's name of a resource as the pickers show it (trimmed).
 std::string KeyDisplayName(const TPackageKey& key);
-
-/// SaveIntoPackage with its outcome: 4 written, 3 the user cancelled the target resource
-/// dialog, 6 the existing file is no V1.0 package, 7 it is a corrupt package. Nothing is
-/// written unless the result is 4; file system errors raise EStreamError, leaving the old
-/// file whole.
-TResult SaveIntoPackageResult(TNwnData& data, const std::string& fileName, std::string resName,
-                              std::int32_t resType, TBicEntry* topEntry = nullptr,
-                              const std::string& signature = {}, const std::string& version = {});
 
 } // namespace vesk

@@ -2,6 +2,8 @@
 // the template tags. Kept in one place so that they change together.
 #pragma once
 
+#include "structures/Header_NwnData.h"
+
 #include <string>
 
 namespace vesk {
@@ -18,5 +20,8 @@ std::string HelpForumSentence();
 /// The message for a failed load or save: the result's text, two line breaks and the help
 /// sentence.
 std::string ResultMessage(int resultCode);
+inline std::string ResultMessage(TResult result) {
+    return ResultMessage(static_cast<int>(result));
+}
 
 } // namespace vesk

@@ -1,6 +1,6 @@
 // TNwnData: one ITP structure (the in-memory form of one GFF file) with its loader, writer,
-// element paths, editing operations and XML dump; the package side (loading from files and
-// packages, the save targets) is implemented under documents/.
+// element paths, editing operations and XML dump. It knows GFF bytes only: files, packages
+// and dialogs are the business of documents/ (TNwnPackageData).
 #pragma once
 
 #include "structures/Header_NwnClasses.h"
@@ -14,9 +14,6 @@
 #include <vector>
 
 namespace vesk {
-
-class TUserInterface; // documents/TUserInterface.h: the dialogs the flows ask
-class TFileReader;    // structures/Header_Files.h
 
 class TNwnData {
 public:
@@ -40,8 +37,6 @@ public:
     TBicListList Lists{this};
     std::string LogFileName;
     std::uint8_t LogLevel = 0;
-    /// The dialogs of the package side (resource pickers); none answers as a cancel.
-    TUserInterface* UI = nullptr;
 
     /// The one Element answered by lookups that find nothing; never changed.
     TBicElement* NullElement() { return &FNullElement; }
@@ -50,7 +45,7 @@ public:
 
     // ---- Loader and load log ----
     /// Reads the GFF bytes of the whole stream into the tables (callers clear first).
-    TResult LoadStructure(TMemoryStream* stream);
+    [[nodiscard]] TResult LoadStructure(TMemoryStream* stream);
     /// Reads one Element's value at the stream position; the caller owns the result.
     std::unique_ptr<TBicVariant> ReadValue(TMemoryStream& stream, std::uint8_t type,
                                            std::int32_t varDataOffset);
@@ -116,30 +111,6 @@ public:
     /// The dump as bytes (what SaveXml stores).
     std::string XmlText(TBicEntry* topEntry = nullptr, const std::string& signature = {},
                         const std::string& version = {});
-
-    // ---- Package side (documents/) ----
-    TResult LoadFromFile(const std::string& fileName);
-    TResult LoadFromStream(TMemoryStream& stream);
-    TResult LoadFromPackage(TMemoryStream& stream);
-    /// LoadFromPackage of a package file, read at its header, its lists and the chosen
-    /// resource only.
-    TResult LoadFromPackageFile(const TFileReader& file);
-    void SaveToStream(TMemoryStream* stream, TBicEntry* topEntry = nullptr,
-                      const std::string& signature = {}, const std::string& version = {});
-    void SaveToItpFile(const std::string& fileName, TBicEntry* topEntry = nullptr,
-                       const std::string& signature = {}, const std::string& version = {});
-    void SaveDocument(const std::string& fileName, TBicEntry* topEntry = nullptr,
-                      const std::string& signature = {}, const std::string& version = {});
-    void SaveIntoPackage(const std::string& fileName, std::string resName, std::int32_t resType,
-                         TBicEntry* topEntry = nullptr, const std::string& signature = {},
-                         const std::string& version = {});
-    /// Saves TopEntry (none: the first Entry) into a List of another file, asking the user
-    /// for the List or the Entry to replace.
-    void SaveIntoList(const std::string& fileName, TBicEntry* topEntry = nullptr,
-                      const std::string& signature = {}, const std::string& version = {});
-    static void WritePackageHeader(TMemoryStream& stream, const std::string& typeAndVersion,
-                                   std::int32_t descriptionStrRef, const std::string& description);
-    void NewStructure(const std::string& signature, const std::string& version);
 
     // ---- Holding area (objects taken out of a table, freed at Clear) ----
     /// Keeps an Element alive until Clear or destruction.

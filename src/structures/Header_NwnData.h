@@ -47,8 +47,9 @@ inline bool IsInlineType(int t) {
 std::string TypeName(int code);
 
 // ---- Result codes of loading and saving ----------------------------------------------
-using TResult = std::uint8_t;
-enum : TResult {
+/// What a load or save answers. Scoped, so that a code is never taken for a count or a byte;
+/// the values are those of the load log and the messages.
+enum class TResult : std::uint8_t {
     ResultUnknownError = 0,
     ResultUnspecifiedError = 1,
     ResultGeneralError = 2,
@@ -65,9 +66,13 @@ enum : TResult {
     ResultBadFieldIndex = 13,
     ResultNoPlayerFound = 14,
 };
+using enum TResult;
 
 /// Message text of a result code; "Unspecified error." for unknown codes.
 std::string ResultText(int code);
+inline std::string ResultText(TResult code) {
+    return ResultText(static_cast<int>(code));
+}
 
 // ---- Resource types -------------------------------------------------------------------
 /// Upper-case extension of a resource type code; "???" when not in the table.

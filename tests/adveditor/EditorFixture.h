@@ -3,8 +3,8 @@
 // editor's own command is read back as an XML dump to compare with the original's.
 #pragma once
 
+#include "documents/Class_NwnPackageData.h"
 #include "documents/ScriptedUI.h"
-#include "structures/Class_NwnData.h"
 #include "ui/adveditor/Form_AdvEdit.h"
 
 #include <QApplication>
@@ -29,7 +29,7 @@ inline bool HaveSample(const char* name) {
 
 /// The XML dump of a file as it loads.
 inline std::string DumpOf(const QString& file) {
-    TNwnData data;
+    TNwnPackageData data;
     if (data.LoadFromFile(file.toStdString()) != ResultSucceeded) return {};
     return data.XmlText();
 }

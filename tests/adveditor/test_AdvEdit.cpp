@@ -183,7 +183,7 @@ void TestAdvEdit::InsertAndDeleteByNodeKind() {
     const std::string original = DumpOf(run.File);
 
     // Expected: the same edits through the structure's own operations.
-    TNwnData expected;
+    TNwnPackageData expected;
     QCOMPARE(expected.LoadFromFile(run.File.toStdString()), ResultSucceeded);
     TBicEntry* root = expected.RootEntry();
 
@@ -281,7 +281,7 @@ void TestAdvEdit::InsertAndDeleteByNodeKind() {
 
     TMemoryStream stream;
     expected.SaveToStream(&stream);
-    TNwnData reloaded;
+    TNwnPackageData reloaded;
     QCOMPARE(reloaded.LoadFromStream(stream), ResultSucceeded);
     const std::string saved = run.SaveAndDump();
     QVERIFY(saved != original);
@@ -321,7 +321,7 @@ void TestAdvEdit::DeletingOnlyElementOfListEntryRemovesItsNode() {
     QVERIFY(run.TypeIntoCell(QStringLiteral("Extra")));
     const std::string saved = run.SaveAndDump();
     QVERIFY(QString::fromStdString(saved).contains(QStringLiteral("name=\"Extra\"")));
-    TNwnData back;
+    TNwnPackageData back;
     QCOMPARE(back.LoadFromFile(run.Dir.filePath(QStringLiteral("saved.bin")).toStdString()),
              ResultSucceeded);
     QCOMPARE(back.FindElement("SkillList")->Value.List->Count(), count - 1);
@@ -403,12 +403,12 @@ void TestAdvEdit::DeleteAndInsertOnElementKinds() {
     QCOMPARE(run.Form->SelectedNode(), run.Top());
     QVERIFY(run.Top()->Modified);
 
-    TNwnData expected;
+    TNwnPackageData expected;
     QCOMPARE(expected.LoadFromFile(run.File.toStdString()), ResultSucceeded);
     expected.DeleteElement(expected.FindElement(label.toStdString()), true, true);
     TMemoryStream stream;
     expected.SaveToStream(&stream);
-    TNwnData reloaded;
+    TNwnPackageData reloaded;
     QCOMPARE(reloaded.LoadFromStream(stream), ResultSucceeded);
     const std::string saved = run.SaveAndDump();
     QVERIFY(saved != original);
@@ -417,7 +417,7 @@ void TestAdvEdit::DeleteAndInsertOnElementKinds() {
 
 void TestAdvEdit::ExpandingLongListMakesRecordsForDrawnRowsOnly() {
     // 5,000 Entries under one List, built here.
-    TNwnData data;
+    TNwnPackageData data;
     data.NewStructure("GFF ", "V3.2");
     TBicElement t;
     t.Type = TypeLIST;
@@ -569,7 +569,7 @@ void TestAdvEdit::TypeChangesKeepPlaceAndValue() {
     QVERIFY(!run.Model().hasChildren(run.Model().IndexOf(str)));
     QVERIFY(run.Form->actNewElement->isEnabled());
 
-    TNwnData back;
+    TNwnPackageData back;
     run.SaveAndDump();
     QCOMPARE(back.LoadFromFile(run.Dir.filePath(QStringLiteral("saved.bin")).toStdString()),
              ResultSucceeded);
@@ -581,7 +581,7 @@ void TestAdvEdit::TypeChangesKeepPlaceAndValue() {
     QCOMPARE(back.FindElement("Str")->Type, TypeCAPREF);
     QCOMPARE(back.FindElement("Str")->Value.Struct->ElementCount(), 0);
     // The Entries of the old List are gone from the file, not just from the tree.
-    TNwnData orig;
+    TNwnPackageData orig;
     QCOMPARE(orig.LoadFromFile(run.File.toStdString()), ResultSucceeded);
     auto below = [](auto& self, const TBicEntry* e) -> int {
         int n = 1;
@@ -733,7 +733,7 @@ void TestAdvEdit::StrRefStringsNewDeleteNavigate() {
     QCOMPARE(changed.size(), std::size_t(1));
     QVERIFY(changed[0].find("name=\"FirstName\" type=\"STRREF\" value=\"Daeris (fr)\"") !=
             std::string::npos);
-    TNwnData back;
+    TNwnPackageData back;
     QCOMPARE(back.LoadFromFile(run.Dir.filePath(QStringLiteral("saved.bin")).toStdString()),
              ResultSucceeded);
     const TBicStrRef& ref = back.FindElement("FirstName")->Value.StrRef();
@@ -884,7 +884,7 @@ void TestAdvEdit::ClearListAndCopyPaste() {
     f.meSTRING->setPlainText(QStringLiteral("Helm"));
     QCOMPARE(pastedB->Element->Value.ToText(), std::string("Tyr"));
 
-    TNwnData back;
+    TNwnPackageData back;
     run.SaveAndDump();
     QCOMPARE(back.LoadFromFile(run.Dir.filePath(QStringLiteral("saved.bin")).toStdString()),
              ResultSucceeded);
@@ -913,7 +913,7 @@ void TestAdvEdit::ExportListImportElsewhere() {
     QVERIFY(QFile::exists(exported));
     QVERIFY(f.windowTitle().contains(QStringLiteral("items.gff")));
 
-    TNwnData file;
+    TNwnPackageData file;
     QCOMPARE(file.LoadFromFile(exported.toStdString()), ResultSucceeded);
     QCOMPARE(file.RootEntry()->Code, 0xFFFFFFFFu);
     QCOMPARE(file.RootEntry()->ElementCount(), 1);
@@ -926,7 +926,7 @@ void TestAdvEdit::ExportListImportElsewhere() {
     const QString entryFile = run.Dir.filePath(QStringLiteral("item.uti"));
     run.UI.SaveAnswers.push_back(TScriptedUI::TFileChoice{entryFile.toStdString(), 1});
     run.Key(Qt::Key_E, Qt::ControlModifier);
-    TNwnData item;
+    TNwnPackageData item;
     QCOMPARE(item.LoadFromFile(entryFile.toStdString()), ResultSucceeded);
     QCOMPARE(item.RootEntry()->ElementCount(),
              items->Element->Value.List->EntryAt(1)->ElementCount());
@@ -948,7 +948,7 @@ void TestAdvEdit::ExportListImportElsewhere() {
     QCOMPARE(f.SelectedNode(), last);
     QVERIFY(last->Modified && target->Modified);
 
-    TNwnData back;
+    TNwnPackageData back;
     run.SaveAndDump();
     QCOMPARE(back.LoadFromFile(run.Dir.filePath(QStringLiteral("saved.bin")).toStdString()),
              ResultSucceeded);
@@ -996,7 +996,7 @@ void TestAdvEdit::ImportListQuestionsAndImportEntry() {
     TAENodeRec* classes = run.Child(run.Top(), QStringLiteral("ClassList"));
     f.VT->expand(run.Model().IndexOf(classes));
     run.Select(run.Model().Child(classes, 0));
-    TNwnData only;
+    TNwnPackageData only;
     only.NewStructure("GFF ", "V3.2");
     {
         TBicElement t;
@@ -1035,7 +1035,7 @@ void TestAdvEdit::ImportListQuestionsAndImportEntry() {
     QCOMPARE(run.UI.Texts().back(), std::string(NoImportListMessage));
 
     // Import Entry: a root Entry of three Elements into a List of two Entries.
-    TNwnData three;
+    TNwnPackageData three;
     three.NewStructure("GFF ", "V3.2");
     for (const char* label : {"One", "Two", "Three"}) {
         TBicElement t;
@@ -1057,7 +1057,7 @@ void TestAdvEdit::ImportListQuestionsAndImportEntry() {
     QCOMPARE(run.Model().ChildCount(added), 3);
     QCOMPARE(NodeText(*run.Model().Child(added, 2), 0), QStringLiteral("Three"));
 
-    TNwnData back;
+    TNwnPackageData back;
     run.SaveAndDump();
     QCOMPARE(back.LoadFromFile(run.Dir.filePath(QStringLiteral("saved.bin")).toStdString()),
              ResultSucceeded);

@@ -1,6 +1,7 @@
 // Small characters built in code for the rules and accessor tests, and the sample files.
 #pragma once
 
+#include "ResultPrinter.h"
 #include "character/Class_VeskLists.h"
 #include "structures/Class_NwnData.h"
 #include "structures/Header_NwnDataHL.h"

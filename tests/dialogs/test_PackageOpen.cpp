@@ -1,7 +1,7 @@
 // The core's package open running through the real resource picker: the seam, the dialog and
 // the loader together, on a module package the game's Toolset wrote.
 
-#include "structures/Class_NwnData.h"
+#include "documents/Class_NwnPackageData.h"
 #include "ui/dialogs/Form_PickRes.h"
 #include "ui/dialogs/QtUserInterface.h"
 
@@ -40,7 +40,7 @@ private slots:
         const QString path = VESK_SAMPLES_DIR "/rollnw_test_module.mod";
         if (!QFile::exists(path)) QSKIP("the sample files are not there");
         TQtUserInterface ui;
-        TNwnData data;
+        TNwnPackageData data;
         data.UI = &ui;
         QString chosenName;
         WhenModal([&](QWidget* w) {

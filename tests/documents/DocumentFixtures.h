@@ -3,7 +3,10 @@
 // at will (data out of key order, gaps, other versions, broken lists) and a tree comparison.
 #pragma once
 
-#include "structures/Class_NwnData.h"
+#include "LittleEndian.h"
+#include "PlayerList.h"
+#include "ResultPrinter.h"
+#include "documents/Class_NwnPackageData.h"
 #include "structures/Header_NwnDataHL.h"
 
 #include <gtest/gtest.h>
@@ -18,8 +21,6 @@
 #include <vector>
 
 namespace vesk::test {
-
-using TBytes = std::vector<std::uint8_t>;
 
 /// A fresh folder below the system's temporary folder, removed with the object.
 class TScratchDir {
@@ -59,13 +60,6 @@ inline void WriteBytes(const std::string& fileName, const TBytes& bytes) {
               static_cast<std::streamsize>(bytes.size()));
 }
 
-inline std::int32_t Int32At(const TBytes& b, std::size_t pos) {
-    if (pos + 4 > b.size()) return -1;
-    return static_cast<std::int32_t>(std::uint32_t(b[pos]) | std::uint32_t(b[pos + 1]) << 8 |
-                                     std::uint32_t(b[pos + 2]) << 16 |
-                                     std::uint32_t(b[pos + 3]) << 24);
-}
-
 inline std::string TextAt(const TBytes& b, std::size_t pos, std::size_t n) {
     if (pos + n > b.size()) return {};
     return std::string(b.begin() + static_cast<std::ptrdiff_t>(pos),
@@ -73,14 +67,14 @@ inline std::string TextAt(const TBytes& b, std::size_t pos, std::size_t n) {
 }
 
 /// The GFF bytes of a structure.
-inline TBytes GffBytes(TNwnData& data) {
+inline TBytes GffBytes(TNwnPackageData& data) {
     TMemoryStream s;
     data.SaveToStream(&s);
     return TBytes(s.View().begin(), s.View().end());
 }
 
 /// A small character: FirstName, LastName, Tag and a level-free class list.
-inline void MakeCharacter(TNwnData& d, const std::string& first, const std::string& last) {
+inline void MakeCharacter(TNwnPackageData& d, const std::string& first, const std::string& last) {
     d.NewStructure("BIC ", "V3.2");
     SetElementText(d, "FirstName", first);
     SetElementText(d, "LastName", last);
@@ -89,30 +83,6 @@ inline void MakeCharacter(TNwnData& d, const std::string& first, const std::stri
     AddListElement(d, "ClassList");
     SetElementInt(d, "ClassList:Class", 10, false, TypeINT32);
     SetElementInt(d, "ClassList:ClassLevel[0]", 3, false, TypeINT16);
-}
-
-/// One player of a player list: the three name texts (an empty text leaves the Element out).
-struct TPlayer {
-    std::string Player, First, Last;
-};
-
-/// A module information structure ("IFO ") with a Mod_PlayerList of the given players.
-inline void MakeModuleInfo(TNwnData& d, const std::vector<TPlayer>& players) {
-    d.NewStructure("IFO ", "V3.2");
-    SetElementText(d, "Mod_Name", "Test module");
-    AddListElement(d, "Mod_PlayerList");
-    TBicList* list = d.FindElement("Mod_PlayerList")->Value.List;
-    for (const TPlayer& p : players) {
-        TBicEntry templ;
-        templ.ParentList = list;
-        d.AddEntry(&templ);
-        const std::string n = std::to_string(list->Count() - 1);
-        SetElementInt(d, "Mod_PlayerList:Age[" + n + "]", 20, false, TypeINT32);
-        if (!p.Player.empty())
-            SetElementText(d, "Mod_PlayerList:Mod_CommntyName[" + n + "]", p.Player);
-        if (!p.First.empty()) SetElementText(d, "Mod_PlayerList:FirstName[" + n + "]", p.First);
-        if (!p.Last.empty()) SetElementText(d, "Mod_PlayerList:LastName[" + n + "]", p.Last);
-    }
 }
 
 /// One resource of a raw package.

@@ -3,6 +3,7 @@
 // as cancelled. Reusable by every test folder that drives an open or save flow.
 #pragma once
 
+#include "ResultPrinter.h"
 #include "documents/Class_EditHeader.h"
 #include "documents/Class_PickList.h"
 #include "documents/Class_PickPC.h"

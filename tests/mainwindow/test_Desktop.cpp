@@ -1,6 +1,7 @@
 // The main window on the desktop: files named on the command line, dropped on the window or
 // chosen under "Open &Recent", the unsaved-changes question on close and open, the caption
 // mark, the backup limit in Options and the load log in the state folder.
+#include "PlayerList.h"
 #include "TestFolders.h"
 #include "character/Class_NwnPC.h"
 #include "documents/Header_Settings.h"
@@ -25,7 +26,7 @@ std::string Bytes(const QString& name) {
 
 /// A small character file.
 QString WriteCharacter(const QString& file, const std::string& first) {
-    TNwnData d;
+    TNwnPackageData d;
     d.NewStructure("BIC ", "V3.2");
     SetElementText(d, "FirstName", first);
     SetElementText(d, "LastName", "Smith");
@@ -36,21 +37,8 @@ QString WriteCharacter(const QString& file, const std::string& first) {
 
 /// A module information file whose player list holds Ann Smith and Bob Jones.
 QString WriteModule(const QString& file) {
-    TNwnData d;
-    d.NewStructure("IFO ", "V3.2");
-    SetElementText(d, "Mod_Name", "Test module");
-    AddListElement(d, "Mod_PlayerList");
-    TBicList* list = d.FindElement("Mod_PlayerList")->Value.List;
-    const char* const players[2][3] = {{"Pat", "Ann", "Smith"}, {"Sam", "Bob", "Jones"}};
-    for (const auto& p : players) {
-        TBicEntry templ;
-        templ.ParentList = list;
-        d.AddEntry(&templ);
-        const std::string n = std::to_string(list->Count() - 1);
-        SetElementText(d, "Mod_PlayerList:Mod_CommntyName[" + n + "]", p[0]);
-        SetElementText(d, "Mod_PlayerList:FirstName[" + n + "]", p[1]);
-        SetElementText(d, "Mod_PlayerList:LastName[" + n + "]", p[2]);
-    }
+    TNwnPackageData d;
+    MakeModuleInfo(d, {{"Pat", "Ann", "Smith"}, {"Sam", "Bob", "Jones"}});
     d.SaveToItpFile(Bytes(file));
     return file;
 }
@@ -290,7 +278,7 @@ void TestDesktop::UnsavedQuestion() {
     QCOMPARE(run.UI.Asked[0].Buttons, unsigned(mbYes | mbNo | mbCancel));
     QCOMPARE(run.UI.Count("SaveFileDialog"), reply == TModalResult::Yes ? 1 : 0);
     if (reply == TModalResult::Yes) {
-        TNwnData back;
+        TNwnPackageData back;
         QCOMPARE(back.LoadFromFile(Bytes(saved)), ResultSucceeded);
         QCOMPARE(GetElementText(back, "FirstName"), std::string("Edited"));
     }

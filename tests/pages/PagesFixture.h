@@ -6,8 +6,8 @@
 #include "TestFolders.h"
 #include "character/Class_NwnPC.h"
 #include "character/Class_VeskLists.h"
+#include "documents/Class_NwnPackageData.h"
 #include "documents/ScriptedUI.h"
-#include "structures/Class_NwnData.h"
 #include "structures/Header_NwnDataHL.h"
 #include "ui/main/Form_Main.h"
 
@@ -61,7 +61,7 @@ struct TSheet {
         field->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), field);
     }
-    TNwnData& Data() { return Form->PC->Data(); }
+    TNwnPackageData& Data() { return Form->PC->Data(); }
     const TVeskLists& Lists() { return *Form->Lists; }
     /// Switches to page 1-7 as its button does.
     void Show(int page) { Form->OnClick_Button(page); }
@@ -99,7 +99,7 @@ inline void Choose(QComboBox* combo, int index) {
 
 /// The XML dump without what moves when anything is added or removed (object numbers and
 /// block offsets), one line per Element.
-inline std::vector<std::string> DumpLines(TNwnData& data) {
+inline std::vector<std::string> DumpLines(TNwnPackageData& data) {
     static const std::regex index(R"( index="\d+")");
     static const std::regex offset(R"re((type="(LIST|CAPREF)") value="-?\d+")re");
     const std::string text = data.XmlText();
@@ -148,8 +148,8 @@ inline std::vector<std::string> DumpDifference(const std::vector<std::string>& a
 }
 
 /// A structure loaded from a file on its own (no dialogs).
-inline std::unique_ptr<TNwnData> LoadFile(const std::string& file) {
-    auto data = std::make_unique<TNwnData>();
+inline std::unique_ptr<TNwnPackageData> LoadFile(const std::string& file) {
+    auto data = std::make_unique<TNwnPackageData>();
     data->LogLevel = 0;
     if (data->LoadFromFile(file) != ResultSucceeded) return nullptr;
     return data;

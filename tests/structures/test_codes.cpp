@@ -30,6 +30,17 @@ TEST(Codes, ResultTexts) {
     EXPECT_EQ(ResultText(200), "Unspecified error.");
 }
 
+TEST(Codes, ResultsKeepTheirValuesAndPrintByName) {
+    EXPECT_EQ(static_cast<int>(ResultSucceeded), 4);
+    EXPECT_EQ(static_cast<int>(ResultNoPlayerFound), 14);
+    EXPECT_EQ(ResultText(ResultBadOffset), ResultText(8));
+    // What a failing comparison of two results shows.
+    EXPECT_EQ(::testing::PrintToString(ResultBadOffset), "ResultBadOffset");
+    EXPECT_EQ(::testing::PrintToString(ResultUnknownError), "ResultUnknownError");
+    EXPECT_EQ(::testing::PrintToString(ResultNoPlayerFound), "ResultNoPlayerFound");
+    EXPECT_EQ(::testing::PrintToString(static_cast<TResult>(15)), "TResult(15)");
+}
+
 TEST(Codes, ResourceTypesAgreeBothWays) {
     EXPECT_EQ(ExtToResType("  bic "), 2015);
     EXPECT_EQ(ExtToResType("bmu"), 8);
@@ -108,8 +119,8 @@ TEST(FileKinds, SignaturesDecideRegardlessOfCaseAndBlanks) {
 TEST(FileKinds, UnknownSignaturesByLayoutOrPackageHeader) {
     // Layout: list offset + list size equals the size.
     auto ifo = Image("IFO ", "V3.2", 100);
-    PatchWord(ifo, 48, 90);
-    PatchWord(ifo, 52, 10);
+    PatchWord(ifo, GffHeader::ListOffset, 90);
+    PatchWord(ifo, GffHeader::ListSize, 10);
     EXPECT_EQ(Kind(ifo), KindItp);
     auto longer = ifo;
     longer.push_back(0);

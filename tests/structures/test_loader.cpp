@@ -17,7 +17,7 @@ namespace {
 std::vector<std::uint8_t> LE(std::initializer_list<std::uint32_t> words) {
     std::vector<std::uint8_t> b;
     for (auto w : words)
-        TGff::Put(b, w);
+        PutWord(b, w);
     return b;
 }
 
@@ -131,8 +131,9 @@ TEST(Loader, ValueEdgeCases) {
     TGff g;
     g.Entry({g.Field(TypeDATREF, "B", 0)});
     auto bytes = g.Bytes();
-    const std::uint32_t dataOffset = WordAt(bytes, 32);
-    PatchWord(bytes, 68 + 8, static_cast<std::uint32_t>(bytes.size()) - dataOffset);
+    const std::uint32_t dataOffset = WordAt(bytes, GffHeader::VarDataOffset);
+    PatchWord(bytes, GffHeader::Size + GffEntry::Size + GffElement::Data,
+              static_cast<std::uint32_t>(bytes.size()) - dataOffset);
     for (int i = 0; i < 4; ++i)
         bytes.push_back(0);
     TNwnData data;
@@ -202,33 +203,52 @@ TEST(Loader, FailureCodes) {
     };
     // Offsets in the image EveryType() lays out.
     const auto bytes0 = good.Bytes();
-    const std::uint32_t elementOffset = WordAt(bytes0, 16);
-    const std::uint32_t listOffset = WordAt(bytes0, 48);
-    const std::uint32_t mmOffset = WordAt(bytes0, 40);
+    const std::uint32_t elementOffset = WordAt(bytes0, GffHeader::ElementOffset);
+    const std::uint32_t listOffset = WordAt(bytes0, GffHeader::ListOffset);
+    const std::uint32_t mmOffset = WordAt(bytes0, GffHeader::MultiMapOffset);
     const TCase cases[] = {
-        {"labels outside", [](auto& b) { PatchWord(b, 28, 100000); }, ResultBadOffset},
-        {"negative entry offset", [](auto& b) { PatchWord(b, 8, 0xFFFFFFF0u); }, ResultBadOffset},
-        {"elements outside", [](auto& b) { PatchWord(b, 20, 5000); }, ResultBadOffset},
-        {"multimap outside", [](auto& b) { PatchWord(b, 44, 100000); }, ResultBadOffset},
-        {"list block outside", [](auto& b) { PatchWord(b, 52, 100000); }, ResultBadOffset},
-        {"type 16", [&](auto& b) { PatchWord(b, elementOffset, 16); }, ResultInvalidType},
-        {"value outside", [&](auto& b) { PatchWord(b, elementOffset + 12 * 10 + 8, 90000); },
+        {"labels outside", [](auto& b) { PatchWord(b, GffHeader::VarNameCount, 100000); },
+         ResultBadOffset},
+        {"negative entry offset",
+         [](auto& b) { PatchWord(b, GffHeader::EntryOffset, 0xFFFFFFF0u); }, ResultBadOffset},
+        {"elements outside", [](auto& b) { PatchWord(b, GffHeader::ElementCount, 5000); },
+         ResultBadOffset},
+        {"multimap outside", [](auto& b) { PatchWord(b, GffHeader::MultiMapSize, 100000); },
+         ResultBadOffset},
+        {"list block outside", [](auto& b) { PatchWord(b, GffHeader::ListSize, 100000); },
+         ResultBadOffset},
+        {"type 16", [&](auto& b) { PatchWord(b, elementOffset + GffElement::Type, 16); },
+         ResultInvalidType},
+        {"value outside",
+         [&](auto& b) {
+             PatchWord(b, elementOffset + GffElement::Size * 10 + GffElement::Data, 90000);
+         },
          ResultInvalidType},
         {"negative value offset",
-         [&](auto& b) { PatchWord(b, elementOffset + 12 * 6 + 8, 0xFFFFF000u); },
+         [&](auto& b) {
+             PatchWord(b, elementOffset + GffElement::Size * 6 + GffElement::Data, 0xFFFFF000u);
+         },
          ResultInvalidType},
-        {"capref outside", [&](auto& b) { PatchWord(b, elementOffset + 12 * 14 + 8, 4); },
+        {"capref outside",
+         [&](auto& b) {
+             PatchWord(b, elementOffset + GffElement::Size * 14 + GffElement::Data, 4);
+         },
          ResultBadStructRef},
         {"list entry outside", [&](auto& b) { PatchWord(b, listOffset + 4, 9); },
          ResultBadListEntry},
-        {"list offset outside", [&](auto& b) { PatchWord(b, elementOffset + 12 * 15 + 8, 12); },
+        {"list offset outside",
+         [&](auto& b) {
+             PatchWord(b, elementOffset + GffElement::Size * 15 + GffElement::Data, 12);
+         },
          ResultBadOffset},
         {"list count beyond block", [&](auto& b) { PatchWord(b, listOffset, 3); }, ResultBadOffset},
         {"multimap element outside", [&](auto& b) { PatchWord(b, mmOffset, 99); },
          ResultBadFieldIndex},
-        {"single element outside", [](auto& b) { PatchWord(b, 56 + 12 + 4, 99); },
+        {"single element outside",
+         [](auto& b) { PatchWord(b, GffHeader::Size + GffEntry::Size + GffEntry::Fields, 99); },
          ResultBadFieldIndex},
-        {"run outside multimap", [](auto& b) { PatchWord(b, 56 + 4, 1000); }, ResultBadOffset},
+        {"run outside multimap",
+         [](auto& b) { PatchWord(b, GffHeader::Size + GffEntry::Fields, 1000); }, ResultBadOffset},
     };
     for (const auto& c : cases) {
         auto b = bytes0;
@@ -241,7 +261,7 @@ TEST(Loader, FailureCodes) {
     EXPECT_EQ(none.LoadStructure(nullptr), ResultUnexpectedData);
 
     auto badLabel = bytes0;
-    PatchWord(badLabel, elementOffset + 4, 500);
+    PatchWord(badLabel, elementOffset + GffElement::Label, 500);
     TNwnData data;
     try {
         Load(data, badLabel);
@@ -378,12 +398,15 @@ TEST(LoadLog, ErrorsOnlyLevel) {
     failing.LogFileName = dir.File("fail.txt");
     failing.LogLevel = 1;
     auto b = EveryType().Bytes();
-    PatchWord(b, WordAt(b, 16), 20); // first Element's type
+    PatchWord(b, WordAt(b, GffHeader::ElementOffset) + GffElement::Type,
+              20); // first Element's type
     ASSERT_EQ(Load(failing, b), ResultInvalidType);
     const auto lines = LogLines(failing.LogFileName);
     ASSERT_EQ(lines.size(), 6u);
-    EXPECT_EQ(lines[5], "ERROR (offset " + std::to_string(WordAt(b, 16) + 4) +
-                            "): Invalid or unsupported Element type.");
+    EXPECT_EQ(lines[5],
+              "ERROR (offset " +
+                  std::to_string(WordAt(b, GffHeader::ElementOffset) + GffElement::Label) +
+                  "): Invalid or unsupported Element type.");
     SetVersionSource(nullptr);
 }
 
@@ -450,7 +473,7 @@ TEST(LoadLog, NoneWritesNothingAndAFailedMultimapRunNamesItsOffset) {
     data.LogFileName = dir.File("mm.txt");
     data.LogLevel = 3;
     auto b = EveryType().Bytes();
-    PatchWord(b, 56 + 12 * 2 + 4, 4000); // Entry 2's run
+    PatchWord(b, GffHeader::Size + GffEntry::Size * 2 + GffEntry::Fields, 4000); // Entry 2's run
     ASSERT_EQ(Load(data, b), ResultBadOffset);
     const auto lines = LogLines(data.LogFileName);
     EXPECT_EQ(lines.back(), "ERROR (mmap offset 64): " + ResultText(ResultBadOffset));

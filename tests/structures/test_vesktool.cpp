@@ -101,7 +101,7 @@ TEST(VeskTool, ErrorsAndUsage) {
     std::vector<std::uint8_t> bytes(60, 0);
     const char sig[] = "BIC V3.2";
     std::copy(sig, sig + 8, bytes.begin());
-    PatchWord(bytes, 8, 1000); // the Entry table lies outside the file
+    PatchWord(bytes, GffHeader::EntryOffset, 1000); // the Entry table lies outside the file
     SaveBytesToFile(broken, bytes);
     EXPECT_EQ(Tool("get " + Quoted(broken) + " X").Status, 1);
     EXPECT_EQ(Tool("info " + Quoted(broken)).Status, 1);

@@ -14,13 +14,13 @@ TEST(Writer, AnEmptyRootIs68Bytes) {
     const auto b = Write(data);
     ASSERT_EQ(b.size(), 68u);
     EXPECT_EQ(std::string(b.begin(), b.begin() + 8), "BIC V3.2");
-    EXPECT_EQ(WordAt(b, 8), 56u);
-    EXPECT_EQ(WordAt(b, 12), 1u);
-    for (int at = 16; at < 56; at += 8)
+    EXPECT_EQ(WordAt(b, GffHeader::EntryOffset), 56u);
+    EXPECT_EQ(WordAt(b, GffHeader::EntryCount), 1u);
+    for (std::size_t at = GffHeader::ElementOffset; at < GffHeader::Size; at += 8)
         EXPECT_EQ(WordAt(b, at), 68u) << at;
-    EXPECT_EQ(WordAt(b, 56), 0xFFFFFFFFu);
-    EXPECT_EQ(WordAt(b, 60), 0xFFFFFFFFu);
-    EXPECT_EQ(WordAt(b, 64), 0u);
+    EXPECT_EQ(WordAt(b, GffHeader::Size + GffEntry::Code), 0xFFFFFFFFu);
+    EXPECT_EQ(WordAt(b, GffHeader::Size + GffEntry::Fields), 0xFFFFFFFFu);
+    EXPECT_EQ(WordAt(b, GffHeader::Size + GffEntry::Count), 0u);
     EXPECT_EQ(data.Signature, "BIC ");
 }
 
@@ -37,35 +37,42 @@ TEST(Writer, NumbersAndBlocks) {
     const auto b = Write(data);
 
     // Header words: counts and offsets follow each block directly.
-    const std::uint32_t entryCount = WordAt(b, 12), elementCount = WordAt(b, 20);
+    const std::uint32_t entryCount = WordAt(b, GffHeader::EntryCount),
+                        elementCount = WordAt(b, GffHeader::ElementCount);
     EXPECT_EQ(entryCount, 3u);
     EXPECT_EQ(elementCount, 6u);
-    EXPECT_EQ(WordAt(b, 16), 56 + 12 * entryCount);
-    EXPECT_EQ(WordAt(b, 24), WordAt(b, 16) + 12 * elementCount);
-    EXPECT_EQ(WordAt(b, 28), 6u); // one label per Element
-    EXPECT_EQ(WordAt(b, 32), WordAt(b, 24) + 16 * 6);
-    EXPECT_EQ(WordAt(b, 36), 4u + 17u); // empty STRING + 16-character RESREF
-    EXPECT_EQ(WordAt(b, 40), WordAt(b, 32) + WordAt(b, 36));
-    EXPECT_EQ(WordAt(b, 44), 4u * 3 + 4u * 2); // runs of the root (3) and the item (2)
-    EXPECT_EQ(WordAt(b, 48), WordAt(b, 40) + WordAt(b, 44));
-    EXPECT_EQ(WordAt(b, 52), 8u);
-    EXPECT_EQ(b.size(), WordAt(b, 48) + 8u);
+    EXPECT_EQ(WordAt(b, GffHeader::ElementOffset), GffHeader::Size + GffEntry::Size * entryCount);
+    EXPECT_EQ(WordAt(b, GffHeader::VarNameOffset),
+              WordAt(b, GffHeader::ElementOffset) + GffElement::Size * elementCount);
+    EXPECT_EQ(WordAt(b, GffHeader::VarNameCount), 6u); // one label per Element
+    EXPECT_EQ(WordAt(b, GffHeader::VarDataOffset),
+              WordAt(b, GffHeader::VarNameOffset) + GffLabelSize * 6);
+    EXPECT_EQ(WordAt(b, GffHeader::VarDataSize), 4u + 17u); // empty STRING + 16-character RESREF
+    EXPECT_EQ(WordAt(b, GffHeader::MultiMapOffset),
+              WordAt(b, GffHeader::VarDataOffset) + WordAt(b, GffHeader::VarDataSize));
+    EXPECT_EQ(WordAt(b, GffHeader::MultiMapSize),
+              4u * 3 + 4u * 2); // runs of the root (3) and the item (2)
+    EXPECT_EQ(WordAt(b, GffHeader::ListOffset),
+              WordAt(b, GffHeader::MultiMapOffset) + WordAt(b, GffHeader::MultiMapSize));
+    EXPECT_EQ(WordAt(b, GffHeader::ListSize), 8u);
+    EXPECT_EQ(b.size(), WordAt(b, GffHeader::ListOffset) + 8u);
 
     // Writing order: root, the List Entry, the nested Entry; Elements likewise.
     EXPECT_EQ(root->Index, 0);
     EXPECT_EQ(item->Index, 1);
     EXPECT_EQ(nested->Index, 2);
-    EXPECT_EQ(WordAt(b, 56 + 12), 5u);     // item's code
-    EXPECT_EQ(WordAt(b, 56 + 24 + 4), 5u); // nested Entry's only Element is number 5
-    const std::uint32_t el = WordAt(b, 16);
+    EXPECT_EQ(WordAt(b, GffHeader::Size + GffEntry::Size + GffEntry::Code), 5u); // item's code
+    EXPECT_EQ(WordAt(b, GffHeader::Size + GffEntry::Size * 2 + GffEntry::Fields),
+              5u); // nested Entry's only Element is number 5
+    const std::uint32_t el = WordAt(b, GffHeader::ElementOffset);
     EXPECT_EQ(WordAt(b, el), TypeINT16);
-    EXPECT_EQ(WordAt(b, el + 8), 0xFFFFFFFEu); // INT16 -2 sign-extended
-    EXPECT_EQ(WordAt(b, el + 12 * 4), TypeCAPREF);
-    EXPECT_EQ(WordAt(b, el + 12 * 4 + 8), 2u);
-    const std::uint32_t lists = WordAt(b, 48);
+    EXPECT_EQ(WordAt(b, el + GffElement::Data), 0xFFFFFFFEu); // INT16 -2 sign-extended
+    EXPECT_EQ(WordAt(b, el + GffElement::Size * 4 + GffElement::Type), TypeCAPREF);
+    EXPECT_EQ(WordAt(b, el + GffElement::Size * 4 + GffElement::Data), 2u);
+    const std::uint32_t lists = WordAt(b, GffHeader::ListOffset);
     EXPECT_EQ(WordAt(b, lists), 1u);
     EXPECT_EQ(WordAt(b, lists + 4), 1u);
-    const std::uint32_t labels = WordAt(b, 24);
+    const std::uint32_t labels = WordAt(b, GffHeader::VarNameOffset);
     EXPECT_EQ(std::string(b.begin() + labels, b.begin() + labels + 5), "Small");
 
     // Read back: the same tree.
@@ -87,7 +94,7 @@ TEST(Writer, LabelsAreSharedInFirstUseOrder) {
     TNwnData data;
     ASSERT_EQ(Load(data, g.Bytes()), ResultSucceeded);
     const auto b = Write(data);
-    EXPECT_EQ(WordAt(b, 28), 3u) << "Tag, TwentyCharacterL, tag";
+    EXPECT_EQ(WordAt(b, GffHeader::VarNameCount), 3u) << "Tag, TwentyCharacterL, tag";
     TNwnData back;
     ASSERT_EQ(Load(back, b), ResultSucceeded);
     EXPECT_EQ(back.Labels, (std::vector<std::string>{"Tag", "TwentyCharacterL", "tag"}));
@@ -125,8 +132,8 @@ TEST(Writer, ElementsWithoutFileFormAreLeftOutWithCountsRight) {
     Add(data, root, "Loose", TypeCAPREF); // no nested Entry
     AddInt(data, root, "After", 2);
     const auto b = Write(data);
-    EXPECT_EQ(WordAt(b, 20), 2u);
-    EXPECT_EQ(WordAt(b, 64), 2u); // the root's count
+    EXPECT_EQ(WordAt(b, GffHeader::ElementCount), 2u);
+    EXPECT_EQ(WordAt(b, GffHeader::Size + GffEntry::Count), 2u); // the root's count
     TNwnData back;
     ASSERT_EQ(Load(back, b), ResultSucceeded);
     EXPECT_EQ(back.RootEntry()->ElementCount(), 2);

@@ -49,7 +49,7 @@ struct TWizardCharacter {
         if (!HaveSample(name)) return false;
         return PC.OpenCharacter(SamplePath(name));
     }
-    TNwnData& Data() { return PC.Data(); }
+    TNwnPackageData& Data() { return PC.Data(); }
     /// A file name in the test's own folder.
     std::string File(const char* name) const {
         return QDir(Folder.path()).filePath(QString::fromLatin1(name)).toStdString();
@@ -58,7 +58,7 @@ struct TWizardCharacter {
 
 /// The whole structure as the bytes the writer makes of it, to compare two states (the XML
 /// dump would differ in the block offsets of Lists not yet written).
-inline std::string Dump(TNwnData& data) {
+inline std::string Dump(TNwnPackageData& data) {
     const std::string signature = data.Signature, version = data.Version;
     TMemoryStream stream;
     data.WriteStructure(&stream);
@@ -68,7 +68,8 @@ inline std::string Dump(TNwnData& data) {
 }
 
 /// Values of one field in every Entry of a List, in order.
-inline std::vector<int> Column(TNwnData& d, const std::string& list, const std::string& field) {
+inline std::vector<int> Column(TNwnPackageData& d, const std::string& list,
+                               const std::string& field) {
     std::vector<int> out;
     const int n = GetListCount(d, list);
     for (int i = 0; i < n; ++i)
@@ -77,7 +78,7 @@ inline std::vector<int> Column(TNwnData& d, const std::string& list, const std::
 }
 
 /// Empty when the totals equal the sums of the level history; else what differs.
-inline std::string TotalsAgainstHistory(TNwnData& d) {
+inline std::string TotalsAgainstHistory(TNwnPackageData& d) {
     const int levels = LevelCount(d);
     int classLevels = 0;
     for (int level : Column(d, "ClassList", "ClassLevel"))
@@ -106,7 +107,7 @@ inline std::string TotalsAgainstHistory(TNwnData& d) {
 inline std::string SavedAndReloaded(TWizardCharacter& c, const char* name) {
     const std::string file = c.File(name);
     if (!c.PC.Document.SaveAs(false, nullptr, {}, {}, KindItp, file)) return "not saved";
-    TNwnData again;
+    TNwnPackageData again;
     again.LogLevel = 0;
     if (again.LoadFromFile(file) != ResultSucceeded) return "not loaded";
     return Dump(again);

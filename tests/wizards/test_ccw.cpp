@@ -40,7 +40,7 @@ QStringList Resources(const std::string& file) {
 }
 
 /// Loads resource Row of a package as a structure of its own.
-bool LoadResource(TNwnData& into, TScriptedUI& ui, const std::string& file, int row) {
+bool LoadResource(TNwnPackageData& into, TScriptedUI& ui, const std::string& file, int row) {
     ui.OnPickResource = ui.SelectResource(row);
     into.UI = &ui;
     into.LogLevel = 0;
@@ -142,7 +142,7 @@ void TestCCW::playerToBlueprintAndBack() {
     QCOMPARE(w.result(), int(QDialog::Accepted));
     QCOMPARE(proposed, std::string("testsorcpc")); // the picker proposes the ResRef
 
-    TNwnData& d = c.Data();
+    TNwnPackageData& d = c.Data();
     QCOMPARE(GetElementInt(d, "IsPC"), 0);
     QCOMPARE(GetElementInt(d, "PaletteID"), 2);
     QCOMPARE(GetElementText(d, "TemplateResRef"), std::string("testsorcpc"));
@@ -152,7 +152,7 @@ void TestCCW::playerToBlueprintAndBack() {
 
     // The export information, field by field.
     TScriptedUI reader;
-    TNwnData info;
+    TNwnPackageData info;
     QVERIFY(LoadResource(info, reader, package, 1));
     QCOMPARE(info.Signature, std::string("GFF "));
     QCOMPARE(GetElementText(info, "Mod_MinGameVer"), std::string("1.27"));
@@ -178,7 +178,7 @@ void TestCCW::playerToBlueprintAndBack() {
     again.jckNP_Copy->setChecked(false);
     again.jckNP_Delete->setChecked(true);
     again.jbtNext->click();
-    TNwnData& b = back.Data();
+    TNwnPackageData& b = back.Data();
     QCOMPARE(b.Signature, std::string("BIC "));
     QCOMPARE(GetElementInt(b, "IsPC"), 1);
     for (const char* gone : {"TemplateResRef", "Tag", "PaletteID"})
@@ -194,10 +194,10 @@ void TestCCW::cancelledResourcePickerWritesNoExportInfo() {
     const std::string fresh = c.File("fresh.erf");
     const std::string existing = c.File("existing.erf");
     {
-        TNwnData seed;
+        TNwnPackageData seed;
         seed.LogLevel = 0;
         QCOMPARE(seed.LoadFromFile(SamplePath(Sorcerer)), ResultSucceeded);
-        QCOMPARE(SaveIntoPackageResult(seed, existing, "seed", 2015), ResultSucceeded);
+        QCOMPARE(seed.SaveIntoPackage(existing, "seed", 2015), ResultSucceeded);
     }
     const QByteArray existingBytes = FileBytes(existing);
     for (const std::string& file : {fresh, existing}) {
@@ -226,7 +226,7 @@ void TestCCW::cancelledResourcePickerWritesNoExportInfo() {
 void TestCCW::blueprintToPlayerKeepsRanksAndFeats() {
     TWizardCharacter c;
     REQUIRE_SAMPLE(c, Wizard);
-    TNwnData& d = c.Data();
+    TNwnPackageData& d = c.Data();
     const std::vector<int> ranks = Column(d, "SkillList", "Rank");
     const std::vector<int> feats = Column(d, "FeatList", "Feat");
     const int maxHitPoints = GetElementInt(d, "MaxHitPoints");
@@ -247,7 +247,7 @@ void TestCCW::blueprintToPlayerKeepsRanksAndFeats() {
 void TestCCW::blueprintToPlayerWithoutHitPointRebuildKeepsTheMaximum() {
     TWizardCharacter c;
     REQUIRE_SAMPLE(c, Wizard);
-    TNwnData& d = c.Data();
+    TNwnPackageData& d = c.Data();
     const int maxHitPoints = GetElementInt(d, "MaxHitPoints");
     QVERIFY(maxHitPoints > 0);
     TfmCCW w(c.PC, &c.UI);
@@ -267,7 +267,7 @@ void TestCCW::expertPageWritesOnlyWhatItShould() {
     for (const TCase& test : {TCase{"boxes unchecked", false}, TCase{"boxes checked", true}}) {
         TWizardCharacter c;
         REQUIRE_SAMPLE(c, Chicken);
-        TNwnData& d = c.Data();
+        TNwnPackageData& d = c.Data();
         QVERIFY(DeleteElementByPath(d, "IsPC"));
         TfmCCW w(c.PC, &c.UI);
         Start(w, TfmCCW::ModeExpert);

@@ -20,7 +20,7 @@ const char* const Daeris = "rollnw_daeris1.bic";       // fighter (class 4), 1 l
     if (!(c).Open(name)) QSKIP("sample character not available")
 
 /// Gives the character a ClassList Entry of the class with one level of it.
-void AddClassWithLevel(TNwnData& d, int classId) {
+void AddClassWithLevel(TNwnPackageData& d, int classId) {
     SetElementInt(d, "ClassList:Class", classId, true, TypeINT32);
     SetElementInt(d, "ClassList:ClassLevel[_]", 0, true, TypeINT16);
     AddLevel(d, classId, false);
@@ -141,7 +141,7 @@ void TestCLW::addNewClass() {
     w.btNext->click();
     QCOMPARE(w.result(), int(QDialog::Accepted));
 
-    TNwnData& d = c.Data();
+    TNwnPackageData& d = c.Data();
     QCOMPARE(Column(d, "ClassList", "Class"), (std::vector<int>{9, 2}));
     QCOMPARE(Column(d, "ClassList", "ClassLevel"), (std::vector<int>{15, 1}));
     QCOMPARE(GetElementInt(d, "ClassList:Domain1[1]"), 0);
@@ -172,7 +172,7 @@ void TestCLW::addLevel() {
     w.btNext->click(); // Finish; the default answer declines running again
     QCOMPARE(w.result(), int(QDialog::Accepted));
 
-    TNwnData& d = c.Data();
+    TNwnPackageData& d = c.Data();
     QCOMPARE(Column(d, "ClassList", "ClassLevel"), (std::vector<int>{2}));
     QCOMPARE(Column(d, "LvlStatList", "LvlStatClass"), (std::vector<int>{4, 4}));
     QCOMPARE(GetElementInt(d, "LvlStatList:LvlStatHitDie[1]"), 9);
@@ -234,7 +234,7 @@ void TestCLW::removeLevel() {
     QCOMPARE(c.UI.Asked.at(0).Text, std::string(RemoveLevelQuestion));
     QCOMPARE(c.UI.Asked.at(1).Text, std::string(WizardAgainQuestion));
 
-    TNwnData& d = c.Data();
+    TNwnPackageData& d = c.Data();
     dice.erase(dice.begin() + 2);
     QCOMPARE(Column(d, "LvlStatList", "LvlStatHitDie"), dice);
     QCOMPARE(Column(d, "ClassList", "ClassLevel"), (std::vector<int>{14}));
@@ -259,7 +259,7 @@ void TestCLW::removeLevelDeclinedKeepsThePagesTotals() {
 void TestCLW::removeClassTakesItsLevelsHighestFirst() {
     TWizardCharacter c;
     REQUIRE_SAMPLE(c, Sorcerer);
-    TNwnData& d = c.Data();
+    TNwnPackageData& d = c.Data();
     // Levels 2, 5 and 6 (from 0) become fighter levels of a second class.
     for (int k : {2, 5, 6})
         UpdateElementInt(d, At("LvlStatList:LvlStatClass", k), 4);
@@ -316,7 +316,7 @@ void TestCLW::removeClassOfAFourthClass() {
 void TestCLW::editJournalCommitsTheCellBeingEdited() {
     TWizardCharacter c;
     REQUIRE_SAMPLE(c, Sorcerer);
-    TNwnData& d = c.Data();
+    TNwnPackageData& d = c.Data();
     const int ability = GetElementInt(d, "LvlStatList:LvlStatAbility[2]");
     TfmCLW w(c.PC, c.Lists, &c.UI);
     QVERIFY(w.FormShow());
@@ -374,7 +374,7 @@ void TestCLW::hitPointBoxLimitsItsNumber() {
 void TestCLW::journalText() {
     TWizardCharacter c;
     REQUIRE_SAMPLE(c, Sorcerer);
-    TNwnData& d = c.Data();
+    TNwnPackageData& d = c.Data();
 
     if (TBicElement* feats = d.FindElement("LvlStatList:FeatList[4]"); feats->IsValid())
         d.ClearList(feats->Value.List);
@@ -395,7 +395,7 @@ void TestCLW::journalText() {
 void TestCLW::failedFinishLeavesTheCharacterAsItWas() {
     TWizardCharacter c;
     REQUIRE_SAMPLE(c, Sorcerer);
-    TNwnData& d = c.Data();
+    TNwnPackageData& d = c.Data();
     // A damaged level: its FeatList is a number, so no feat can be stored in it.
     QVERIFY(DeleteElementByPath(d, "LvlStatList:FeatList[1]"));
     SetElementInt(d, "LvlStatList:FeatList[1]", 0, false, TypeUINT8);

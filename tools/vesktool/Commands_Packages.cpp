@@ -2,13 +2,13 @@
 // saved game's player list.
 #include "VeskTool.h"
 
+#include "documents/Class_NwnPackageData.h"
 #include "documents/Class_PickList.h"
 #include "documents/Class_PickPC.h"
 #include "documents/Class_PickRes.h"
 #include "documents/Class_PickResInto.h"
 #include "documents/Header_Packages.h"
 #include "documents/TUserInterface.h"
-#include "structures/Class_NwnData.h"
 
 #include <charconv>
 #include <cstdio>
@@ -153,10 +153,10 @@ int Insert(const std::vector<std::string>& args) {
     std::int32_t resType = ExtToResType(type);
     if (resType < 0) return Fail("unknown resource type " + type);
 
-    TNwnData& data = UntilExit<TNwnData>();
+    TNwnPackageData& data = UntilExit<TNwnPackageData>();
     TResult r = data.LoadFromFile(file);
     if (r != ResultSucceeded) return Fail(file + ": " + ResultText(r));
-    r = SaveIntoPackageResult(data, package, name, resType);
+    r = data.SaveIntoPackage(package, name, resType);
     if (r != ResultSucceeded) return Fail(package + ": " + ResultText(r));
     return 0;
 }
@@ -199,7 +199,7 @@ int Players(const std::vector<std::string>& args) {
             return Fail("no resource " + ui.Name + "." + ui.Type + " in " + file);
     }
 
-    TNwnData& data = UntilExit<TNwnData>();
+    TNwnPackageData& data = UntilExit<TNwnPackageData>();
     data.UI = &ui;
     TResult r = data.LoadFromFile(file);
     if (r != ResultSucceeded) return Fail(file + ": " + ResultText(r));

@@ -142,7 +142,7 @@ int Info(const std::vector<std::string>& args) {
             std::printf("  %-16s: %d\n", name, value);
         std::printf("Entries: %d\nElements: %d\nLists: %d\nLabels: %zu\n", data.Entries.Count(),
                     data.Elements.Count(), data.Lists.Count(), data.Labels.size());
-        std::printf("Result: %d %s\n", result, ResultText(result).c_str());
+        std::printf("Result: %d %s\n", static_cast<int>(result), ResultText(result).c_str());
     }
     if (level > 0 && FileExists(logFile)) {
         std::printf("\nLoad log (%s):\n", logFile.c_str());

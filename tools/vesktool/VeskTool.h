@@ -5,6 +5,17 @@
 #include <string>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define VESK_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VESK_LEAK_CHECKED 1
+#endif
+#endif
+#if VESK_LEAK_CHECKED
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace vesk::tool {
 
 /// One command: its name, a usage line for bad arguments, and the function that runs it
@@ -28,8 +39,13 @@ int Fail(const std::string& message); // prints to stderr, answers a non-zero st
 /// A new object that lives until the process ends. A command's large data (a structure of a
 /// million Elements, the index of a big package) is left to the system, which takes the
 /// memory back at once when the process ends, instead of being freed piece by piece.
+/// Under the leak checker it is marked as meant to outlive the run, with all it reaches.
 template <class T> T& UntilExit() {
-    return *new T();
+    T* object = new T();
+#if VESK_LEAK_CHECKED
+    __lsan_ignore_object(object);
+#endif
+    return *object;
 }
 
 } // namespace vesk::tool

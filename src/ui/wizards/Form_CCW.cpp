@@ -498,8 +498,8 @@ bool TfmCCW::FinishPCToNPC(std::string& reason) {
     // The export information names the resource that was written.
     TNwnFile exportInfo(UI);
     exportInfo.NewDocument(watch.ChosenName, KindGff);
-    if (SaveIntoPackageResult(exportInfo.Data, PC.Document.LastTarget, ExportInfoName, ResTypeGff,
-                              nullptr, "GFF ", "V3.2") != ResultSucceeded) {
+    if (exportInfo.Data.SaveIntoPackage(PC.Document.LastTarget, ExportInfoName, ResTypeGff, nullptr,
+                                        "GFF ", "V3.2") != ResultSucceeded) {
         reason = ExportInfoNotSavedMessage;
         return false;
     }

@@ -223,4 +223,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TTextTest)
-#include "TextTest.moc"
+#include "test_Text.moc"

@@ -198,13 +198,13 @@ bool AllExpanded(const TPickListNode* node) {
 } // namespace
 
 TEST(PickList, BuildsNodeTextsForPlayersAndTheirAssociates) {
-    TNwnData d;
+    TNwnPackageData d;
     MakeModuleInfo(
         d, {{"Pat", "Ann", "Smith"}, {"", "", "Lastonly"}, {"", "Bob", ""}, {"Sam", "", ""}});
     // An associate below the first player.
-    TBicEntry* first = d.FindElement("Mod_PlayerList")->Value.List->EntryAt(0);
+    TBicEntry* first = d.FindElement(PlayerListLabel)->Value.List->EntryAt(0);
     AddListElement(d, "AssociateList", first);
-    SetElementText(d, "Mod_PlayerList:AssociateList[0]:FirstName", "Familiar");
+    SetElementText(d, std::string(PlayerListLabel) + ":AssociateList[0]:FirstName", "Familiar");
     d.FileName = "/games/saves/000001/module.ifo";
 
     TScriptedUI ui;
@@ -221,9 +221,9 @@ TEST(PickList, BuildsNodeTextsForPlayersAndTheirAssociates) {
 }
 
 TEST(PickList, PlayerNamesReadTheEntrysOwnElements) {
-    TNwnData d;
+    TNwnPackageData d;
     MakeModuleInfo(d, {{"Pat", "Ann", "Smith"}, {"", "Bob", ""}});
-    const TBicList* list = d.FindElement("Mod_PlayerList")->Value.List;
+    const TBicList* list = d.FindElement(PlayerListLabel)->Value.List;
     const TPlayerNames pat = PlayerNames(list->EntryAt(0));
     EXPECT_EQ(pat.Player, "Pat");
     EXPECT_EQ(pat.First, "Ann");
@@ -237,7 +237,7 @@ TEST(PickList, PlayerNamesReadTheEntrysOwnElements) {
 }
 
 TEST(PickList, PackageResourceNodeHoldsTheLists) {
-    TNwnData d;
+    TNwnPackageData d;
     MakeModuleInfo(d, {{"Pat", "Ann", "Smith"}});
     d.FileName = "C:\\Games\\saves\\quick.sav";
     d.ResName = "Module";
@@ -250,7 +250,7 @@ TEST(PickList, PackageResourceNodeHoldsTheLists) {
 }
 
 TEST(PickList, EmptyListsShowOnlyWhenSaving) {
-    TNwnData d;
+    TNwnPackageData d;
     MakeModuleInfo(d, {});
     d.FileName = "module.ifo";
     for (bool openMode : {true, false}) {
@@ -260,7 +260,7 @@ TEST(PickList, EmptyListsShowOnlyWhenSaving) {
         EXPECT_EQ(browser.Found, !openMode);
         EXPECT_EQ(browser.Root->Children.size(), openMode ? 0u : 1u);
     }
-    TNwnData plain;
+    TNwnPackageData plain;
     MakeCharacter(plain, "Ann", "Smith");
     TPickList browser;
     browser.Fill(plain);
@@ -268,7 +268,7 @@ TEST(PickList, EmptyListsShowOnlyWhenSaving) {
 }
 
 TEST(PickList, OkIsEnabledForEntriesAndForListsOnlyWhenSaving) {
-    TNwnData d;
+    TNwnPackageData d;
     MakeModuleInfo(d, {{"Pat", "Ann", "Smith"}});
     d.FileName = "module.ifo";
     for (bool openMode : {true, false}) {
@@ -276,7 +276,7 @@ TEST(PickList, OkIsEnabledForEntriesAndForListsOnlyWhenSaving) {
         browser.OpenMode = openMode;
         browser.Fill(d);
         TPickListNode* file = browser.Root.get();
-        TPickListNode* list = TScriptedUI::FindNode(file, "Mod_PlayerList");
+        TPickListNode* list = TScriptedUI::FindNode(file, PlayerListLabel);
         TPickListNode* entry = TScriptedUI::FindNode(file, "(Pat) Ann Smith");
         ASSERT_TRUE(list && entry);
         EXPECT_FALSE(browser.OKEnabled()) << "nothing current";
@@ -288,24 +288,24 @@ TEST(PickList, OkIsEnabledForEntriesAndForListsOnlyWhenSaving) {
         browser.SetCurrent(entry);
         EXPECT_TRUE(browser.OKEnabled());
         EXPECT_EQ(entry->Record->Kind, "Entry");
-        EXPECT_EQ(entry->Record->Entry, d.FindElement("Mod_PlayerList")->Value.List->EntryAt(0));
-        EXPECT_EQ(list->Record->Element, d.FindElement("Mod_PlayerList"));
+        EXPECT_EQ(entry->Record->Entry, d.FindElement(PlayerListLabel)->Value.List->EntryAt(0));
+        EXPECT_EQ(list->Record->Element, d.FindElement(PlayerListLabel));
     }
 }
 
 TEST(PickList, ActivatingANodeClosesWithItsRecordCopied) {
-    TNwnData d;
+    TNwnPackageData d;
     MakeModuleInfo(d, {{"Pat", "Ann", "Smith"}});
     d.FileName = "module.ifo";
     TPickList browser;
     browser.OpenMode = true;
     browser.Fill(d);
     // A double-click on a List closes even in open mode; the caller then opens nothing.
-    EXPECT_TRUE(browser.NodeActivated(TScriptedUI::FindNode(browser.Root.get(), "Mod_PlayerList")));
+    EXPECT_TRUE(browser.NodeActivated(TScriptedUI::FindNode(browser.Root.get(), PlayerListLabel)));
     browser.CloseDialog();
     ASSERT_TRUE(browser.Result);
     EXPECT_EQ(browser.Result->Kind, "List");
-    EXPECT_EQ(browser.Result->Element, d.FindElement("Mod_PlayerList"));
+    EXPECT_EQ(browser.Result->Element, d.FindElement(PlayerListLabel));
     EXPECT_FALSE(browser.Root);
 
     browser.Fill(d);

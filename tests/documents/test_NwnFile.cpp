@@ -18,7 +18,7 @@ const std::string Itp = "*.itp;*.bic;*.dlg;*.git;*.gff;*.fac;*.ifo;*.gic;*.are;*
                         "*.uts;*.ute;*.utd;*.utp;*.utm;*.utw";
 const std::string Pkg = "*.sav;*.hak;*.erf;*.nwm;*.mod";
 
-void SaveStructure(TNwnData& d, const std::string& file) {
+void SaveStructure(TNwnPackageData& d, const std::string& file) {
     d.SaveToItpFile(file);
 }
 
@@ -47,7 +47,7 @@ TEST(NwnFileTexts, FiltersAndMessagesAreExact) {
 
 TEST(NwnFileOpen, DialogCancelAndMissingFilesChangeNothing) {
     TScratchDir dir;
-    TNwnData c;
+    TNwnPackageData c;
     MakeCharacter(c, "Ann", "Smith");
     SaveStructure(c, dir / "ann.bic");
 
@@ -105,7 +105,7 @@ TEST(NwnFileOpen, PlayerPickFromAModuleInformationFile) {
          0},
     };
     for (const auto& c : cases) {
-        TNwnData ifo;
+        TNwnPackageData ifo;
         MakeModuleInfo(ifo, c.Players);
         const std::string file = dir / "module.ifo";
         SaveStructure(ifo, file);
@@ -135,13 +135,13 @@ TEST(NwnFileOpen, PlayerPickFromAModuleInformationFile) {
         EXPECT_EQ(doc.FileName, file);
         // The player, written out and read back, equals the Entry of the list.
         ExpectSameEntry(doc.Data.RootEntry(),
-                        ifo.FindElement("Mod_PlayerList")->Value.List->EntryAt(c.Pick), c.What);
+                        ifo.FindElement(PlayerListLabel)->Value.List->EntryAt(c.Pick), c.What);
     }
 }
 
 TEST(NwnFileOpen, CharacterOpensDirectlyAndPickPlayerCanBeOff) {
     TScratchDir dir;
-    TNwnData c;
+    TNwnPackageData c;
     MakeModuleInfo(c, {{"Pat", "Ann", "Smith"}});
     SaveStructure(c, dir / "module.ifo");
     SetElementText(c, "FirstName", "Owner");
@@ -157,10 +157,10 @@ TEST(NwnFileOpen, CharacterOpensDirectlyAndPickPlayerCanBeOff) {
 
 TEST(NwnFileOpen, FromAListInAFile) {
     TScratchDir dir;
-    TNwnData ifo;
+    TNwnPackageData ifo;
     MakeModuleInfo(ifo, {{"Pat", "Ann", "Smith"}, {"", "", "Nameless"}});
     SaveStructure(ifo, dir / "module.ifo");
-    TNwnData plain;
+    TNwnPackageData plain;
     MakeCharacter(plain, "Ann", "Smith");
     SaveStructure(plain, dir / "plain.bic");
 
@@ -184,7 +184,7 @@ TEST(NwnFileOpen, FromAListInAFile) {
     }
     {
         TScriptedUI ui; // OK stays disabled on a List node: the dialog is cancelled
-        ui.OnPickList = ui.ChooseNode("Mod_PlayerList");
+        ui.OnPickList = ui.ChooseNode(PlayerListLabel);
         TNwnFile doc(&ui);
         EXPECT_FALSE(openFromList(dir / "module.ifo", ui, doc));
         EXPECT_TRUE(ui.Asked.empty());
@@ -192,7 +192,7 @@ TEST(NwnFileOpen, FromAListInAFile) {
     {
         TScriptedUI ui; // a double-click on a List node closes the browser and opens nothing
         ui.OnPickList = [](TPickList& b) {
-            return b.NodeActivated(TScriptedUI::FindNode(b.Root.get(), "Mod_PlayerList"));
+            return b.NodeActivated(TScriptedUI::FindNode(b.Root.get(), PlayerListLabel));
         };
         TNwnFile doc(&ui);
         EXPECT_FALSE(openFromList(dir / "module.ifo", ui, doc));
@@ -258,7 +258,7 @@ TEST(NwnFileSave, ExtensionsAreAddedOnlyToNamesWithoutAnyDot) {
         EXPECT_EQ(ui.HourglassDepth, 0);
         std::filesystem::remove(dir / c.Written);
     }
-    TNwnData back;
+    TNwnPackageData back;
     TNwnFile doc;
     MakeCharacter(doc.Data, "Ann", "Smith");
     ASSERT_TRUE(doc.SaveAs(false, nullptr, "UTC ", "", 3, dir / "given"));
@@ -346,7 +346,7 @@ TEST(NwnFileSave, IntoListTargetMustExist) {
 // character that was saved.
 TEST(NwnFileSave, CharacterRoundTripsThroughAPlayerList) {
     TScratchDir dir;
-    TNwnData ifo;
+    TNwnPackageData ifo;
     MakeModuleInfo(ifo, {{"Pat", "Ann", "Smith"}});
     const std::string file = dir / "module.ifo";
     SaveStructure(ifo, file);
@@ -354,12 +354,12 @@ TEST(NwnFileSave, CharacterRoundTripsThroughAPlayerList) {
     TScriptedUI ui;
     TNwnFile doc(&ui);
     MakeCharacter(doc.Data, "Bea", "Jones");
-    SetElementText(doc.Data, "Mod_CommntyName", "Quin");
+    SetElementText(doc.Data, PlayerNameLabel, "Quin");
     std::string prompt;
     ui.OnPickList = [&](TPickList& b) {
         prompt = b.ToDo;
         EXPECT_FALSE(b.OpenMode);
-        return ui.ChooseNode("Mod_PlayerList")(b);
+        return ui.ChooseNode(PlayerListLabel)(b);
     };
     ui.Answers = {TModalResult::Yes};
     ui.SaveAnswers = {TScriptedUI::TFileChoice{file, 3}};
@@ -379,18 +379,18 @@ TEST(NwnFileSave, CharacterRoundTripsThroughAPlayerList) {
     ASSERT_TRUE(back.Open(file, true));
     EXPECT_EQ(ui2.Count("PickPlayer"), 1);
     ExpectSameEntry(back.Data.RootEntry(), doc.Data.RootEntry(), "player");
-    TNwnData target;
+    TNwnPackageData target;
     ASSERT_EQ(target.LoadFromFile(file), ResultSucceeded);
     EXPECT_EQ(target.Signature, "IFO ");
-    EXPECT_EQ(GetElementText(target, "Mod_PlayerList:FirstName[0]"), "Ann");
-    EXPECT_EQ(target.FindElement("Mod_PlayerList")->Value.List->EntryAt(1)->Code, 0u);
+    EXPECT_EQ(GetElementText(target, PlayerPath("FirstName", 0)), "Ann");
+    EXPECT_EQ(target.FindElement(PlayerListLabel)->Value.List->EntryAt(1)->Code, 0u);
 }
 
 // The header dialog's texts belong to the saved character: the module information file it is
 // saved into keeps "IFO " and its version, and the character carries the typed header.
 TEST(NwnFileSave, HeaderTypedForAPlayerListSaveLeavesTheContainersHeader) {
     TScratchDir dir;
-    TNwnData ifo;
+    TNwnPackageData ifo;
     MakeModuleInfo(ifo, {{"Pat", "Ann", "Smith"}});
     ifo.Version = "V3.3";
     const std::string file = dir / "module.ifo";
@@ -401,7 +401,7 @@ TEST(NwnFileSave, HeaderTypedForAPlayerListSaveLeavesTheContainersHeader) {
         h.Signature = "BIC ";
         h.Version = "V3.2";
     };
-    ui.OnPickList = ui.ChooseNode("Mod_PlayerList");
+    ui.OnPickList = ui.ChooseNode(PlayerListLabel);
     ui.Answers = {TModalResult::Yes};
     TNwnFile doc(&ui);
     MakeCharacter(doc.Data, "Bea", "Jones");
@@ -409,17 +409,17 @@ TEST(NwnFileSave, HeaderTypedForAPlayerListSaveLeavesTheContainersHeader) {
     ASSERT_TRUE(doc.SaveAs(true, nullptr, "", "", 1, file));
     EXPECT_EQ(TextAt(ReadBytes(file), 0, 8), "IFO V3.3");
     EXPECT_EQ(doc.Data.Signature, "BIC ");
-    TNwnData target;
+    TNwnPackageData target;
     ASSERT_EQ(target.LoadFromFile(file), ResultSucceeded);
-    EXPECT_EQ(GetListCount(target, "Mod_PlayerList"), 2);
-    EXPECT_EQ(GetElementText(target, "Mod_PlayerList:FirstName[1]"), "Bea");
+    EXPECT_EQ(GetListCount(target, PlayerListLabel), 2);
+    EXPECT_EQ(GetElementText(target, PlayerPath("FirstName", 1)), "Bea");
 }
 
 TEST(NwnFileSave, OverwritingAPlayerInsideAPackage) {
     TScratchDir dir;
-    TNwnData ifo;
+    TNwnPackageData ifo;
     MakeModuleInfo(ifo, {{"Pat", "Ann", "Smith"}, {"Sam", "Bob", "Jones"}});
-    TNwnData other;
+    TNwnPackageData other;
     MakeCharacter(other, "Other", "Thing");
     TRawLayout layout;
     layout.Signature = "SAV ";
@@ -442,23 +442,23 @@ TEST(NwnFileSave, OverwritingAPlayerInsideAPackage) {
     auto res = ReadResources(ReadBytes(file));
     ASSERT_EQ(res.size(), 2u);
     EXPECT_EQ(res[1].Data, old[1].Data);
-    TNwnData target;
+    TNwnPackageData target;
     TScriptedUI ui2;
     ui2.OnPickResource = ui2.SelectResource(0);
     target.UI = &ui2;
     ASSERT_EQ(target.LoadFromFile(file), ResultSucceeded);
-    TBicList* list = target.FindElement("Mod_PlayerList")->Value.List;
+    TBicList* list = target.FindElement(PlayerListLabel)->Value.List;
     ASSERT_EQ(list->Count(), 2);
-    EXPECT_EQ(GetElementText(target, "Mod_PlayerList:FirstName[0]"), "Ann");
+    EXPECT_EQ(GetElementText(target, PlayerPath("FirstName", 0)), "Ann");
     ExpectSameEntry(list->EntryAt(1), doc.Data.RootEntry(), "replaced");
 }
 
 TEST(NwnFileSave, IntoListFailuresLeaveTheTargetAlone) {
     TScratchDir dir;
-    TNwnData ifo;
+    TNwnPackageData ifo;
     MakeModuleInfo(ifo, {{"Pat", "Ann", "Smith"}});
     SaveStructure(ifo, dir / "module.ifo");
-    TNwnData plain;
+    TNwnPackageData plain;
     MakeCharacter(plain, "Ann", "Smith");
     SaveStructure(plain, dir / "plain.bic");
     WriteBytes(dir / "junk.ifo", TBytes(80, 'j'));
@@ -504,7 +504,7 @@ TEST(NwnFileNew, ExportInformationOfABlueprint) {
     doc.NewDocument("blue_hero", KindGff);
     EXPECT_TRUE(doc.Loaded);
     EXPECT_TRUE(doc.FileName.empty());
-    TNwnData& d = doc.Data;
+    TNwnPackageData& d = doc.Data;
     EXPECT_EQ(d.Signature, "GFF ");
     EXPECT_EQ(d.Version, "V3.2");
     TBicEntry* root = d.RootEntry();

@@ -241,4 +241,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TPicturesTest)
-#include "PicturesTest.moc"
+#include "test_Pictures.moc"

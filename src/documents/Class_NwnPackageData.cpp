@@ -1,5 +1,7 @@
-// The package side of TNwnData: loading from files, streams and package resources, and the
-// save targets (plain file, back where it came from, into a package, into a List).
+// TNwnPackageData: loading from files, streams and package resources, and the save targets
+// (plain file, back where it came from, into a package, into a List).
+#include "documents/Class_NwnPackageData.h"
+
 #include "documents/Class_NwnFile.h"
 #include "documents/Class_PickList.h"
 #include "documents/Class_PickRes.h"
@@ -7,7 +9,6 @@
 #include "documents/Header_Packages.h"
 #include "documents/Header_Settings.h"
 #include "documents/TUserInterface.h"
-#include "structures/Class_NwnData.h"
 #include "structures/Header_Files.h"
 #include "structures/Header_Version.h"
 
@@ -71,8 +72,8 @@ std::vector<TResRow> RowsOf(const TPackageIndex& index) {
 // bytes of one block, which the checks have placed inside the file: so a package read from
 // disk is read at its header and its two lists only.
 template <class TRead>
-TResult ReadIndexWith(TMemoryStream& head, std::int64_t size, TRead read, TPackageIndex& index,
-                      bool forSave) {
+[[nodiscard]] TResult ReadIndexWith(TMemoryStream& head, std::int64_t size, TRead read,
+                                    TPackageIndex& index, bool forSave) {
     index.Keys.clear();
     ReadPackageHeader(head, index.Header);
     const TMODHeader& h = index.Header;
@@ -114,7 +115,8 @@ TResult ReadIndexWith(TMemoryStream& head, std::int64_t size, TRead read, TPacka
 }
 
 // The same over a stream that holds the file, or its part up to the lists.
-TResult ReadIndex(TMemoryStream& stream, TPackageIndex& index, bool forSave, std::int64_t size) {
+[[nodiscard]] TResult ReadIndex(TMemoryStream& stream, TPackageIndex& index, bool forSave,
+                                std::int64_t size) {
     auto view = [&](std::int64_t offset, std::int64_t length) {
         return TMemoryStream::View(stream.View().subspan(static_cast<std::size_t>(offset),
                                                          static_cast<std::size_t>(length)));
@@ -128,7 +130,7 @@ TMemoryStream HeadOf(const TFileReader& file) {
     return TMemoryStream(file.ReadAt(0, static_cast<std::size_t>(n)));
 }
 
-TResult ReadIndexOfFile(const TFileReader& file, TPackageIndex& index, bool forSave) {
+[[nodiscard]] TResult ReadIndexOfFile(const TFileReader& file, TPackageIndex& index, bool forSave) {
     TMemoryStream head = HeadOf(file);
     auto read = [&](std::int64_t offset, std::int64_t length) {
         return TMemoryStream(file.ReadAt(offset, static_cast<std::size_t>(length)));
@@ -163,7 +165,7 @@ std::string KeyDisplayName(const TPackageKey& key) {
 
 // ---- Loading ------------------------------------------------------------------------------
 
-TResult TNwnData::LoadFromFile(const std::string& fileName) {
+TResult TNwnPackageData::LoadFromFile(const std::string& fileName) {
     Clear();
     if (!FileExists(fileName)) return ResultFileNotFound;
     FileName = fileName;
@@ -194,7 +196,7 @@ TResult TNwnData::LoadFromFile(const std::string& fileName) {
     return result;
 }
 
-TResult TNwnData::LoadFromStream(TMemoryStream& stream) {
+TResult TNwnPackageData::LoadFromStream(TMemoryStream& stream) {
     TFileKind kind = DetectFileKind(stream);
     if (IsItpKind(kind)) {
         TUIHourglass hourglass(UI);
@@ -209,8 +211,8 @@ namespace {
 // Picks the resource of a package (without asking when there is one), reads it with Read and
 // loads it; the name and type of the chosen resource are remembered.
 template <class TRead>
-TResult LoadChosenResource(TNwnData& data, const TPackageIndex& index, std::int64_t size,
-                           TRead read) {
+[[nodiscard]] TResult LoadChosenResource(TNwnPackageData& data, const TPackageIndex& index,
+                                         std::int64_t size, TRead read) {
     TUserInterface* ui = data.UI;
     if (index.Keys.empty()) return ResultUnexpectedData;
     std::size_t chosen = 0;
@@ -242,7 +244,7 @@ TResult LoadChosenResource(TNwnData& data, const TPackageIndex& index, std::int6
 
 } // namespace
 
-TResult TNwnData::LoadFromPackage(TMemoryStream& stream) {
+TResult TNwnPackageData::LoadFromPackage(TMemoryStream& stream) {
     TPackageIndex index;
     TResult result = ReadIndex(stream, index, false, stream.Size());
     if (result != ResultSucceeded) return result;
@@ -253,7 +255,7 @@ TResult TNwnData::LoadFromPackage(TMemoryStream& stream) {
     });
 }
 
-TResult TNwnData::LoadFromPackageFile(const TFileReader& file) {
+TResult TNwnPackageData::LoadFromPackageFile(const TFileReader& file) {
     TPackageIndex index;
     TResult result = ReadIndexOfFile(file, index, false);
     if (result != ResultSucceeded) return result;
@@ -263,43 +265,35 @@ TResult TNwnData::LoadFromPackageFile(const TFileReader& file) {
 
 // ---- Saving -------------------------------------------------------------------------------
 
-void TNwnData::SaveToStream(TMemoryStream* stream, TBicEntry* topEntry,
-                            const std::string& signature, const std::string& version) {
+void TNwnPackageData::SaveToStream(TMemoryStream* stream, TBicEntry* topEntry,
+                                   const std::string& signature, const std::string& version) {
     if (!stream) return;
     if (!signature.empty()) Signature = signature;
     if (!version.empty()) Version = version;
     WriteStructure(stream, topEntry, signature, version);
 }
 
-void TNwnData::SaveToItpFile(const std::string& fileName, TBicEntry* topEntry,
-                             const std::string& signature, const std::string& version) {
+void TNwnPackageData::SaveToItpFile(const std::string& fileName, TBicEntry* topEntry,
+                                    const std::string& signature, const std::string& version) {
     if (fileName.empty()) return;
     TMemoryStream stream;
     SaveToStream(&stream, topEntry, signature, version);
     stream.SaveToFile(fileName);
 }
 
-void TNwnData::SaveDocument(const std::string& fileName, TBicEntry* topEntry,
-                            const std::string& signature, const std::string& version) {
+TResult TNwnPackageData::SaveDocument(const std::string& fileName, TBicEntry* topEntry,
+                                      const std::string& signature, const std::string& version) {
     const std::string target = fileName.empty() ? FileName : fileName;
     if (!ResName.empty())
-        SaveIntoPackage(target, ResName, ExtToResType(ResTypeText), topEntry, signature, version);
-    else
-        SaveToItpFile(target, topEntry, signature, version);
+        return SaveIntoPackage(target, ResName, ExtToResType(ResTypeText), topEntry, signature,
+                               version);
+    SaveToItpFile(target, topEntry, signature, version);
+    return ResultSucceeded;
 }
 
-void TNwnData::SaveIntoPackage(const std::string& fileName, std::string resName,
-                               std::int32_t resType, TBicEntry* topEntry,
-                               const std::string& signature, const std::string& version) {
-    TResult result = SaveIntoPackageResult(*this, fileName, std::move(resName), resType, topEntry,
-                                           signature, version);
-    // A refused target would otherwise look like a save that worked.
-    if (result != ResultSucceeded && result != ResultUserCancelled && UI)
-        UI->ShowMessage(ResultMessage(result));
-}
-
-void TNwnData::WritePackageHeader(TMemoryStream& stream, const std::string& typeAndVersion,
-                                  std::int32_t descriptionStrRef, const std::string& description) {
+void TNwnPackageData::WritePackageHeader(TMemoryStream& stream, const std::string& typeAndVersion,
+                                         std::int32_t descriptionStrRef,
+                                         const std::string& description) {
     const auto n = static_cast<std::int32_t>(description.size());
     std::int32_t year, day;
     TodaysBuildDate(year, day);
@@ -320,7 +314,7 @@ void TNwnData::WritePackageHeader(TMemoryStream& stream, const std::string& type
     stream.WriteText(description);
 }
 
-void TNwnData::NewStructure(const std::string& signature, const std::string& version) {
+void TNwnPackageData::NewStructure(const std::string& signature, const std::string& version) {
     Clear();
     Signature = signature;
     Version = version;
@@ -330,109 +324,129 @@ void TNwnData::NewStructure(const std::string& signature, const std::string& ver
     Loaded = true;
 }
 
-TResult SaveIntoPackageResult(TNwnData& data, const std::string& fileName, std::string resName,
-                              std::int32_t resType, TBicEntry* topEntry,
-                              const std::string& signature, const std::string& version) {
-    TUserInterface* ui = data.UI;
-    const std::string sig = signature.empty() ? data.Signature : signature;
-    const std::string ver = version.empty() ? data.Version : version;
+// A package save in four steps: the old package's index, the target resource, the new header
+// and lists, and the streaming of every resource into the new file. Only the second asks the
+// user anything.
+namespace {
 
-    // Only the header and the lists of the old package are read; its resources are copied
-    // from the file straight into the new one, each by its own offset and size.
-    std::unique_ptr<TFileReader> source;
-    TMemoryStream old;
-    TPackageIndex index;
-    const bool exists = FileExists(fileName);
-    if (exists) {
-        source = std::make_unique<TFileReader>(fileName);
-        const std::int64_t size = source->Size();
-        // The kind needs the first 160 bytes only: a package of unknown signature is told by
-        // its reserved words, which also hold the words of the layout test.
-        std::int64_t extent = std::min<std::int64_t>(size, PackageHeaderSize);
-        TMemoryStream head(source->ReadAt(0, static_cast<std::size_t>(extent)));
-        if (DetectFileKind(head) < KindPackage) return ResultUnknownFormat;
-        TMODHeader h;
-        ReadPackageHeader(head, h);
-        auto reach = [&](std::int64_t offset, std::int64_t length) {
-            if (offset >= 0 && length >= 0 && offset + length <= size)
-                extent = std::max(extent, offset + length);
-        };
-        reach(h.LocalizedStringOffset, h.LocalizedStringSize);
-        if (h.EntryCount >= 0) {
-            reach(h.KeyListOffset, std::int64_t(KeySize) * h.EntryCount);
-            reach(h.ResourceListOffset, std::int64_t(ResourceRecordSize) * h.EntryCount);
-        }
-        old = TMemoryStream(source->ReadAt(0, static_cast<std::size_t>(extent)));
-        TResult r = ReadIndex(old, index, true, size);
-        if (r != ResultSucceeded) return r;
+// The old package as far as a rebuild needs it: its header, its lists and its description
+// block (Head), and the file its resources are copied from.
+struct TOldPackage {
+    bool Exists = false;
+    std::unique_ptr<TFileReader> Source;
+    TMemoryStream Head;
+    TPackageIndex Index;
+};
+
+// The resource the save writes: its place among the keys and whether it replaces a key.
+struct TSaveTarget {
+    std::string ResName;
+    std::int32_t ResType = -1;
+    std::int64_t At = 0;
+    bool Replace = false;
+};
+
+// Only the header and the lists of the old package are read; its resources are copied from
+// the file straight into the new one, each by its own offset and size.
+[[nodiscard]] TResult ReadOldPackage(const std::string& fileName, TOldPackage& old) {
+    old.Exists = FileExists(fileName);
+    if (!old.Exists) return ResultSucceeded;
+    old.Source = std::make_unique<TFileReader>(fileName);
+    const std::int64_t size = old.Source->Size();
+    // The kind needs the first 160 bytes only: a package of unknown signature is told by its
+    // reserved words, which also hold the words of the layout test.
+    std::int64_t extent = std::min<std::int64_t>(size, PackageHeaderSize);
+    TMemoryStream head(old.Source->ReadAt(0, static_cast<std::size_t>(extent)));
+    if (DetectFileKind(head) < KindPackage) return ResultUnknownFormat;
+    TMODHeader h;
+    ReadPackageHeader(head, h);
+    auto reach = [&](std::int64_t offset, std::int64_t length) {
+        if (offset >= 0 && length >= 0 && offset + length <= size)
+            extent = std::max(extent, offset + length);
+    };
+    reach(h.LocalizedStringOffset, h.LocalizedStringSize);
+    if (h.EntryCount >= 0) {
+        reach(h.KeyListOffset, std::int64_t(KeySize) * h.EntryCount);
+        reach(h.ResourceListOffset, std::int64_t(ResourceRecordSize) * h.EntryCount);
     }
-    const auto oldCount = static_cast<std::int64_t>(index.Keys.size());
+    old.Head = TMemoryStream(old.Source->ReadAt(0, static_cast<std::size_t>(extent)));
+    return ReadIndex(old.Head, old.Index, true, size);
+}
 
-    std::int64_t target = oldCount;
-    bool replace = false;
-    if (!resName.empty()) {
-        // Names match without regard to case, as the game matches them: a second key that
-        // differs only in case would never be found.
-        for (std::int64_t i = 0; i < oldCount; ++i) {
-            const TPackageKey& k = index.Keys[static_cast<std::size_t>(i)];
-            if (SameText(KeyDisplayName(k), resName) && k.Type == resType) {
-                target = i;
-                replace = true;
+// The key of that name and type when ResName is given (names match without regard to case,
+// as the game matches them: a second key that differs only in case would never be found);
+// else the user picks it in the target resource dialog.
+[[nodiscard]] TResult ChooseTarget(TNwnPackageData& data, const TOldPackage& old,
+                                   const std::string& sig, TSaveTarget& target) {
+    const std::vector<TPackageKey>& keys = old.Index.Keys;
+    target.At = static_cast<std::int64_t>(keys.size());
+    if (!target.ResName.empty()) {
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            if (SameText(KeyDisplayName(keys[i]), target.ResName) &&
+                keys[i].Type == target.ResType) {
+                target.At = static_cast<std::int64_t>(i);
+                target.Replace = true;
                 break;
             }
-        }
-    } else {
-        TPickResInto picker;
-        if (exists) {
-            TUIHourglass hourglass(ui);
-            picker.Rows = RowsOf(index);
-        }
-        picker.Preselect(exists, data.ResName, data.ResTypeText, sig, FirstNameText(data));
-        const bool ok = ui && ui->PickResourceInto(picker);
-        if (!ok) {
-            if (ui) ui->ProcessMessages();
-            return ResultUserCancelled;
-        }
-        if (!picker.NewChecked) {
-            if (!exists || picker.Row < 0 || picker.Row >= static_cast<int>(picker.Rows.size()))
-                return ResultUserCancelled;
-            const TResRow& row = picker.Rows[static_cast<std::size_t>(picker.Row)];
-            resName = row.Name;
-            resType = ExtToResType(row.Type);
-            target = picker.Row;
-            replace = true;
-        } else {
-            resName = picker.Name;
-            resType = ExtToResType(picker.TypeText());
-        }
+        return ResultSucceeded;
     }
-
-    if (!exists) {
-        std::string description =
-            resName + '\n' + HelpForumAddress() + '\n' + "Created with Vesk, v" + VersionText();
-        TNwnData::WritePackageHeader(
-            old, Fit(PackageTypeFromName(fileName), 4, ' ') + PackageVersion, -1, description);
-        TResult r = ReadIndex(old, index, true, old.Size());
-        if (r != ResultSucceeded) return r;
+    TUserInterface* ui = data.UI;
+    TPickResInto picker;
+    if (old.Exists) {
+        TUIHourglass hourglass(ui);
+        picker.Rows = RowsOf(old.Index);
     }
+    picker.Preselect(old.Exists, data.ResName, data.ResTypeText, sig, FirstNameText(data));
+    if (!ui || !ui->PickResourceInto(picker)) {
+        if (ui) ui->ProcessMessages();
+        return ResultUserCancelled;
+    }
+    if (picker.NewChecked) {
+        target.ResName = picker.Name;
+        target.ResType = ExtToResType(picker.TypeText());
+        return ResultSucceeded;
+    }
+    if (!old.Exists || picker.Row < 0 || picker.Row >= static_cast<int>(picker.Rows.size()))
+        return ResultUserCancelled;
+    const TResRow& row = picker.Rows[static_cast<std::size_t>(picker.Row)];
+    target.ResName = row.Name;
+    target.ResType = ExtToResType(row.Type);
+    target.At = picker.Row;
+    target.Replace = true;
+    return ResultSucceeded;
+}
 
-    TUIHourglass hourglass(ui);
-    const std::int64_t count = oldCount + (replace ? 0 : 1);
-    TMemoryStream resource;
-    data.SaveToStream(&resource, topEntry, sig, ver);
+// A package that does not exist yet starts as an empty one with its description.
+[[nodiscard]] TResult StartNewPackage(const std::string& fileName, const std::string& resName,
+                                      TOldPackage& old) {
+    std::string description =
+        resName + '\n' + HelpForumAddress() + '\n' + "Created with Vesk, v" + VersionText();
+    TNwnPackageData::WritePackageHeader(
+        old.Head, Fit(PackageTypeFromName(fileName), 4, ' ') + PackageVersion, -1, description);
+    return ReadIndex(old.Head, old.Index, true, old.Head.Size());
+}
 
-    const TMODHeader& h = index.Header;
+// The sizes of the new package's resources, in key order: the written resource at the
+// target's place, every other one as the old package holds it.
+std::vector<std::int64_t> NewSizes(const TOldPackage& old, const TSaveTarget& target,
+                                   std::int64_t resourceSize) {
+    const std::int64_t count =
+        static_cast<std::int64_t>(old.Index.Keys.size()) + (target.Replace ? 0 : 1);
+    std::vector<std::int64_t> sizes(static_cast<std::size_t>(count));
+    for (std::int64_t i = 0; i < count; ++i)
+        sizes[static_cast<std::size_t>(i)] =
+            i == target.At ? resourceSize : old.Index.Keys[static_cast<std::size_t>(i)].Size;
+    return sizes;
+}
+
+// Header, description strings, key list and resource list: small, built in memory. The
+// blocks follow one another; a replaced resource keeps its stored name.
+TMemoryStream BuildHead(const TOldPackage& old, const TSaveTarget& target,
+                        const std::vector<std::int64_t>& sizes) {
+    const TMODHeader& h = old.Index.Header;
+    const auto count = static_cast<std::int64_t>(sizes.size());
     const std::int64_t keyList = PackageHeaderSize + std::int64_t(h.LocalizedStringSize);
     const std::int64_t resourceList = keyList + KeySize * count;
-    std::int64_t total = resourceList + ResourceRecordSize * count;
-    auto sizeOf = [&](std::int64_t i) {
-        return i == target ? resource.Size() : index.Keys[static_cast<std::size_t>(i)].Size;
-    };
-    for (std::int64_t i = 0; i < count; ++i)
-        total += sizeOf(i);
-    if (total > INT32_MAX) throw EStreamError("Package would exceed 2 GB: " + fileName);
-
-    // Header, description strings, key list and resource list: small, built in memory.
     TMemoryStream head;
     head.Reserve(static_cast<std::size_t>(resourceList + ResourceRecordSize * count));
     std::int32_t year, day;
@@ -450,91 +464,132 @@ TResult SaveIntoPackageResult(TNwnData& data, const std::string& fileName, std::
     head.WriteInt32(h.DescriptionStrRef);
     for (int i = 0; i < ReservedWords; ++i)
         head.WriteInt32(0);
-    head.Write(old.Data() + h.LocalizedStringOffset,
+    head.Write(old.Head.Data() + h.LocalizedStringOffset,
                static_cast<std::size_t>(h.LocalizedStringSize));
     for (std::int64_t j = 0; j < count; ++j) {
-        if (j == target && replace) {
-            // A replaced resource keeps its stored name.
-            head.WriteText(Fit(index.Keys[static_cast<std::size_t>(j)].Name, 16, '\0'));
+        if (j == target.At) {
+            const std::string& name =
+                target.Replace ? old.Index.Keys[static_cast<std::size_t>(j)].Name : target.ResName;
+            head.WriteText(Fit(name, 16, '\0'));
             head.WriteInt32(static_cast<std::int32_t>(j));
-            head.WriteInt32(resType);
-        } else if (j == target) {
-            head.WriteText(Fit(resName, 16, '\0'));
-            head.WriteInt32(static_cast<std::int32_t>(j));
-            head.WriteInt32(resType);
+            head.WriteInt32(target.ResType);
         } else {
-            const TPackageKey& k = index.Keys[static_cast<std::size_t>(j)];
+            const TPackageKey& k = old.Index.Keys[static_cast<std::size_t>(j)];
             head.WriteText(Fit(k.Name, 16, '\0'));
             head.WriteInt32(k.ResId);
             head.WriteInt32(k.Type);
         }
     }
     std::int64_t offset = resourceList + ResourceRecordSize * count;
-    for (std::int64_t j = 0; j < count; ++j) {
+    for (const std::int64_t size : sizes) {
         head.WriteInt32(static_cast<std::int32_t>(offset));
-        head.WriteInt32(static_cast<std::int32_t>(sizeOf(j)));
-        offset += sizeOf(j);
+        head.WriteInt32(static_cast<std::int32_t>(size));
+        offset += size;
     }
+    return head;
+}
 
-    // Resources are taken by their own offset and size, whatever order the old file keeps
-    // them in, and streamed into the temporary file; the old file is replaced only at the end.
-    // Neighbours that lie back to back in the old file go in one copy.
+// Resources are taken by their own offset and size, whatever order the old file keeps them
+// in, and streamed into the temporary file; the old file is replaced only at the end.
+// Neighbours that lie back to back in the old file go in one copy.
+void StreamPackage(const std::string& fileName, const TOldPackage& old, const TSaveTarget& target,
+                   const TMemoryStream& head, const TMemoryStream& resource, std::int64_t count) {
     TAtomicFileWriter out(fileName);
     out.Write(head.View());
     std::int64_t runStart = 0, runSize = 0;
     auto flush = [&] {
-        if (runSize > 0) out.CopyFrom(*source, runStart, runSize);
+        if (runSize > 0) out.CopyFrom(*old.Source, runStart, runSize);
         runSize = 0;
     };
     for (std::int64_t j = 0; j < count; ++j) {
-        if (j == target) {
+        if (j == target.At) {
             flush();
             out.Write(resource.View());
             continue;
         }
-        const TPackageKey& k = index.Keys[static_cast<std::size_t>(j)];
+        const TPackageKey& k = old.Index.Keys[static_cast<std::size_t>(j)];
         if (runSize > 0 && k.Offset != runStart + runSize) flush();
         if (runSize == 0) runStart = k.Offset;
         runSize += k.Size;
     }
     flush();
     out.Commit();
+}
+
+} // namespace
+
+TResult TNwnPackageData::SaveIntoPackage(const std::string& fileName, std::string resName,
+                                         std::int32_t resType, TBicEntry* topEntry,
+                                         const std::string& signature, const std::string& version) {
+    const std::string sig = signature.empty() ? Signature : signature;
+    const std::string ver = version.empty() ? Version : version;
+    TOldPackage old;
+    if (TResult r = ReadOldPackage(fileName, old); r != ResultSucceeded) return r;
+    TSaveTarget target{std::move(resName), resType};
+    if (TResult r = ChooseTarget(*this, old, sig, target); r != ResultSucceeded) return r;
+    if (!old.Exists)
+        if (TResult r = StartNewPackage(fileName, target.ResName, old); r != ResultSucceeded)
+            return r;
+
+    TUIHourglass hourglass(UI);
+    TMemoryStream resource;
+    SaveToStream(&resource, topEntry, sig, ver);
+    const std::vector<std::int64_t> sizes = NewSizes(old, target, resource.Size());
+    const auto count = static_cast<std::int64_t>(sizes.size());
+    std::int64_t total = PackageHeaderSize + old.Index.Header.LocalizedStringSize +
+                         (KeySize + ResourceRecordSize) * count;
+    for (const std::int64_t size : sizes)
+        total += size;
+    if (total > INT32_MAX) throw EStreamError("Package would exceed 2 GB: " + fileName);
+    const TMemoryStream head = BuildHead(old, target, sizes);
+    StreamPackage(fileName, old, target, head, resource, count);
     return ResultSucceeded;
 }
 
 // ---- Into a List of another file ----------------------------------------------------------
 
-void TNwnData::SaveIntoList(const std::string& fileName, TBicEntry* topEntry,
-                            const std::string& signature, const std::string& version) {
-    TNwnData target;
-    target.UI = UI;
-    TResult result = target.LoadFromFile(fileName);
-    if (result != ResultSucceeded || !target.Loaded) {
-        if (result != ResultUserCancelled && UI) UI->ShowMessage(ResultMessage(result));
-        return;
-    }
+namespace {
 
-    TPickList browser;
+// The List to copy into or the Entry to replace, as the user picks it in the list browser;
+// none when the user backed out, or when the browser had nothing to offer or closed without a
+// node, which it says itself.
+const TLPNodeRec* PickListTarget(TNwnPackageData& target, TPickList& browser) {
+    TUserInterface* ui = target.UI;
     browser.OpenMode = false;
-    browser.Fill(target, UI);
+    browser.Fill(target, ui);
     browser.ToDo = TPickList::SavePrompt;
     if (!browser.Found) {
-        if (UI) UI->ShowMessage(NoValidListMessage);
-        return;
+        if (ui) ui->ShowMessage(NoValidListMessage);
+        return nullptr;
     }
-    const bool ok = UI && UI->PickList(browser);
+    const bool ok = ui && ui->PickList(browser);
     browser.CloseDialog();
-    if (UI) UI->RepaintOwner();
-    if (!ok) return;
+    if (ui) ui->RepaintOwner();
+    if (!ok) return nullptr;
     const TLPNodeRec* chosen = browser.Result.get();
     if (!chosen || (chosen->Kind == "List" && !(chosen->Element && chosen->Element->Value.List)) ||
         (chosen->Kind == "Entry" && !chosen->Entry)) {
-        if (UI) UI->ShowMessage(SaveErrorMessage());
-        return;
+        if (ui) ui->ShowMessage(SaveErrorMessage());
+        return nullptr;
     }
+    return chosen;
+}
 
+} // namespace
+
+TResult TNwnPackageData::SaveIntoList(const std::string& fileName, TBicEntry* topEntry,
+                                      const std::string& signature, const std::string& version) {
+    TNwnPackageData target;
+    target.UI = UI;
+    TResult result = target.LoadFromFile(fileName);
+    if (result != ResultSucceeded) return result;
+    if (!target.Loaded) return ResultUnknownError;
+
+    TPickList browser;
+    const TLPNodeRec* chosen = PickListTarget(target, browser);
+    if (!chosen) return ResultUserCancelled;
     TBicEntry* source = topEntry ? topEntry : RootEntry();
-    if (!source) return;
+    if (!source) return ResultUserCancelled;
     if (chosen->Kind == "List") {
         // CopyEntry takes the new Entry's List and code from its source: point them at the
         // target for the copy and put them back afterwards, whatever happens.
@@ -558,7 +613,7 @@ void TNwnData::SaveIntoList(const std::string& fileName, TBicEntry* topEntry,
     if (!signature.empty()) Signature = signature;
     if (!version.empty()) Version = version;
     TUIHourglass hourglass(UI);
-    target.SaveDocument(fileName);
+    return target.SaveDocument(fileName);
 }
 
 } // namespace vesk

@@ -3,6 +3,7 @@
 #include "DocumentFixtures.h"
 #include "ScriptedUI.h"
 
+#include "documents/Class_NwnFile.h"
 #include "documents/Header_Packages.h"
 #include "documents/Header_Settings.h"
 #include "structures/Header_Files.h"
@@ -19,12 +20,12 @@ using namespace vesk::test;
 namespace {
 
 TBytes CharacterBytes(const std::string& first) {
-    TNwnData d;
+    TNwnPackageData d;
     MakeCharacter(d, first, "Smith");
     return GffBytes(d);
 }
 
-std::string FirstName(TNwnData& d) {
+std::string FirstName(TNwnPackageData& d) {
     return GetElementText(d, "FirstName");
 }
 
@@ -59,8 +60,7 @@ void ExpectCompactLayout(const TBytes& b) {
 TEST(PackageRead, BrokenOrForeignPackagesAnswerACodeWithoutAsking) {
     const TBytes bic = CharacterBytes("Ann");
     auto patched = [](TBytes b, std::size_t pos, std::int32_t v) {
-        for (int i = 0; i < 4; ++i)
-            b[pos + i] = static_cast<std::uint8_t>(std::uint32_t(v) >> (8 * i));
+        PatchWord(b, pos, static_cast<std::uint32_t>(v));
         return b;
     };
     const TBytes two = BuildPackage({{"a", 2015, bic}, {"b", 2015, bic}});
@@ -99,14 +99,14 @@ TEST(PackageRead, BrokenOrForeignPackagesAnswerACodeWithoutAsking) {
         const std::string file = dir / "broken.erf";
         WriteBytes(file, c.Bytes);
         TScriptedUI ui;
-        TNwnData d;
+        TNwnPackageData d;
         d.UI = &ui;
         EXPECT_EQ(d.LoadFromFile(file), c.Result) << c.What;
         EXPECT_FALSE(d.Loaded) << c.What;
         EXPECT_EQ(ui.Count("PickResource"), 0) << c.What;
         EXPECT_EQ(ui.HourglassDepth, 0) << c.What;
     }
-    TNwnData d;
+    TNwnPackageData d;
     EXPECT_EQ(d.LoadFromFile(dir / "missing.erf"), ResultFileNotFound);
 }
 
@@ -115,7 +115,7 @@ TEST(PackageRead, OneResourceLoadsWithoutAskingAndIsRemembered) {
     const std::string file = dir / "one.erf";
     WriteBytes(file, BuildPackage({{"abcdefghijklmnop", 2027, CharacterBytes("Ann")}}));
     TScriptedUI ui;
-    TNwnData d;
+    TNwnPackageData d;
     d.UI = &ui;
     ASSERT_EQ(d.LoadFromFile(file), ResultSucceeded);
     EXPECT_TRUE(d.Loaded);
@@ -160,7 +160,7 @@ TEST(PackageRead, OnlyTheIndexAndTheChosenResourceAreRead) {
             p.Row = c.Row;
             return true;
         };
-        TNwnData d;
+        TNwnPackageData d;
         d.UI = &ui;
         EXPECT_EQ(d.LoadFromFile(file), c.Result) << "row " << c.Row;
         EXPECT_EQ(rows, 3);
@@ -186,7 +186,7 @@ TEST(PackageRead, SeveralResourcesAskAndLoadTheChosenOne) {
             shown = p.Rows;
             return ui.SelectResource(1)(p);
         };
-        TNwnData d;
+        TNwnPackageData d;
         d.UI = &ui;
         ASSERT_EQ(d.LoadFromFile(file), ResultSucceeded);
         ASSERT_EQ(shown.size(), 3u);
@@ -203,18 +203,18 @@ TEST(PackageRead, SeveralResourcesAskAndLoadTheChosenOne) {
     }
     {
         TScriptedUI ui; // cancelled
-        TNwnData d;
+        TNwnPackageData d;
         d.UI = &ui;
         EXPECT_EQ(d.LoadFromFile(file), ResultUserCancelled);
         EXPECT_FALSE(d.Loaded);
-        TNwnData headless; // no interface answers as a cancel
+        TNwnPackageData headless; // no interface answers as a cancel
         EXPECT_EQ(headless.LoadFromFile(file), ResultUserCancelled);
     }
     {
         TScriptedUI ui; // a "???" row, confirmed: examined, and no structure
         ui.Answers = {TModalResult::Yes};
         ui.OnPickResource = ui.SelectResource(2);
-        TNwnData d;
+        TNwnPackageData d;
         d.UI = &ui;
         EXPECT_EQ(d.LoadFromFile(file), ResultUnknownFormat);
         EXPECT_EQ(ui.Texts(), std::vector<std::string>{NotItpLoadQuestion});
@@ -225,7 +225,7 @@ TEST(PackageRead, SeveralResourcesAskAndLoadTheChosenOne) {
 
 TEST(PackageWrite, HeaderOfANewPackage) {
     TMemoryStream s;
-    TNwnData::WritePackageHeader(s, "HAK V1.0XYZ", 1234, "desc");
+    TNwnPackageData::WritePackageHeader(s, "HAK V1.0XYZ", 1234, "desc");
     TBytes b(s.View().begin(), s.View().end());
     ASSERT_EQ(b.size(), 160u + 8 + 4);
     EXPECT_EQ(TextAt(b, 0, 8), "HAK V1.0");
@@ -239,7 +239,7 @@ TEST(PackageWrite, HeaderOfANewPackage) {
     EXPECT_EQ(TextAt(b, 168, 4), "desc");
 
     TMemoryStream shortType;
-    TNwnData::WritePackageHeader(shortType, "ERF", -1, "");
+    TNwnPackageData::WritePackageHeader(shortType, "ERF", -1, "");
     EXPECT_EQ(TextAt(TBytes(shortType.View().begin(), shortType.View().end()), 0, 8), "ERF     ");
 }
 
@@ -248,9 +248,9 @@ TEST(PackageWrite, SavingIntoAMissingPackageCreatesIt) {
     TScratchDir dir;
     for (const char* ext : {"erf", "mod"}) {
         const std::string file = dir / (std::string("new.") + ext);
-        TNwnData d;
+        TNwnPackageData d;
         MakeCharacter(d, "Ann", "Smith");
-        d.SaveIntoPackage(file, "hero", 2015);
+        ASSERT_EQ(d.SaveIntoPackage(file, "hero", 2015), ResultSucceeded);
         const TBytes b = ReadBytes(file);
         ASSERT_GT(b.size(), 160u);
         const std::string desc = "hero\n" + HelpForumAddress() + "\nCreated with Vesk, v0.3.1.65";
@@ -271,7 +271,7 @@ TEST(PackageWrite, SavingIntoAMissingPackageCreatesIt) {
         EXPECT_EQ(res[0].Type, 2015);
         EXPECT_EQ(res[0].Data, GffBytes(d));
 
-        TNwnData back;
+        TNwnPackageData back;
         ASSERT_EQ(back.LoadFromFile(file), ResultSucceeded);
         ExpectSameEntry(d.RootEntry(), back.RootEntry(), "root");
         EXPECT_EQ(back.ResName, "hero");
@@ -294,9 +294,9 @@ TEST(PackageWrite, ReplacingKeepsEveryOtherResourceWhateverTheDataOrder) {
                                            {"abcdefghijklmnop", 2017, TBytes(333, 'q'), 1}};
     WriteBytes(file, BuildPackage(old, layout));
 
-    TNwnData d;
+    TNwnPackageData d;
     MakeCharacter(d, "Bea", "Jones");
-    d.SaveIntoPackage(file, "hero", 2015);
+    ASSERT_EQ(d.SaveIntoPackage(file, "hero", 2015), ResultSucceeded);
     const TBytes b = ReadBytes(file);
     EXPECT_EQ(TextAt(b, 0, 8), "SAV V1.0");
     EXPECT_EQ(TextAt(b, 168, 13), "my saved game");
@@ -318,7 +318,7 @@ TEST(PackageWrite, ReplacingKeepsEveryOtherResourceWhateverTheDataOrder) {
 
     // A second save into the rebuilt file replaces the same key again.
     SetElementText(d, "FirstName", "Cid");
-    d.SaveIntoPackage(file, "hero", 2015);
+    ASSERT_EQ(d.SaveIntoPackage(file, "hero", 2015), ResultSucceeded);
     auto again = ReadResources(ReadBytes(file));
     ASSERT_EQ(again.size(), old.size());
     EXPECT_EQ(again[1].Data, GffBytes(d));
@@ -329,11 +329,12 @@ TEST(PackageWrite, NamesAndTypesOfTheTargetKey) {
     TScratchDir dir;
     const std::string file = dir / "a.erf";
     WriteBytes(file, BuildPackage({{"hero", 2015, CharacterBytes("Ann")}}));
-    TNwnData d;
+    TNwnPackageData d;
     MakeCharacter(d, "Bea", "Jones");
-    d.SaveIntoPackage(file, "HERO", 2015);              // case differs: the same key
-    d.SaveIntoPackage(file, "hero", 2027);              // type differs: a new key
-    d.SaveIntoPackage(file, "abcdefghijklmnopqrs", -1); // cut to 16, type -1
+    ASSERT_EQ(d.SaveIntoPackage(file, "HERO", 2015), ResultSucceeded); // case differs: the same key
+    ASSERT_EQ(d.SaveIntoPackage(file, "hero", 2027), ResultSucceeded); // type differs: a new key
+    ASSERT_EQ(d.SaveIntoPackage(file, "abcdefghijklmnopqrs", -1),
+              ResultSucceeded); // cut to 16, type -1
     const TBytes b = ReadBytes(file);
     auto res = ReadResources(b);
     ASSERT_EQ(res.size(), 3u);
@@ -362,9 +363,9 @@ TEST(PackageWrite, ANamedSaveReplacesTheKeyWhateverItsCase) {
     const TCase cases[] = {
         {"Module", 2014, 0, "module"}, {"MODULE", 2014, 0, "module"}, {"hero", 2015, 1, "Hero"}};
     for (const TCase& c : cases) {
-        TNwnData d;
+        TNwnPackageData d;
         MakeCharacter(d, c.Name, "Smith");
-        ASSERT_EQ(SaveIntoPackageResult(d, file, c.Name, c.Type), ResultSucceeded) << c.Name;
+        ASSERT_EQ(d.SaveIntoPackage(file, c.Name, c.Type), ResultSucceeded) << c.Name;
         const auto res = ReadResources(ReadBytes(file));
         ASSERT_EQ(res.size(), 2u) << c.Name << ": no second key";
         EXPECT_EQ(res[c.Replaced].Name, c.Stored);
@@ -374,12 +375,12 @@ TEST(PackageWrite, ANamedSaveReplacesTheKeyWhateverItsCase) {
     // A structure loaded from the package goes back into its own resource.
     TScriptedUI ui;
     ui.OnPickResource = ui.SelectResource(0);
-    TNwnData d;
+    TNwnPackageData d;
     d.UI = &ui;
     ASSERT_EQ(d.LoadFromFile(file), ResultSucceeded);
     d.ResName = "MoDuLe";
     SetElementText(d, "FirstName", "Back");
-    d.SaveDocument("");
+    ASSERT_EQ(d.SaveDocument(""), ResultSucceeded);
     const auto res = ReadResources(ReadBytes(file));
     ASSERT_EQ(res.size(), 2u);
     EXPECT_EQ(res[0].Name, "module");
@@ -392,9 +393,9 @@ TEST(PackageWrite, DescriptionlessPackageGetsItsKeyListAt160) {
     TRawLayout layout;
     layout.Signature = "HAK ";
     WriteBytes(file, BuildPackage({{"x", 2015, CharacterBytes("Ann")}}, layout));
-    TNwnData d;
+    TNwnPackageData d;
     MakeCharacter(d, "Bea", "Jones");
-    d.SaveIntoPackage(file, "y", 2015);
+    ASSERT_EQ(d.SaveIntoPackage(file, "y", 2015), ResultSucceeded);
     const TBytes b = ReadBytes(file);
     EXPECT_EQ(Int32At(b, 8), 0);
     EXPECT_EQ(Int32At(b, 12), 0);
@@ -411,7 +412,7 @@ TEST(PackageWrite, TargetResourceDialogChoosesWhereToSave) {
     WriteBytes(file, BuildPackage(old));
     const TBytes before = ReadBytes(file);
 
-    TNwnData d;
+    TNwnPackageData d;
     MakeCharacter(d, "Bea", "Jones");
     d.ResName = "hero";
     d.ResTypeText = "bic";
@@ -429,7 +430,7 @@ TEST(PackageWrite, TargetResourceDialogChoosesWhereToSave) {
             row = p.Row;
             return false;
         };
-        d.SaveIntoPackage(file, "", -1);
+        EXPECT_EQ(d.SaveIntoPackage(file, "", -1), ResultUserCancelled);
         ASSERT_TRUE(seen);
         ASSERT_EQ(rows.size(), 2u);
         EXPECT_EQ(rows[1].Name, "hero");
@@ -444,7 +445,7 @@ TEST(PackageWrite, TargetResourceDialogChoosesWhereToSave) {
         TScriptedUI ui; // replace the preset row
         d.UI = &ui;
         ui.OnPickResourceInto = [&](TPickResInto& p) { return p.OKPressed(&ui); };
-        d.SaveIntoPackage(file, "", -1);
+        ASSERT_EQ(d.SaveIntoPackage(file, "", -1), ResultSucceeded);
         auto res = ReadResources(ReadBytes(file));
         ASSERT_EQ(res.size(), 2u);
         EXPECT_EQ(res[1].Data, GffBytes(d));
@@ -454,7 +455,7 @@ TEST(PackageWrite, TargetResourceDialogChoosesWhereToSave) {
         TScriptedUI ui; // a new resource with the name and type of an existing key: appended
         d.UI = &ui;
         ui.OnPickResourceInto = ui.NewResource("hero", "BIC");
-        d.SaveIntoPackage(file, "", -1);
+        ASSERT_EQ(d.SaveIntoPackage(file, "", -1), ResultSucceeded);
         auto res = ReadResources(ReadBytes(file));
         ASSERT_EQ(res.size(), 3u);
         EXPECT_EQ(res[2].Name, "hero");
@@ -473,7 +474,7 @@ TEST(PackageWrite, TargetResourceDialogChoosesWhereToSave) {
             return p.OKPressed(&ui);
         };
         const std::string fresh = dir / "fresh.erf";
-        d.SaveIntoPackage(fresh, "", -1);
+        ASSERT_EQ(d.SaveIntoPackage(fresh, "", -1), ResultSucceeded);
         EXPECT_EQ(name, "Bea");
         EXPECT_FALSE(replaceEnabled);
         auto res = ReadResources(ReadBytes(fresh));
@@ -509,14 +510,20 @@ TEST(PackageWrite, RefusedTargetsStayUntouchedAndSaySo) {
         const std::string file = dir / "target.erf";
         WriteBytes(file, c.Bytes);
         TScriptedUI ui;
-        TNwnData d;
+        TNwnPackageData d;
         d.UI = &ui;
         MakeCharacter(d, "Bea", "Jones");
-        EXPECT_EQ(SaveIntoPackageResult(d, file, "b", 2015), c.Result) << c.What;
-        d.SaveIntoPackage(file, "b", 2015);
+        EXPECT_EQ(d.SaveIntoPackage(file, "b", 2015), c.Result) << c.What;
+        EXPECT_TRUE(ui.Asked.empty()) << c.What; // the save only answers; its caller tells
+        // The save flow shows the refusal, once, after the overwrite warning.
+        TNwnFile doc(&ui);
+        MakeCharacter(doc.Data, "Bea", "Jones");
+        ui.DefaultAnswer = TModalResult::Yes;
+        EXPECT_TRUE(doc.SaveAs(false, nullptr, {}, {}, KindPackage, file)) << c.What;
         EXPECT_EQ(ReadBytes(file), c.Bytes) << c.What;
         EXPECT_EQ(dir.Files(), std::vector<std::string>{"target.erf"}) << c.What;
-        EXPECT_EQ(ui.Texts(), std::vector<std::string>{ResultMessage(c.Result)}) << c.What;
+        EXPECT_EQ(ui.Texts(), (std::vector<std::string>{OverwriteWarning, ResultMessage(c.Result)}))
+            << c.What;
         EXPECT_EQ(ui.Count("PickResourceInto"), 0) << c.What;
     }
 }
@@ -578,7 +585,7 @@ TEST_P(SamplePackages, ListLoadAndReplaceOneResource) {
         if (!IsItpTypeText(ResTypeToExt(index.Keys[i].Type))) continue;
         TScriptedUI ui;
         ui.OnPickResource = ui.SelectResource(static_cast<int>(i));
-        TNwnData d;
+        TNwnPackageData d;
         d.UI = &ui;
         EXPECT_EQ(d.LoadFromFile(sample), ResultSucceeded) << index.Keys[i].Name;
         EXPECT_EQ(d.ResName, KeyDisplayName(index.Keys[i]));
@@ -590,11 +597,11 @@ TEST_P(SamplePackages, ListLoadAndReplaceOneResource) {
     const std::string file = dir / GetParam();
     std::filesystem::copy_file(sample, file);
     const auto before = ReadResources(ReadBytes(file));
-    TNwnData d;
+    TNwnPackageData d;
     MakeCharacter(d, "Sample", "Writer");
     const std::string name = itp >= 0 ? KeyDisplayName(index.Keys[itp]) : "added";
     const std::int32_t type = itp >= 0 ? index.Keys[itp].Type : 2015;
-    d.SaveIntoPackage(file, name, type);
+    ASSERT_EQ(d.SaveIntoPackage(file, name, type), ResultSucceeded);
     const TBytes b = ReadBytes(file);
     ExpectCompactLayout(b);
     const auto after = ReadResources(b);

@@ -61,4 +61,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TVersionTest)
-#include "VersionTest.moc"
+#include "test_Version.moc"

@@ -31,7 +31,7 @@ struct TOpened {
     TNwnFile Doc{&UI};
     std::string File = Dir / "ann.bic";
     TOpened() {
-        TNwnData c;
+        TNwnPackageData c;
         MakeCharacter(c, "Ann", "Smith");
         c.SaveToItpFile(File);
         EXPECT_TRUE(Doc.Open(File));
@@ -39,7 +39,7 @@ struct TOpened {
 };
 
 std::string FirstNameIn(const std::string& file) {
-    TNwnData d;
+    TNwnPackageData d;
     return d.LoadFromFile(file) == ResultSucceeded ? GetElementText(d, "FirstName") : "";
 }
 
@@ -106,7 +106,7 @@ TEST(UnsavedChanges, TheQuestionAndItsAnswers) {
     }
     // Without an owner (tools, tests of the core) nothing is ever asked.
     TScratchDir dir;
-    TNwnData c;
+    TNwnPackageData c;
     MakeCharacter(c, "Ann", "Smith");
     c.SaveToItpFile(dir / "a.bic");
     TNwnFile headless;
@@ -141,7 +141,7 @@ TEST(SaveBackups, FourSavesWithLimitThreeAndLimitZero) {
 TEST(SaveBackups, PackagesAndListFilesKeepTheirOldBytes) {
     TLimit set(3);
     TScratchDir dir;
-    TNwnData other, ifo;
+    TNwnPackageData other, ifo;
     MakeCharacter(other, "Other", "Thing");
     MakeModuleInfo(ifo, {{"Pat", "Ann", "Smith"}});
     const std::string package = dir / "vault.erf";
@@ -212,7 +212,7 @@ TEST(DocumentDialogs, StartWhereTheUserWasAndSuggestTheName) {
     EXPECT_EQ(run.UI.OpenShown[0].Folder, folder);
 
     // A resource out of a package suggests its own name; a player out of a List none.
-    TNwnData c, ifo;
+    TNwnPackageData c, ifo;
     MakeCharacter(c, "Ann", "Smith");
     WriteBytes(run.Dir / "vault.erf", BuildPackage({{"annsmith", 2015, GffBytes(c)}}));
     run.UI.OnPickResource = run.UI.SelectResource(0);
@@ -244,7 +244,7 @@ TEST(DocumentDialogs, AFailedOpenNamesTheFileInAnErrorBox) {
 
 TEST(ListPicks, AChosenPlayerOpensAgainWithoutThePickers) {
     TScratchDir dir;
-    TNwnData ifo;
+    TNwnPackageData ifo;
     MakeModuleInfo(ifo, {{"Pat", "Ann", "Smith"}, {"Sam", "Bob", "Jones"}});
     const std::string file = dir / "module.ifo";
     ifo.SaveToItpFile(file);
@@ -263,7 +263,7 @@ TEST(ListPicks, AChosenPlayerOpensAgainWithoutThePickers) {
         const TListPick pick = doc.Picked;
         EXPECT_TRUE(pick.Valid());
         EXPECT_EQ(pick.FromList, fromList);
-        EXPECT_EQ(pick.ListLabel, "Mod_PlayerList");
+        EXPECT_EQ(pick.ListLabel, PlayerListLabel);
         EXPECT_EQ(pick.Index, 1);
         EXPECT_EQ(pick.Names, "Bob Jones");
 
@@ -276,18 +276,18 @@ TEST(ListPicks, AChosenPlayerOpensAgainWithoutThePickers) {
     }
 
     // The place now holds someone else: the picker asks again.
-    TNwnData changed;
+    TNwnPackageData changed;
     MakeModuleInfo(changed, {{"Pat", "Ann", "Smith"}, {"Sam", "Cid", "New"}});
     changed.SaveToItpFile(file);
     TScriptedUI ui;
     ui.OnPickPlayer = [](TPickPC& p) { return p.Row = 0, true; };
     TNwnFile doc(&ui);
-    TListPick pick{false, "Mod_PlayerList", 1, "Bob Jones"};
+    TListPick pick{false, PlayerListLabel, 1, "Bob Jones"};
     ASSERT_TRUE(doc.Open(file, true, pick));
     EXPECT_EQ(ui.Count("PickPlayer"), 1);
     EXPECT_EQ(GetElementText(doc.Data, "FirstName"), "Ann");
     // A plain character has no place in a List.
-    TNwnData c;
+    TNwnPackageData c;
     MakeCharacter(c, "Ann", "Smith");
     c.SaveToItpFile(dir / "ann.bic");
     ASSERT_TRUE(doc.Open(dir / "ann.bic"));

@@ -178,4 +178,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TIpcTest)
-#include "IpcTest.moc"
+#include "test_Ipc.moc"

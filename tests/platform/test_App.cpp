@@ -155,4 +155,4 @@ int main(int argc, char** argv) {
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "AppTest.moc"
+#include "test_App.moc"

@@ -1,0 +1,76 @@
+// TNwnPackageData: a structure together with its package side, the part of loading and saving
+// that knows files, packages and the dialogs. The structure layer reads and writes GFF bytes
+// and nothing else; this type adds where the bytes come from and go to: a loose file, a
+// resource chosen in a package, a new or replaced resource of a package, an Entry in a List of
+// another file. The pickers those steps need are asked through UI; without one every picker
+// answers as cancelled.
+//
+// Loads and saves answer a TResult and show nothing themselves, except for the pickers they
+// ask: the caller (the open and save flows of TNwnFile, a wizard, vesktool) turns a result
+// into its message, so that a failed save is never taken for one that worked.
+#pragma once
+
+#include "structures/Class_NwnData.h"
+
+#include <cstdint>
+#include <string>
+
+namespace vesk {
+
+class TUserInterface; // documents/TUserInterface.h
+class TFileReader;    // structures/Header_Files.h
+
+class TNwnPackageData : public TNwnData {
+public:
+    /// The dialogs of the package side (resource pickers, list browser); none answers as a
+    /// cancel.
+    TUserInterface* UI = nullptr;
+
+    // ---- Loading ----
+    /// Reads a loose structure whole, or a package at its header, its lists and the one
+    /// resource chosen (asked when there are several). A failed load leaves the tables empty.
+    [[nodiscard]] TResult LoadFromFile(const std::string& fileName);
+    /// A structure or a package held in memory.
+    [[nodiscard]] TResult LoadFromStream(TMemoryStream& stream);
+    /// A package held in memory; the resource is read in place.
+    [[nodiscard]] TResult LoadFromPackage(TMemoryStream& stream);
+    /// LoadFromPackage of a package file, read at its header, its lists and the chosen
+    /// resource only.
+    [[nodiscard]] TResult LoadFromPackageFile(const TFileReader& file);
+
+    // ---- Saving ----
+    /// WriteStructure into the stream; a given signature or version is stored first.
+    void SaveToStream(TMemoryStream* stream, TBicEntry* topEntry = nullptr,
+                      const std::string& signature = {}, const std::string& version = {});
+    /// The structure as a loose file, replaced atomically; raises EStreamError on failure.
+    void SaveToItpFile(const std::string& fileName, TBicEntry* topEntry = nullptr,
+                       const std::string& signature = {}, const std::string& version = {});
+    /// Back where the structure came from (none: its own FileName): into its package
+    /// resource when it has one, else as a loose file.
+    [[nodiscard]] TResult SaveDocument(const std::string& fileName, TBicEntry* topEntry = nullptr,
+                                       const std::string& signature = {},
+                                       const std::string& version = {});
+    /// Creates or rebuilds the package so that it holds the structure as ResName of ResType
+    /// (no name: the user picks the target resource). 4 written, 3 the user cancelled the
+    /// target resource dialog, 6 the existing file is no V1.0 package, 7 it is a corrupt
+    /// package. Nothing is written unless the result is 4; file system errors raise
+    /// EStreamError, leaving the old file whole.
+    [[nodiscard]] TResult SaveIntoPackage(const std::string& fileName, std::string resName,
+                                          std::int32_t resType, TBicEntry* topEntry = nullptr,
+                                          const std::string& signature = {},
+                                          const std::string& version = {});
+    /// Saves TopEntry (none: the first Entry) into a List of another file, asking the user
+    /// for the List or the Entry to replace. Answers the target's load result when it did
+    /// not load, the result of saving the target, or 3 when the list browser gave no target:
+    /// cancelled, or it found no List or no chosen node and has said so itself.
+    [[nodiscard]] TResult SaveIntoList(const std::string& fileName, TBicEntry* topEntry = nullptr,
+                                       const std::string& signature = {},
+                                       const std::string& version = {});
+    /// The header and the one description string of a new, empty package.
+    static void WritePackageHeader(TMemoryStream& stream, const std::string& typeAndVersion,
+                                   std::int32_t descriptionStrRef, const std::string& description);
+    /// Clear, the given signature and version, one empty root Entry; counts as loaded.
+    void NewStructure(const std::string& signature, const std::string& version);
+};
+
+} // namespace vesk

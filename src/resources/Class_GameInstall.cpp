@@ -5,6 +5,7 @@
 #include "documents/Header_Packages.h"
 #include "structures/Class_NwnData.h"
 #include "structures/Header_Files.h"
+#include "structures/Header_NwnClasses.h"
 #include "structures/Header_NwnData.h"
 #include "structures/Header_NwnDataHL.h"
 
@@ -381,6 +382,31 @@ std::string TGameInstall::Describe() const {
                     std::to_string(IndexCount()) + " resources";
     if (Tables.Dialog.IsValid()) s += ", " + std::to_string(Tables.Dialog.Count()) + " strings";
     return s + ")";
+}
+
+namespace {
+
+std::unique_ptr<TGameInstall>& CurrentInstallRef() {
+    static std::unique_ptr<TGameInstall> install;
+    return install;
+}
+
+} // namespace
+
+TGameInstall* CurrentInstall() {
+    return CurrentInstallRef().get();
+}
+
+void SetCurrentInstall(std::unique_ptr<TGameInstall> install) {
+    CurrentInstallRef() = std::move(install);
+}
+
+std::string TalkTableTextOf(const TBicVariant& value) {
+    const TGameInstall* install = CurrentInstall();
+    if (!install || value.Type() != TypeSTRREF) return {};
+    const TBicStrRef& s = value.StrRef();
+    if (s.Count() > 0 || s.StringRef == NoStrRef) return {};
+    return ToCodePage(install->StrRefText(s.StringRef));
 }
 
 } // namespace vesk

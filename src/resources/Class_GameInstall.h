@@ -34,6 +34,7 @@
 namespace vesk {
 
 class TNwnData;
+class TBicVariant;
 
 /// What the user chose; empty fields are found as described above.
 struct TInstallSettings {
@@ -148,5 +149,14 @@ private:
     std::string Reason;
     bool Valid = false;
 };
+
+/// The install the program uses; none until one is set (no install: the program works from
+/// its shipped lists and pictures alone).
+TGameInstall* CurrentInstall();
+/// Makes an install the program's; none goes back to no install.
+void SetCurrentInstall(std::unique_ptr<TGameInstall> install);
+/// The talk table's text for a STRREF value with no text of its own, in the system's 8-bit
+/// form; empty when the value has text, names no string, or no install is in use.
+std::string TalkTableTextOf(const TBicVariant& value);
 
 } // namespace vesk

@@ -12,6 +12,7 @@
 #include "ui/main/Form_Options.h"
 #include "ui/main/Form_PickSkin.h"
 #include "ui/main/Form_Splash.h"
+#include "ui/main/Header_GameInstall.h"
 #include "ui/wizards/Form_CCW.h"
 #include "ui/wizards/Form_CLW.h"
 
@@ -277,6 +278,11 @@ bool TfmSkin::OnCreate_Form() {
     const QString iniFile = ProgramFolder + QStringLiteral("Vesk.ini");
     if (QFileInfo::exists(iniFile)) Settings.LoadFromFile(iniFile);
     ApplyCodePageSetting(Settings);
+    // The user's own install, when one is found, names what the shipped lists name.
+    if (StartGameInstall(InstallSettingsOf(Settings))) {
+        Lists = std::make_unique<TVeskLists>();
+        PC->ReloadLists();
+    }
 
     CreatePages();
 
@@ -313,6 +319,19 @@ void TfmSkin::FillChoiceLists() {
     // A freshly filled list shows no choice until a character is loaded.
     for (QComboBox* combo : FramePanel->findChildren<QComboBox*>())
         combo->setCurrentIndex(-1);
+}
+
+void TfmSkin::ReloadChoiceLists() {
+    Lists = std::make_unique<TVeskLists>();
+    PC->ReloadLists();
+    for (QComboBox* combo :
+         {FrameVitals->cbGender, FrameVitals->cbRace, FrameAppearance->cbPortraitId,
+          FrameAppearance->cbSoundSet, FrameAppearance->cbAppearance, FrameClasses->cbDomain1,
+          FrameClasses->cbDomain2, FrameStats->cbMoveRate})
+        combo->clear();
+    FrameSkills->vlSkills->setRowCount(0);
+    FrameFeats->clFeats->clear();
+    FillChoiceLists();
 }
 
 void TfmSkin::StartWayboardIfWanted() {
@@ -404,6 +423,9 @@ void TfmSkin::ExecuteFileOpen() {
     HideAllPages();
     ClearAllPages();
     const bool opened = PC->OpenCharacter(std::string());
+    // A module's haks may name classes, feats and portraits of their own.
+    if (opened && UseDocumentContent(PC->Document.FileName, InstallSettingsOf(Settings)))
+        ReloadChoiceLists();
     EnableDocumentActions();
     if (opened)
         OnClick_Button(1);
@@ -421,9 +443,11 @@ void TfmSkin::ExecuteOptions() {
     TfmOptions options(UI, this);
     options.leLogname->setText(FileNameText(PC->LoadLogName));
     options.SetLevel(PC->LoadLogLevel);
+    options.SetInstall(InstallSettingsOf(Settings));
     options.exec();
     PC->LoadLogName = FileNameBytes(options.leLogname->text());
     PC->LoadLogLevel = options.ChosenLevel;
+    StoreInstallSettings(Settings, options.Install());
 }
 
 void TfmSkin::ShowLog() {

@@ -170,6 +170,8 @@ private:
     void CreateControls();
     void CreatePages();
     void FillChoiceLists();
+    /// Makes the lookup lists again and fills the choice lists anew (another module's haks).
+    void ReloadChoiceLists();
     void StartWayboardIfWanted();
     /// Close: the skin into Vesk.ini, everything freed.
     void OnClose_Form();

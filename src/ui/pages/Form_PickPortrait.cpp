@@ -2,6 +2,7 @@
 
 #include "documents/TUserInterface.h"
 #include "platform/Header_Pictures.h"
+#include "ui/main/Header_GameInstall.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -131,7 +132,8 @@ TfmPickPortrait::TfmPickPortrait(TUserInterface* ui, QWidget* owner) : TToolDial
 QImage TfmPickPortrait::PortraitPicture(const QString& name) {
     auto found = Pictures.constFind(name);
     if (found != Pictures.constEnd()) return *found;
-    const QImage picture = LoadPicture(PortraitsFolder + name + QStringLiteral(".jpg"));
+    QImage picture = GamePortrait(name);
+    if (picture.isNull()) picture = LoadPicture(PortraitsFolder + name + QStringLiteral(".jpg"));
     Pictures.insert(name, picture);
     return picture;
 }

@@ -12,7 +12,6 @@
 
 #include <malloc.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -245,6 +244,28 @@ void BM_AppendEntries(benchmark::State& state) {
                                                        benchmark::Counter::kInvert);
 }
 
+// `range(0)` DeleteElement calls (no renumbering asked), each on the first Element of the
+// middle Entry of a List of `range(1)` Entries.
+void BM_DeleteElements(benchmark::State& state) {
+    const int calls = static_cast<int>(state.range(0));
+    const auto& image = ListImage(static_cast<int>(state.range(1)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        TNwnData data;
+        Load(data, image);
+        TBicList* list = data.FindElement("ItemList")->Value.List;
+        state.ResumeTiming();
+        for (int i = 0; i < calls; ++i)
+            data.DeleteElement(list->EntryAt(list->Count() / 2)->ElementAt(0), false, true);
+        state.PauseTiming();
+        data.Clear();
+        state.ResumeTiming();
+    }
+    state.counters["us/call"] = benchmark::Counter(static_cast<double>(calls) * 1e-6,
+                                                   benchmark::Counter::kIsIterationInvariantRate |
+                                                       benchmark::Counter::kInvert);
+}
+
 // ---- Processes ----------------------------------------------------------------------------
 
 // Seconds of one run of the command (output to /dev/null); the best of `runs`.
@@ -261,18 +282,19 @@ double RunSeconds(const std::string& command, int runs) {
     return best;
 }
 
-// Peak memory of one run, in MB, through the shell's own time keeping of its children.
+// Peak memory of one run, in MB, as /usr/bin/time reports it (a child forked from this big
+// process would count this process's memory too); -1 without /usr/bin/time.
 double PeakMB(const std::string& command) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        execl("/bin/sh", "sh", "-c", (command + " >/dev/null 2>&1").c_str(),
-              static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    struct rusage usage {};
-    wait4(pid, &status, 0, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+    if (!fs::exists("/usr/bin/time")) return -1;
+    const std::string report = (fs::temp_directory_path() / "vesk-bench-peak.txt").string();
+    if (std::system(
+            ("/usr/bin/time -f %M -o " + report + " " + command + " >/dev/null 2>&1").c_str()) != 0)
+        return -1;
+    double kb = -1;
+    std::ifstream(report) >> kb;
+    std::error_code ec;
+    fs::remove(report, ec);
+    return kb / 1024.0;
 }
 
 void BM_InfoAgainstVersion(benchmark::State& state) {
@@ -303,10 +325,9 @@ void BM_InfoAgainstVersion(benchmark::State& state) {
     state.counters["info/version"] = info / version;
 }
 
-// A package of 50,000 resources, 500 MB in all (the area file and filler), built once.
+// A package of 50,000 resources, 500 MB in all (the area file and filler), made afresh.
 std::string BigPackage() {
-    static std::string name;
-    if (!name.empty()) return name;
+    std::string name;
     const std::string file = (fs::temp_directory_path() / "vesk-bench-500mb.mod").string();
     const std::int32_t n = 50000;
     const std::int32_t each = 10000; // bytes of every resource
@@ -374,6 +395,7 @@ void BM_ListAgainstCat(benchmark::State& state) {
     state.counters["extract_peak_MB"] = extractPeak;
     std::error_code ec;
     fs::remove(out, ec);
+    fs::remove(pkg, ec);
 }
 
 } // namespace
@@ -383,6 +405,12 @@ BENCHMARK(BM_AreaMemory)->Arg(1)->Arg(10)->Arg(100)->Iterations(1)->Unit(benchma
 BENCHMARK(BM_AreaWrite)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AreaXmlText)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeleteEntries)
+    ->Args({1000, 100000})
+    ->Args({10000, 100000})
+    ->Args({1000, 300000})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeleteElements)
     ->Args({1000, 100000})
     ->Args({10000, 100000})
     ->Args({1000, 300000})

@@ -4,6 +4,7 @@
 #include "structures/Class_NwnData.h"
 #include "structures/Header_NwnDataHL.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <span>
@@ -34,5 +35,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (written.Size() == 0) return 0; // no Entry at all: nothing to write
     TNwnData again;
     if (again.LoadStructure(&written) != ResultSucceeded) std::abort(); // the writer broke it
+    TMemoryStream second;
+    structure.WriteStructure(&second);
+    if (second.Size() != written.Size() ||
+        !std::equal(second.Data(), second.Data() + second.Size(), written.Data()))
+        std::abort(); // a second write of the same structure must give the same bytes
+
+    // Edits that leave their renumbering pending, then a write that must still load.
+    for (int i = 0; i < again.Lists.Count() && i < 4; ++i) {
+        TBicList* list = again.Lists.At(i);
+        if (list->Count() > 0) again.DeleteEntry(list->EntryAt(list->Count() / 2));
+        TBicEntry templ;
+        templ.ParentList = list;
+        again.AddEntry(&templ);
+        if (list->Count() > 1) again.RemoveEntry(list->EntryAt(0));
+    }
+    (void)SetElementInt(again, "Mod_PlayerList:Age", 1, true, TypeINT32);
+    (void)again.XmlText();
+    TMemoryStream edited;
+    again.WriteStructure(&edited);
+    TNwnData third;
+    if (edited.Size() > 0 && third.LoadStructure(&edited) != ResultSucceeded) std::abort();
     return 0;
 }

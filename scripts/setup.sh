@@ -5,9 +5,12 @@ packages=(
     build-essential cmake ninja-build pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev qt6-base-dev-tools libgl-dev qt6-image-formats-plugins
+    qt6-webengine-dev
     libjpeg62-turbo-dev
     xvfb xauth fonts-dejavu-core fonts-dejavu-extra
     clang libclang-rt-14-dev
+    locales
+    desktop-file-utils shared-mime-info xdg-utils libglib2.0-bin
 )
 missing=()
 for p in "${packages[@]}"; do

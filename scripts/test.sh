@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds Vesk on a fresh Debian 12 machine and runs every test (GUI tests offscreen),
-# then a one-minute smoke run of the structure fuzzer.
+# then a smoke run of the fuzzers (half a minute each).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -8,5 +8,5 @@ scripts/build.sh
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build --output-on-failure --parallel "$(nproc)" --timeout 600
 if [ -f fuzz/CMakeLists.txt ] && [ "${VESK_SKIP_FUZZ:-0}" != 1 ]; then
-    scripts/fuzz.sh 60
+    scripts/fuzz.sh 30
 fi

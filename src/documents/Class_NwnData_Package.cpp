@@ -88,16 +88,25 @@ TResult ReadIndexWith(TMemoryStream& head, std::int64_t size, TRead read, TPacka
         return ResultUnexpectedData;
     TMemoryStream keys = read(h.KeyListOffset, KeySize * n);
     TMemoryStream records = read(h.ResourceListOffset, ResourceRecordSize * n);
+    // Straight from the bytes: a big package has tens of thousands of keys.
+    auto word = [](const std::uint8_t* p) {
+        return static_cast<std::int32_t>(std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 |
+                                         std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24);
+    };
+    const std::uint8_t* key = keys.Data();
+    const std::uint8_t* record = records.Data();
     index.Keys.resize(static_cast<std::size_t>(n));
-    for (std::int64_t i = 0; i < n; ++i) {
-        TPackageKey& k = index.Keys[static_cast<std::size_t>(i)];
-        keys.Seek(KeySize * i);
-        ReadFixedText(keys, 16, k.Name);
-        k.ResId = ReadInt32(keys);
-        k.Type = ReadInt32(keys);
-        records.Seek(ResourceRecordSize * i);
-        k.Offset = ReadInt32(records);
-        k.Size = ReadInt32(records);
+    for (TPackageKey& k : index.Keys) {
+        std::size_t length = 16; // trailing NULs removed
+        while (length > 0 && key[length - 1] == 0)
+            --length;
+        k.Name.assign(reinterpret_cast<const char*>(key), length);
+        k.ResId = word(key + 16);
+        k.Type = word(key + 20);
+        k.Offset = word(record);
+        k.Size = word(record + 4);
+        key += KeySize;
+        record += ResourceRecordSize;
         if (forSave && (k.Offset < 0 || k.Size < 0 || k.Offset + k.Size > size))
             return ResultUnexpectedData;
     }

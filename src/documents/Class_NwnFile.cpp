@@ -5,10 +5,12 @@
 #include "documents/Class_PickPC.h"
 #include "documents/Header_Settings.h"
 #include "documents/TUserInterface.h"
+#include "structures/Header_Files.h"
 #include "structures/Header_NwnDataHL.h"
 #include "structures/Header_Version.h"
 
 #include <array>
+#include <filesystem>
 
 namespace vesk {
 
@@ -47,9 +49,75 @@ std::string SaveErrorMessage() {
            HelpForumAddress();
 }
 
+std::string SaveChangesQuestion(const std::string& name) {
+    return "Save changes to " + name + "?";
+}
+
+std::string OpenFailedTitle(const std::string& fileName) {
+    return "Cannot open " + std::filesystem::path(fileName).filename().string();
+}
+
+namespace {
+
+int BackupLimitSetting = 3;
+
+} // namespace
+
+int SaveBackupLimit() {
+    return BackupLimitSetting;
+}
+
+void SetSaveBackupLimit(int limit) {
+    BackupLimitSetting = limit < 0 ? 0 : limit;
+}
+
 namespace {
 
 constexpr int OpenFromListFilter = 3;
+
+std::string FolderOf(const std::string& fileName) {
+    if (fileName.empty()) return {};
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::absolute(fileName, ec);
+    return ec ? std::string() : full.parent_path().string();
+}
+
+std::string BaseName(const std::string& fileName) {
+    return std::filesystem::path(fileName).filename().string();
+}
+
+std::string NamesOf(const TBicEntry* entry) {
+    const TPlayerNames names = PlayerNames(entry);
+    return Trim(names.First + " " + names.Last);
+}
+
+// The LIST Element under the first Entry that holds Entry, and Entry's place in it.
+TListPick PickOf(TNwnData& data, const TBicEntry* entry, bool fromList) {
+    TListPick pick;
+    if (!entry || !entry->ParentList || !entry->ParentList->OwnerElement) return pick;
+    const std::vector<TBicEntry*>& entries = entry->ParentList->EntryList();
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (entries[i] == entry) pick.Index = static_cast<int>(i);
+    pick.ListLabel = entry->ParentList->OwnerElement->Label;
+    pick.FromList = fromList;
+    pick.Names = NamesOf(entry);
+    // Only a List right under the first Entry can be found again by its label.
+    if (data.FindElement(pick.ListLabel)->Value.Type() != TypeLIST ||
+        data.FindElement(pick.ListLabel)->Value.List != entry->ParentList)
+        pick = TListPick();
+    return pick;
+}
+
+// The Entry at Pick's place when it still holds the same character; none otherwise.
+TBicEntry* EntryOfPick(TNwnData& data, const TListPick* pick, bool fromList) {
+    if (!pick || !pick->Valid() || pick->FromList != fromList) return nullptr;
+    TBicElement* element = data.FindElement(pick->ListLabel);
+    if (!element->IsValid() || element->Type != TypeLIST || element->Value.Type() != TypeLIST ||
+        !element->Value.List || pick->Index >= element->Value.List->Count())
+        return nullptr;
+    TBicEntry* entry = element->Value.List->EntryAt(pick->Index);
+    return entry && NamesOf(entry) == pick->Names ? entry : nullptr;
+}
 
 int SaveFilterFor(int kind) {
     switch (kind) {
@@ -110,6 +178,9 @@ void TNwnFile::RefreshOwner() {
 }
 
 void TNwnFile::Close() {
+    if (!FileName.empty()) LastFolder = FolderOf(FileName);
+    Picked = TListPick();
+    Unchanged.reset();
     Loaded = false;
     Data.Clear();
     FileName.clear();
@@ -119,6 +190,7 @@ void TNwnFile::NewDocument(const std::string& resRef, int kind) {
     if (Loaded) Close();
     if (kind == KindGff) FillExportInfo(resRef);
     Loaded = true;
+    MarkUnchanged();
 }
 
 void TNwnFile::FillExportInfo(const std::string& resRef) {
@@ -136,41 +208,59 @@ void TNwnFile::FillExportInfo(const std::string& resRef) {
 }
 
 bool TNwnFile::Open(const std::string& fileName, bool pickPlayer) {
+    return OpenFile(fileName, pickPlayer, nullptr);
+}
+
+bool TNwnFile::Open(const std::string& fileName, bool pickPlayer, const TListPick& pick) {
+    return OpenFile(fileName, pickPlayer, &pick);
+}
+
+bool TNwnFile::OpenFile(const std::string& fileName, bool pickPlayer, const TListPick* pick) {
     Data.UI = Owner;
     std::string name = fileName;
-    bool fromList = false;
+    bool fromList = pick && pick->Valid() && pick->FromList;
     if (name.empty()) {
         TFileDialogState state;
         state.Filter = OpenFilter;
         state.FilterIndex = 1;
+        state.Folder = FileName.empty() ? LastFolder : FolderOf(FileName);
         const bool ok = Owner && Owner->OpenFileDialog(state);
         RefreshOwner();
         if (!ok) return false;
         name = state.FileName;
         fromList = state.FilterIndex == OpenFromListFilter;
+        LastFolder = FolderOf(name);
     }
     // A name that does not exist leaves the document as it was, its file name included.
     if (!FileExists(name)) return false;
     FileName = name;
+    Picked = TListPick();
+    Unchanged.reset();
 
     Loaded = false;
     Data.Clear();
     TResult code = Data.LoadFromFile(FileName);
 
     if (code == ResultSucceeded && Data.Loaded) {
-        if (fromList) {
+        if (TBicEntry* again = EntryOfPick(Data, pick, fromList)) {
+            // The place remembered from an earlier open still holds that character.
+            Picked = PickOf(Data, again, fromList);
+            TUIHourglass hourglass(Owner);
+            code = ReloadEntry(Data, again);
+        } else if (fromList) {
             code = ResultUserCancelled;
             TPickList browser;
             browser.OpenMode = true;
             browser.Fill(Data, Owner);
             browser.ToDo = TPickList::OpenPrompt;
             if (!browser.Found) {
-                if (Owner) Owner->ShowMessage(NoValidListMessage);
+                if (Owner) Owner->ShowMessageBox(NoValidListMessage, TMsgDlgType::Warning, {});
             } else if (Owner && Owner->PickList(browser)) {
                 browser.CloseDialog();
                 RefreshOwner();
                 const TLPNodeRec* chosen = browser.Result.get();
                 if (chosen && chosen->Kind == "Entry" && chosen->Entry) {
+                    Picked = PickOf(Data, chosen->Entry, true);
                     TUIHourglass hourglass(Owner);
                     code = ReloadEntry(Data, chosen->Entry);
                 }
@@ -221,6 +311,7 @@ bool TNwnFile::Open(const std::string& fileName, bool pickPlayer) {
                     }
                 }
                 if (index >= 0) {
+                    Picked = PickOf(Data, list->EntryAt(index), false);
                     TUIHourglass hourglass(Owner);
                     code = ReloadEntry(Data, list->EntryAt(index));
                 }
@@ -230,10 +321,14 @@ bool TNwnFile::Open(const std::string& fileName, bool pickPlayer) {
 
     if (code == ResultSucceeded && Data.Loaded) {
         Loaded = true;
+        LastFolder = FolderOf(FileName);
+        MarkUnchanged();
         return true;
     }
-    if (code != ResultUserCancelled && Owner) Owner->ShowMessage(ResultMessage(code));
+    if (code != ResultUserCancelled && Owner)
+        Owner->ShowMessageBox(ResultMessage(code), TMsgDlgType::Error, OpenFailedTitle(FileName));
     FileName.clear();
+    Picked = TListPick();
     return false;
 }
 
@@ -254,9 +349,19 @@ bool TNwnFile::SaveAs(bool askHeader, TBicEntry* topEntry, std::string signature
         TFileDialogState state;
         state.Filter = SaveFilter;
         state.FilterIndex = SaveFilterFor(kind);
+        state.Folder = FileName.empty() ? LastFolder : FolderOf(FileName);
+        // As an ITP file the document keeps its own name: a loose file's, or a package
+        // resource's with its type. A character out of a List has no name of its own.
+        if (state.FilterIndex == 1) {
+            if (!Data.ResName.empty() && !Data.ResTypeText.empty())
+                state.FileName = Data.ResName + "." + LowerCase(Data.ResTypeText);
+            else if (!Data.FileName.empty() && Data.FileName == FileName)
+                state.FileName = BaseName(FileName);
+        }
         if (!Owner || !Owner->SaveFileDialog(state)) return false;
         fileName = state.FileName;
         kind = TargetOfFilter(state.FilterIndex);
+        LastFolder = FolderOf(fileName);
         RefreshOwner();
     }
     if (kind == KindUnknown) return false;
@@ -271,7 +376,7 @@ bool TNwnFile::SaveAs(bool askHeader, TBicEntry* topEntry, std::string signature
     }
     const bool exists = FileExists(fileName);
     if (kind == KindIntoList && !exists) {
-        if (Owner) Owner->ShowMessage(ExistingFileMessage);
+        if (Owner) Owner->ShowMessageBox(ExistingFileMessage, TMsgDlgType::Warning, {});
         return false;
     }
     if (exists) {
@@ -287,6 +392,9 @@ bool TNwnFile::SaveAs(bool askHeader, TBicEntry* topEntry, std::string signature
         const std::string& Name;
         ~TRecordTarget() { LastTarget = Name; }
     } record{LastTarget, fileName};
+    // A save keeps backups of the file it replaces; an XML dump is an export, not a save.
+    const std::uint64_t writes = CommittedWrites();
+    TBackupScope backups(kind == KindXml ? 0 : SaveBackupLimit());
     switch (kind) {
     case KindIntoList:
         // The list browser and the package pickers show their own hourglass around the work,
@@ -310,7 +418,56 @@ bool TNwnFile::SaveAs(bool askHeader, TBicEntry* topEntry, std::string signature
     default:
         break;
     }
+    if (kind != KindXml && CommittedWrites() != writes) MarkUnchanged();
     return true;
+}
+
+std::optional<std::uint64_t> TNwnFile::Fingerprint() {
+    if (!Data.Loaded) return std::nullopt;
+    try {
+        TMemoryStream stream;
+        Data.WriteStructure(&stream, nullptr, std::string(), std::string());
+        // FNV-1a: cheap, and a change that leaves the same 64 bits is not a worry here.
+        std::uint64_t hash = 14695981039346656037ull;
+        const std::uint8_t* bytes = stream.Data();
+        for (std::int64_t i = 0; i < stream.Size(); ++i)
+            hash = (hash ^ bytes[i]) * 1099511628211ull;
+        return hash;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+void TNwnFile::MarkUnchanged() {
+    Unchanged = Fingerprint();
+}
+
+bool TNwnFile::Modified() {
+    if (!Loaded) return false;
+    const std::optional<std::uint64_t> now = Fingerprint();
+    // A structure that cannot be written is never taken for unchanged.
+    return !now || !Unchanged || *now != *Unchanged;
+}
+
+std::string TNwnFile::DisplayName() const {
+    if (FileName.empty()) return "Untitled";
+    if (!Data.ResName.empty() && !Data.ResTypeText.empty())
+        return Data.ResName + "." + LowerCase(Data.ResTypeText) + " in " + BaseName(FileName);
+    return BaseName(FileName);
+}
+
+bool TNwnFile::ConfirmDiscard() {
+    if (!Owner || !Loaded || !Modified()) return true;
+    switch (Owner->MessageDlg(SaveChangesQuestion(DisplayName()), TMsgDlgType::Confirmation,
+                              mbYes | mbNo | mbCancel)) {
+    case TModalResult::No:
+        return true;
+    case TModalResult::Yes:
+        SaveAs();
+        return !Modified();
+    default:
+        return false;
+    }
 }
 
 } // namespace vesk

@@ -4,10 +4,18 @@
 // targets, the optional header dialog, the overwrite warning, and the turning of result codes
 // into one message. Every dialog is asked through the owner's TUserInterface; a document
 // without an owner answers every dialog as cancelled and shows nothing.
+//
+// The document also knows whether it differs from what was last opened or saved: it keeps a
+// fingerprint of the structure as written at that moment and compares a fresh one, so every
+// kind of change counts (pages, wizards, the header) without each of them saying so. Before
+// a document with changes is thrown away, ConfirmDiscard asks whether to save it; a document
+// without an owner (tests, tools) never asks.
 #pragma once
 
 #include "structures/Class_NwnData.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace vesk {
@@ -26,6 +34,31 @@ extern const char* const ExistingFileMessage;
 extern const char* const OverwriteWarning;
 /// Shown when the list browser closed with OK but without a chosen node.
 std::string SaveErrorMessage();
+/// The unsaved-changes question (Yes, No and Cancel) for a document called Name.
+std::string SaveChangesQuestion(const std::string& name);
+/// Title of the box that reports a failed open of File.
+std::string OpenFailedTitle(const std::string& fileName);
+
+/// How many backups a save keeps of the file it replaces (NAME.1.bak the newest); 0 keeps
+/// none. An Options setting of the program, 3 until it is set.
+int SaveBackupLimit();
+/// Sets the backup limit for every later save (below 0 counts as 0).
+void SetSaveBackupLimit(int limit);
+
+/// Where a character taken out of a List came from, so that it can be opened again without
+/// the pickers.
+struct TListPick {
+    /// Through "From List in file" (else out of a module's player list).
+    bool FromList = false;
+    /// Label of the LIST Element under the first Entry.
+    std::string ListLabel;
+    /// The Entry's place in that List.
+    int Index = -1;
+    /// "First Last" of the character, to check that the place still holds it.
+    std::string Names;
+    /// Whether a List and a place are named.
+    bool Valid() const { return Index >= 0 && !ListLabel.empty(); }
+};
 
 class TNwnFile {
 public:
@@ -46,6 +79,11 @@ public:
     std::string LastTarget;
     /// A structure is loaded and may be shown, edited and saved.
     bool Loaded = false;
+    /// Set by a successful open of a character out of a List; not valid otherwise.
+    TListPick Picked;
+    /// The folder of the last file opened, closed or chosen in a dialog: where the dialogs
+    /// start when no file is open.
+    std::string LastFolder;
 
     /// Lets the window under a dialog that just closed redraw before long work starts.
     void RefreshOwner();
@@ -58,12 +96,34 @@ public:
     /// Opens FileName (empty: ask with the open dialog); PickPlayer looks for a player in a
     /// module's player list. True when a structure is loaded; failures show one message.
     bool Open(const std::string& fileName = {}, bool pickPlayer = true);
+    /// Opens FileName and takes the character at Pick's place without asking, when that place
+    /// still holds the same character (else the pickers ask as usual).
+    bool Open(const std::string& fileName, bool pickPlayer, const TListPick& pick);
     /// Saves the structure (from TopEntry; none: the first Entry). Empty FileName: the save
     /// dialog chooses the file and the target; else Kind names the target (1 into a List,
     /// 2 XML, 3 ITP file, 19 into a package). False when backed out before anything was
     /// attempted; true when a save was attempted (LastTarget names its file).
     bool SaveAs(bool askHeader = false, TBicEntry* topEntry = nullptr, std::string signature = {},
                 std::string version = {}, int kind = 0, std::string fileName = {});
+
+    /// Whether the loaded structure differs from what was last opened or saved.
+    bool Modified();
+    /// The structure as it is now counts as opened or saved.
+    void MarkUnchanged();
+    /// The document's name as the user knows it: the file's name, a package resource with its
+    /// package ("player.bic in game.sav"), "Untitled" without a file.
+    std::string DisplayName() const;
+    /// Before the document is thrown away: when it has changes, asks SaveChangesQuestion.
+    /// Yes runs the save dialog. True when the caller may go on (no changes, No, or a save
+    /// that wrote the document); false for Cancel or a save that did not happen. Without an
+    /// owner nothing is asked and the answer is true.
+    bool ConfirmDiscard();
+
+private:
+    bool OpenFile(const std::string& fileName, bool pickPlayer, const TListPick* pick);
+    /// Fingerprint of the structure as written now; none when it cannot be written.
+    std::optional<std::uint64_t> Fingerprint();
+    std::optional<std::uint64_t> Unchanged;
 };
 
 } // namespace vesk

@@ -40,6 +40,8 @@ struct TFileDialogState {
     int FilterIndex = 1;
     /// Proposed name on entry; the full chosen name on return.
     std::string FileName;
+    /// Folder the dialog starts in; empty: the proposed name's folder, else the dialog's own.
+    std::string Folder;
 };
 
 /// What the core asks instead of showing windows. Every call is modal: it returns when the
@@ -57,6 +59,14 @@ public:
                                     unsigned buttons) = 0;
     /// A plain message with an OK button.
     virtual void ShowMessage(const std::string& text) = 0;
+    /// A message with an OK button, the icon of its kind and a title of its own (empty: the
+    /// program's); a plain message where the interface has no such box.
+    virtual void ShowMessageBox(const std::string& text, TMsgDlgType type,
+                                const std::string& title) {
+        (void)type;
+        (void)title;
+        ShowMessage(text);
+    }
 
     /// The common open dialog; false when cancelled (State is then left as it was).
     virtual bool OpenFileDialog(TFileDialogState& state) = 0;

@@ -102,4 +102,9 @@ void TIniFile::SetValue(std::string_view name, std::string_view value) {
     line = line.substr(0, line.find('=') + 1) + std::string(value);
 }
 
+void TIniFile::RemoveName(std::string_view name) {
+    for (int index = IndexOfName(name); index >= 0; index = IndexOfName(name))
+        FLines.erase(FLines.begin() + index);
+}
+
 } // namespace vesk

@@ -37,6 +37,8 @@ public:
     bool HasName(std::string_view name) const;
     /// Sets the value of the first line with the name, or appends "name=value".
     void SetValue(std::string_view name, std::string_view value);
+    /// Removes every line with the name.
+    void RemoveName(std::string_view name);
 
     /// Position of the first line with the name; -1 when there is none.
     int IndexOfName(std::string_view name) const;

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace vesk {
@@ -27,6 +29,23 @@ QString ProgramFolder() {
 
 void SetProgramFolderOverride(const QString& folder) {
     FolderOverride() = folder.isEmpty() ? QString() : WithSlash(folder);
+}
+
+QString StateFolder() {
+    // The base directory specification: a relative XDG_STATE_HOME is to be ignored.
+    const QString state = QFile::decodeName(qgetenv("XDG_STATE_HOME"));
+    const QString base = !state.isEmpty() && QDir::isAbsolutePath(state)
+                             ? state
+                             : QDir::homePath() + QStringLiteral("/.local/state");
+    return QDir::cleanPath(base) + QStringLiteral("/Vesk");
+}
+
+QString StateFile(const QString& fileName) {
+    if (fileName.isEmpty() || QDir::isAbsolutePath(fileName)) return fileName;
+    const QString folder = StateFolder();
+    if (!QFileInfo(folder).isDir() && QDir().mkpath(folder))
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return folder + u'/' + fileName;
 }
 
 QUrl LocalFileAddress(const QString& fileName) {

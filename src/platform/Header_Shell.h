@@ -16,6 +16,13 @@ QString ProgramFolder();
 /// Makes ProgramFolder answer Folder (a "/" is added when missing); empty removes the override.
 void SetProgramFolderOverride(const QString& folder);
 
+/// The user's state folder for the program's own files (the load log):
+/// $XDG_STATE_HOME/Vesk when that is an absolute path, else ~/.local/state/Vesk. Not made here.
+QString StateFolder();
+/// A file name as the program keeps it: a relative name inside StateFolder, made when missing
+/// (private to the user); an absolute or empty name as it stands.
+QString StateFile(const QString& fileName);
+
 /// The file:// address of a local file; a relative name is taken from the current folder.
 QUrl LocalFileAddress(const QString& fileName);
 /// The manual's address: ProgramFolder() + "Help/Manual.html" as a file:// address.

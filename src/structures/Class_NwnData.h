@@ -6,8 +6,10 @@
 #include "structures/Header_NwnClasses.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -108,6 +110,9 @@ public:
     /// Writes the readable XML dump (replacing the file atomically); nothing for an empty name.
     void SaveXml(const std::string& fileName, TBicEntry* topEntry = nullptr,
                  const std::string& signature = {}, const std::string& version = {});
+    /// The dump handed to Sink in pieces of about a megabyte, in order (what SaveXml stores).
+    void XmlPieces(const std::function<void(std::string_view)>& sink, TBicEntry* topEntry = nullptr,
+                   const std::string& signature = {}, const std::string& version = {});
     /// The dump as bytes (what SaveXml stores).
     std::string XmlText(TBicEntry* topEntry = nullptr, const std::string& signature = {},
                         const std::string& version = {});

@@ -210,7 +210,7 @@ void TNwnData::Sweep(TDeletion& d, TBicElement* target) {
     for (TBicList* l : d.Cleared)
         l->Entries.clear();
 
-    if (target) Elements.MarkRemoved(target);
+    if (target && Elements.Store.Owns(target)) Elements.MarkRemoved(target);
     for (TBicEntry* e : d.Emptied) {
         for (TBicElement* el : e->Elements)
             if (el && el->Owner == e) Elements.MarkRemoved(el);
@@ -219,7 +219,7 @@ void TNwnData::Sweep(TDeletion& d, TBicElement* target) {
     // Deleted Elements keep their Owner, as they would when deleted one by one.
     for (TBicEntry* e : d.Emptied)
         e->Elements.clear();
-    Entries.InvalidateIndexCache();
+    // The Index lookup stays: FindByIndex sees a removed Entry it would answer and looks again.
 }
 
 void TNwnData::DeleteElement(TBicElement* e, bool renumber, bool dropEmptyEntry) {
@@ -282,7 +282,7 @@ TBicEntry* TNwnData::CopyEntry(TBicEntry* source) {
 }
 
 TBicEntry* TNwnData::ReplaceEntry(TBicEntry* target, TBicEntry* source) {
-    if (!target || !source || Entries.IndexOf(target) < 0) return nullptr;
+    if (!target || !source || !Entries.Holds(target)) return nullptr;
     if (source == target) {
         NumbersChanged();
         return target;

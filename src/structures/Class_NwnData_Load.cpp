@@ -27,7 +27,9 @@
 #include "structures/Header_Version.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
+#include <string_view>
 
 namespace vesk {
 
@@ -68,33 +70,45 @@ std::string WithoutTrailingNuls(const std::uint8_t* p, std::size_t n) {
     return std::string(reinterpret_cast<const char*>(p), n);
 }
 
+// The log's lines in one text, each ended with CR LF. A big file logs tens of thousands of
+// member lines at level 2, so the frequent ones are put together by hand (Append...), not
+// formatted one text at a time.
 class TLoadLog {
 public:
     TLoadLog(const std::string& fileName, int level) : FileName(fileName), Level(level) {}
-    void Add(std::string line) {
-        if (Level >= 1) Lines.push_back(std::move(line));
+    void Add(const std::string& line) {
+        if (Level < 1) return;
+        Text += line;
+        Text += "\r\n";
+    }
+    // "<prefix><n right-aligned in width>" and, when given, ": <label>".
+    void AddNumbered(std::string_view prefix, std::int64_t n, int width,
+                     const std::string* label = nullptr) {
+        if (Level < 1) return;
+        Text += prefix;
+        char digits[24];
+        const char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+        const auto length = static_cast<int>(end - digits);
+        if (length < width) Text.append(static_cast<std::size_t>(width - length), ' ');
+        Text.append(digits, static_cast<std::size_t>(length));
+        if (label) {
+            Text += ": ";
+            Text += *label;
+        }
+        Text += "\r\n";
     }
     // Lines end with CR LF; the file is replaced. Nothing is written at level 0.
     void Save() const {
         if (Level < 1 || FileName.empty()) return;
-        std::string text;
-        std::size_t size = 0;
-        for (const auto& l : Lines)
-            size += l.size() + 2;
-        text.reserve(size);
-        for (const auto& l : Lines) {
-            text += l;
-            text += "\r\n";
-        }
         SaveBytesToFile(FileName,
                         std::span<const std::uint8_t>(
-                            reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+                            reinterpret_cast<const std::uint8_t*>(Text.data()), Text.size()));
     }
 
 private:
     std::string FileName;
     int Level;
-    std::vector<std::string> Lines;
+    std::string Text;
 };
 
 } // namespace
@@ -356,6 +370,22 @@ TResult TLoader::ReadElements() {
         const std::int64_t labelAt = static_cast<std::int64_t>(FirstLabel) + labelIndex;
         if (labelIndex < 0 || labelAt >= static_cast<std::int64_t>(Data.Labels.size()))
             throw EListError(Format("List index out of bounds (%d)", labelIndex));
+        if (IsInlineType(type)) {
+            // Most Elements: the value is the data word itself, read straight into place.
+            Child.push_back(-1);
+            TBicElement* e = Data.Elements.NewItem();
+            e->Type = static_cast<std::uint8_t>(type);
+            e->LabelIndex = labelIndex;
+            e->Label = Data.Labels[static_cast<std::size_t>(labelAt)];
+            e->Index = static_cast<std::int32_t>(i);
+            TBicVariantAccess::SetBits(e->Value, static_cast<std::uint8_t>(type), Word(r + 8));
+            Stream.Seek(at + 12);
+            if (items)
+                Log.Add(Format("  [%4d]: %-16s, type %-8s, data %s", static_cast<int>(i),
+                               e->Label.c_str(), TypeName(type).c_str(),
+                               e->Value.ToText().c_str()));
+            continue;
+        }
         if (!Data.ReadValueInto(Stream, static_cast<std::uint8_t>(type), Header.VarDataOffset,
                                 value) ||
             value.Type() == TypeINVALID) {
@@ -420,7 +450,7 @@ TResult TLoader::ReadLists() {
             list->AppendEntry(e);
             e->ParentList = list;
             ListRuns.push_back(number);
-            if (items) Log.Add(Format("    Entry %4d", number));
+            if (items) Log.AddNumbered("    Entry ", number, 4);
         }
     }
     ListStart.push_back(static_cast<std::int32_t>(ListRuns.size()));
@@ -451,8 +481,8 @@ TResult TLoader::ReadMultiMap() {
             el->Owner = entry;
             EntryRuns.push_back(number);
             if (items) {
-                Log.Add(Format("  Entry %4d", static_cast<int>(j)));
-                Log.Add(Format("    Member Element %4d: %s", number, el->Label.c_str()));
+                Log.AddNumbered("  Entry ", j, 4);
+                Log.AddNumbered("    Member Element ", number, 4, &el->Label);
             }
             continue;
         }
@@ -478,7 +508,7 @@ TResult TLoader::ReadMultiMap() {
             entry->AppendElement(el);
             el->Owner = entry;
             EntryRuns.push_back(number);
-            if (items) Log.Add(Format("    Member element %4d: %s", number, el->Label.c_str()));
+            if (items) Log.AddNumbered("    Member element ", number, 4, &el->Label);
         }
     }
     EntryStart.push_back(static_cast<std::int32_t>(EntryRuns.size()));

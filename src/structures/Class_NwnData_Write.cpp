@@ -54,6 +54,17 @@ void PutFixed(std::uint8_t* p, const std::string& s, std::size_t width) {
     std::memset(p + n, 0, width - n);
 }
 
+// Labels are short (at most 16 bytes reach a file): a plain loop beats a call to memcmp.
+bool SameLabel(const std::string& a, const std::string& b) {
+    const std::size_t n = a.size();
+    if (n != b.size()) return false;
+    const char* p = a.data();
+    const char* q = b.data();
+    for (std::size_t i = 0; i < n; ++i)
+        if (p[i] != q[i]) return false;
+    return true;
+}
+
 } // namespace
 
 void TNwnData::WriteStructure(TMemoryStream* stream, TBicEntry* topEntry,
@@ -73,7 +84,7 @@ void TNwnData::WriteStructure(TMemoryStream* stream, TBicEntry* topEntry,
     auto labelFor = [&](TBicElement* el) {
         const std::int32_t hint = el->LabelIndex;
         if (hint >= 0 && static_cast<std::size_t>(hint) < Labels.size() &&
-            Labels[static_cast<std::size_t>(hint)] == el->Label)
+            SameLabel(Labels[static_cast<std::size_t>(hint)], el->Label))
             return;
         const auto [it, fresh] = labelAt.try_emplace(std::string_view(el->Label),
                                                      static_cast<std::int32_t>(Labels.size()));
@@ -224,8 +235,9 @@ void TNwnData::WriteStructure(TMemoryStream* stream, TBicEntry* topEntry,
     Entries.InvalidateIndexCache();
     // Elements not written (outside the subtree, no file form) still get their label, after
     // the others; the written ones find theirs at once.
-    for (int i = 0; i < Elements.Count(); ++i)
-        labelFor(Elements.At(i));
+    Elements.Compact();
+    for (TBicElement* el : Elements.Items)
+        labelFor(el);
     LabelLookupValid = false;
 
     if (!signature.empty()) Signature = signature;

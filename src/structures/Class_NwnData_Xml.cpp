@@ -8,21 +8,46 @@
 // carriage return, and the five codes windows-1252 leaves undefined) are written as "?".
 //
 // The text is made in one walk. As bytes it is made in one buffer sized from the Element count;
-// as a file it goes out in pieces of about a megabyte, so a dump of millions of Elements never
-// holds its whole text, and no buffer has to grow and be copied on the way.
+// as a file (or to any other sink, such as standard output) it goes out in pieces of about a
+// megabyte, so a dump of millions of Elements never holds its whole text, and no buffer has to
+// grow and be copied on the way. Values are appended in place (no text per value), and only
+// stored texts are looked at for bytes to escape.
 #include "structures/Class_NwnData.h"
 #include "structures/Header_Files.h"
 
 #include <charconv>
+#include <functional>
+#include <string_view>
 
 namespace vesk {
 
 namespace {
 
+// What each byte becomes in an attribute value: 0 itself, 1 "?", 2 an entity.
+struct TEscapes {
+    std::uint8_t Kind[256] = {};
+    constexpr TEscapes() {
+        for (int c = 0; c < 0x20; ++c)
+            Kind[c] = 1;
+        for (int c : {0x81, 0x8D, 0x8F, 0x90, 0x9D})
+            Kind[c] = 1;
+        for (int c : {'&', '<', '>', '"', '\t', '\n', '\r'})
+            Kind[c] = 2;
+    }
+};
+constexpr TEscapes EscapeTable;
+
+// Runs of plain bytes are appended whole; most values have no byte to escape at all.
 void Escaped(std::string& out, std::string_view s) {
-    for (const char ch : s) {
-        const unsigned char c = static_cast<unsigned char>(ch);
-        switch (c) {
+    const char* p = s.data();
+    const char* end = p + s.size();
+    while (p < end) {
+        const char* run = p;
+        while (p < end && EscapeTable.Kind[static_cast<unsigned char>(*p)] == 0)
+            ++p;
+        out.append(run, static_cast<std::size_t>(p - run));
+        if (p == end) break;
+        switch (*p) {
         case '&':
             out += "&amp;";
             break;
@@ -44,17 +69,22 @@ void Escaped(std::string& out, std::string_view s) {
         case '\r':
             out += "&#13;";
             break;
-        case 0x81:
-        case 0x8D:
-        case 0x8F:
-        case 0x90:
-        case 0x9D:
-            out += '?';
-            break;
         default:
-            out += c < 0x20 ? '?' : ch;
+            out += '?';
         }
+        ++p;
     }
+}
+
+// The type names as constants: they need no escaping and no text of their own.
+std::string_view TypeNameView(std::uint8_t type) {
+    static const std::string names[] = {TypeName(0),  TypeName(1),  TypeName(2),  TypeName(3),
+                                        TypeName(4),  TypeName(5),  TypeName(6),  TypeName(7),
+                                        TypeName(8),  TypeName(9),  TypeName(10), TypeName(11),
+                                        TypeName(12), TypeName(13), TypeName(14), TypeName(15),
+                                        TypeName(16), TypeName(17), TypeName(18), TypeName(19)};
+    static const std::string unlisted = TypeName(255);
+    return type < 20 ? std::string_view(names[type]) : std::string_view(unlisted);
 }
 
 void Tabs(std::string& out, int n) {
@@ -70,13 +100,14 @@ void Number(std::string& out, std::int64_t n) {
 // Size of the pieces a dump goes to its file in.
 constexpr std::size_t XmlPiece = 1u << 20;
 
-std::span<const std::uint8_t> AsBytes(const std::string& s) {
+std::span<const std::uint8_t> AsBytes(std::string_view s) {
     return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
 }
 
-// The dump into Out; with a File, every full piece is written to it and Out emptied.
+// The dump into Out; with a Sink, every full piece is handed to it and Out emptied.
 void DumpXml(TNwnData& data, std::size_t limit, TBicEntry* topEntry, const std::string& signature,
-             const std::string& version, std::string& out, TAtomicFileWriter* file) {
+             const std::string& version, std::string& out,
+             const std::function<void(std::string_view)>* sink) {
     if (!topEntry) topEntry = data.RootEntry();
     // Index attributes show the whole structure's writing order. Dumping from the first Entry,
     // the dump's own walk meets everything in that order and numbers as it goes.
@@ -133,8 +164,8 @@ void DumpXml(TNwnData& data, std::size_t limit, TBicEntry* topEntry, const std::
     };
     if (topEntry) enter(topEntry, 0, false);
     while (!stack.empty()) {
-        if (file && out.size() >= XmlPiece) {
-            file->Write(AsBytes(out));
+        if (sink && out.size() >= XmlPiece) {
+            (*sink)(out);
             out.clear();
         }
         TFrame& f = stack.back();
@@ -172,9 +203,13 @@ void DumpXml(TNwnData& data, std::size_t limit, TBicEntry* topEntry, const std::
         out += "\" name=\"";
         Escaped(out, el->Label);
         out += "\" type=\"";
-        Escaped(out, TypeName(el->Type));
+        out += TypeNameView(el->Type);
         out += "\" value=\"";
-        Escaped(out, el->Value.ToText());
+        // Numbers, hexadecimal bytes and list offsets have nothing to escape.
+        if (el->Value.HasStoredText())
+            Escaped(out, el->Value.TextView());
+        else
+            el->Value.AppendText(out);
         out += "\"";
         if (el->Type == TypeLIST) {
             out += ">\r\n";
@@ -213,11 +248,17 @@ void TNwnData::SaveXml(const std::string& fileName, TBicEntry* topEntry,
                        const std::string& signature, const std::string& version) {
     if (fileName.empty()) return;
     TAtomicFileWriter file(fileName); // the old file stays whole until Commit
+    XmlPieces([&](std::string_view piece) { file.Write(AsBytes(piece)); }, topEntry, signature,
+              version);
+    file.Commit();
+}
+
+void TNwnData::XmlPieces(const std::function<void(std::string_view)>& sink, TBicEntry* topEntry,
+                         const std::string& signature, const std::string& version) {
     std::string piece;
     piece.reserve(XmlPiece + 4096);
-    DumpXml(*this, WalkLimit(), topEntry, signature, version, piece, &file);
-    file.Write(AsBytes(piece));
-    file.Commit();
+    DumpXml(*this, WalkLimit(), topEntry, signature, version, piece, &sink);
+    if (!piece.empty()) sink(piece);
 }
 
 } // namespace vesk

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #ifdef _WIN32
 #include <io.h>
@@ -46,7 +48,98 @@ namespace {
 constexpr std::int64_t WritebackStep = 32 << 20;
 constexpr std::size_t CopyChunk = 1 << 20;
 
+thread_local int BackupLimitNow = 0;
+thread_local std::uint64_t Commits = 0;
+
+bool Exists(const fs::path& path) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
+}
+
+// The backups of one replacement: the old file linked in as backup 1, the others moved one up,
+// the last one set aside. Until Finish every step can be taken back.
+class TBackupRotation {
+public:
+    TBackupRotation(const std::string& target, int limit, const std::string& tempStem)
+        : Target(target) {
+        std::error_code ec;
+        if (limit <= 0 || !fs::is_regular_file(target, ec)) return;
+        const std::string fresh = tempStem + ".bak";
+        fs::create_hard_link(target, fresh, ec);
+        if (ec) {
+            // FAT and some network file systems have no links: a copy is the next best.
+            ec.clear();
+            fs::copy_file(target, fresh, fs::copy_options::overwrite_existing, ec);
+        }
+        if (ec) CannotCreate(BackupName(target, 1), ec.value());
+        Fresh = fresh;
+        try {
+            if (Exists(BackupName(target, limit)))
+                Move(BackupName(target, limit), tempStem + ".old");
+            for (int n = limit - 1; n >= 1; --n)
+                if (Exists(BackupName(target, n)))
+                    Move(BackupName(target, n), BackupName(target, n + 1));
+            Move(Fresh, BackupName(target, 1));
+        } catch (...) {
+            Undo();
+            throw;
+        }
+    }
+    ~TBackupRotation() {
+        std::error_code ec;
+        if (!Fresh.empty()) fs::remove(Fresh, ec);
+    }
+    TBackupRotation(const TBackupRotation&) = delete;
+    TBackupRotation& operator=(const TBackupRotation&) = delete;
+
+    /// Every backup back in its place, as before the rotation.
+    void Undo() noexcept {
+        std::error_code ec;
+        for (auto it = Moves.rbegin(); it != Moves.rend(); ++it)
+            fs::rename(it->second, it->first, ec);
+        Moves.clear();
+    }
+    /// The replacement happened: the backup that fell off the end goes.
+    void Finish() noexcept {
+        std::error_code ec;
+        for (const auto& [from, to] : Moves)
+            if (to.size() > 4 && to.compare(to.size() - 4, 4, ".old") == 0) fs::remove(to, ec);
+        Moves.clear();
+    }
+
+private:
+    void Move(const std::string& from, const std::string& to) {
+        std::error_code ec;
+        fs::rename(from, to, ec);
+        if (ec) CannotCreate(to, ec.value());
+        Moves.emplace_back(from, to);
+    }
+    std::string Target;
+    std::string Fresh; // the new link, until it has been moved to backup 1
+    std::vector<std::pair<std::string, std::string>> Moves;
+};
+
 } // namespace
+
+std::string BackupName(const std::string& fileName, int n) {
+    return fileName + "." + std::to_string(n) + ".bak";
+}
+
+int BackupLimitInForce() {
+    return BackupLimitNow;
+}
+
+std::uint64_t CommittedWrites() {
+    return Commits;
+}
+
+TBackupScope::TBackupScope(int limit) : Previous(BackupLimitNow) {
+    BackupLimitNow = std::max(0, limit);
+}
+
+TBackupScope::~TBackupScope() {
+    BackupLimitNow = Previous;
+}
 
 // ---- Reader -----------------------------------------------------------------------------------
 
@@ -106,7 +199,7 @@ std::vector<std::uint8_t> TFileReader::ReadAt(std::int64_t offset, std::size_t n
 // ---- Writer -----------------------------------------------------------------------------------
 
 TAtomicFileWriter::TAtomicFileWriter(const std::string& fileName)
-    : Name(fileName), Target(fileName) {
+    : Backups(BackupLimitNow), Name(fileName), Target(fileName) {
     if (fileName.empty()) CannotCreate(fileName, ENOENT);
     fs::path target(fileName);
     std::error_code ec;
@@ -236,10 +329,17 @@ void TAtomicFileWriter::Commit() {
     Fd = -1;
 #endif
     if (err) CannotWrite(Name, err);
+    // The new bytes are on disk: only now may the backups move.
+    TBackupRotation backups(Target, Backups, TempName.substr(0, TempName.size() - 4));
     std::error_code ec;
     fs::rename(TempName, Target, ec);
-    if (ec) CannotCreate(Name, ec.value());
+    if (ec) {
+        backups.Undo();
+        CannotCreate(Name, ec.value());
+    }
+    backups.Finish();
     Committed = true;
+    ++Commits;
 #ifndef _WIN32
     const fs::path target(Target);
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");

@@ -3,6 +3,13 @@
 // never crosses file systems), which keeps the old file's permissions, is synced and renamed
 // over the target, and the rename is synced in turn. A link is written through to the file it
 // names, as an editor does. Until Commit the old file stays whole.
+//
+// Inside a TBackupScope a replaced file is kept as NAME.1.bak, the one before as NAME.2.bak and
+// so on up to the scope's limit. The backup is a hard link to the old file made just before
+// the rename, so it costs no copy even for a large package, and the old file never stops being
+// whole under one name or the other. Only where the file system refuses links is it copied.
+// Nothing is rotated before the new bytes are safely on disk, and a rename that still fails
+// puts every backup back where it was.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +19,26 @@
 #include <vector>
 
 namespace vesk {
+
+/// Name of backup N of a file: "NAME.N.bak".
+std::string BackupName(const std::string& fileName, int n);
+/// The backup limit in force on this thread: the innermost TBackupScope's, 0 outside any.
+int BackupLimitInForce();
+/// How many files TAtomicFileWriter has committed on this thread so far; a flow compares it
+/// before and after to learn whether anything was written.
+std::uint64_t CommittedWrites();
+
+/// For its lifetime, files replaced on this thread keep up to Limit backups (0: none).
+class TBackupScope {
+public:
+    explicit TBackupScope(int limit);
+    ~TBackupScope();
+    TBackupScope(const TBackupScope&) = delete;
+    TBackupScope& operator=(const TBackupScope&) = delete;
+
+private:
+    int Previous;
+};
 
 /// A file opened for reading by position, so that a large package is copied from, never held.
 class TFileReader {
@@ -58,6 +85,7 @@ public:
 
 private:
     void StartWriteback();
+    int Backups = 0;    // the limit in force when the writer was made
     std::string Name;   // as given, for messages
     std::string Target; // a link resolved to the file it names
     std::string TempName;

@@ -18,6 +18,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -128,6 +129,10 @@ public:
     std::int32_t LanguageAt(int i) const;
     /// Text of the first pair; empty when there is none.
     std::string FirstText() const { return TextAt(0); }
+    /// The first pair's text without a copy; empty when there is none.
+    std::string_view FirstTextView() const {
+        return Strings.empty() ? std::string_view() : std::string_view(Strings.front().second);
+    }
     /// Replaces the first pair's text when there is one.
     void SetFirstText(const std::string& s) { SetTextAt(0, s); }
     /// Replaces pair i's text; ignored outside the range.
@@ -214,6 +219,16 @@ public:
 
     /// The value as display text.
     std::string ToText() const;
+    /// Appends ToText to Out, without a text of its own.
+    void AppendText(std::string& out) const;
+    /// Whether the display text is a stored text (STRING, *TEXT*, RESREF, STRREF) rather than
+    /// one made of digits and letters.
+    bool HasStoredText() const {
+        return FType == TypeSTRING || FType == TypeTEXT || FType == TypeRESREF ||
+               FType == TypeSTRREF;
+    }
+    /// The display text of a stored text without a copy; empty for the other types.
+    std::string_view TextView() const;
     /// Sets the value from text; false (value unchanged) when the text is refused.
     bool FromText(const std::string& s);
     /// Converts to another type through the display text.
@@ -445,6 +460,8 @@ private:
     // As for Elements: removal marks, the gaps close at the next positional question.
     void MarkRemoved(TBicEntry* e);
     void Compact() const;
+    // Whether the Entry is in the table, without looking for its place.
+    bool Holds(const TBicEntry* e) const { return e && !e->Removed && Store.Owns(e); }
     std::size_t Live() const { return Items.size() - Dead; }
     TNwnData* Holder;
     mutable std::vector<TBicEntry*> Items;

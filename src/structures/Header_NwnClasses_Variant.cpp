@@ -390,53 +390,73 @@ void TBicVariant::SetText(const std::string& s) {
 namespace {
 
 // General floating format with 15 significant digits: fixed notation for at most 15 integer
-// digits and a magnitude of at least 0.00001, otherwise scientific with "E".
-std::string FloatText(double v) {
-    if (std::isnan(v)) return "NAN";
-    if (std::isinf(v)) return v > 0 ? "INF" : "-INF";
-    if (v == 0) return "0";
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", v);
-    std::string s(buf);
-    std::string out;
-    std::size_t i = 0;
-    if (s[i] == '-') {
-        out += '-';
-        ++i;
+// digits and a magnitude of at least 0.00001, otherwise scientific with "E". The digits are
+// those of printf's "%.14e" (to_chars rounds the same way, correctly), without its cost.
+void AppendFloat(std::string& out, double v) {
+    if (std::isnan(v)) {
+        out += "NAN";
+        return;
     }
-    std::string digits;
-    for (; i < s.size() && s[i] != 'e'; ++i)
-        if (s[i] != '.') digits += s[i];
-    const int exp = std::atoi(s.c_str() + i + 1);
-    while (digits.size() > 1 && digits.back() == '0')
-        digits.pop_back();
+    if (std::isinf(v)) {
+        out += v > 0 ? "INF" : "-INF";
+        return;
+    }
+    if (v == 0) {
+        out += '0';
+        return;
+    }
+    char buf[64];
+    const char* end =
+        std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14).ptr;
+    const char* p = buf;
+    if (*p == '-') {
+        out += '-';
+        ++p;
+    }
+    char digits[24];
+    std::size_t n = 0;
+    for (; p < end && *p != 'e'; ++p)
+        if (*p != '.') digits[n++] = *p;
+    int exp = 0;
+    if (p < end) {
+        ++p;
+        if (p < end && *p == '+') ++p;
+        std::from_chars(p, end, exp);
+    }
+    while (n > 1 && digits[n - 1] == '0')
+        --n;
 
     if (exp < 15 && exp >= -5) {
         if (exp >= 0) {
             const std::size_t intDigits = static_cast<std::size_t>(exp) + 1;
-            if (digits.size() <= intDigits) {
-                out += digits;
-                out.append(intDigits - digits.size(), '0');
+            if (n <= intDigits) {
+                out.append(digits, n);
+                out.append(intDigits - n, '0');
             } else {
-                out += digits.substr(0, intDigits);
+                out.append(digits, intDigits);
                 out += '.';
-                out += digits.substr(intDigits);
+                out.append(digits + intDigits, n - intDigits);
             }
         } else {
             out += "0.";
             out.append(static_cast<std::size_t>(-exp - 1), '0');
-            out += digits;
+            out.append(digits, n);
         }
-        return out;
+        return;
     }
     out += digits[0];
-    if (digits.size() > 1) {
+    if (n > 1) {
         out += '.';
-        out += digits.substr(1);
+        out.append(digits + 1, n - 1);
     }
     out += 'E';
-    out += std::to_string(exp);
-    return out;
+    char e[8];
+    out.append(e, std::to_chars(e, e + sizeof e, exp).ptr);
+}
+
+template <class T> void AppendNumber(std::string& out, T n) {
+    char buf[24];
+    out.append(buf, std::to_chars(buf, buf + sizeof buf, n).ptr);
 }
 
 // Whole numbers as the runtime reads them: leading blanks, an optional sign, decimal digits
@@ -550,43 +570,65 @@ bool ParseFloat(const std::string& text, double& out) {
 } // namespace
 
 std::string TBicVariant::ToText() const {
+    std::string s;
+    AppendText(s);
+    return s;
+}
+
+std::string_view TBicVariant::TextView() const {
     switch (FType) {
-    case TypeUINT8:
-    case TypeUINT16:
-    case TypeUINT32:
-        return std::to_string(ScalarBits(FType));
-    case TypeINT8:
-    case TypeINT16:
-    case TypeINT32:
-    case TypeUINT64:
-    case TypeINT64:
-        return std::to_string(static_cast<std::int64_t>(ScalarBits(FType)));
-    case TypeFLOAT:
-    case TypeDOUBLE:
-        return FloatText(AsFloat());
     case TypeSTRING:
     case TypeTEXT:
     case TypeRESREF:
         return TextField(FType);
     case TypeSTRREF:
-        return StrRef().FirstText();
+        return StrRef().FirstTextView();
+    default:
+        return {};
+    }
+}
+
+void TBicVariant::AppendText(std::string& out) const {
+    switch (FType) {
+    case TypeUINT8:
+    case TypeUINT16:
+    case TypeUINT32:
+        AppendNumber(out, ScalarBits(FType));
+        return;
+    case TypeINT8:
+    case TypeINT16:
+    case TypeINT32:
+    case TypeUINT64:
+    case TypeINT64:
+        AppendNumber(out, static_cast<std::int64_t>(ScalarBits(FType)));
+        return;
+    case TypeFLOAT:
+    case TypeDOUBLE:
+        AppendFloat(out, AsFloat());
+        return;
+    case TypeSTRING:
+    case TypeTEXT:
+    case TypeRESREF:
+    case TypeSTRREF:
+        out += TextView();
+        return;
     case TypeDATREF: {
         static const char hex[] = "0123456789ABCDEF";
         const auto& bytes = Bytes();
-        std::string s;
-        s.reserve(bytes.size() * 3);
+        out.reserve(out.size() + bytes.size() * 3);
         for (std::uint8_t b : bytes) {
-            s += hex[b >> 4];
-            s += hex[b & 15];
-            s += ' ';
+            out += hex[b >> 4];
+            out += hex[b & 15];
+            out += ' ';
         }
-        return s;
+        return;
     }
     case TypeCAPREF:
     case TypeLIST:
-        return std::to_string(Reference);
+        AppendNumber(out, Reference);
+        return;
     default:
-        return std::string();
+        return;
     }
 }
 

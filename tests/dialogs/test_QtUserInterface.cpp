@@ -132,6 +132,31 @@ private slots:
         ui.ShowMessage("Please enter a name for the new resource.");
         QCOMPARE(text, QString("Please enter a name for the new resource."));
         QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+
+        // A message of a kind: its icon, and its own title or else the kind's.
+        ui.ShowMessageBox("gone\rfor good", TMsgDlgType::Error, "Cannot open pc.bic");
+        QCOMPARE(text, QString("gone\nfor good"));
+        QCOMPARE(title, QString("Cannot open pc.bic"));
+        QCOMPARE(icon, QMessageBox::Critical);
+        QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        ui.ShowMessageBox("careful", TMsgDlgType::Warning, "");
+        QCOMPARE(title, QString("Warning"));
+        QCOMPARE(icon, QMessageBox::Warning);
+    }
+
+    void boxesBeforeTheOwnerShowsAreCentredOnTheScreen() {
+        QWidget owner;
+        TQtUserInterface ui(&owner);
+        QWidget* parent = &owner;
+        ui.SetModalRunner([&](QDialog& d) {
+            parent = d.parentWidget();
+            return int(QMessageBox::Ok);
+        });
+        ui.ShowMessage("not shown yet");
+        QCOMPARE(parent, static_cast<QWidget*>(nullptr));
+        owner.show();
+        ui.ShowMessage("shown");
+        QCOMPARE(parent, &owner);
     }
 
     void answersMapBothWays() {
@@ -197,7 +222,7 @@ private slots:
             fd.selectFile(chosen);
             return int(QDialog::Accepted);
         });
-        TFileDialogState state{OpenFilter, 2, ""};
+        TFileDialogState state{OpenFilter, 2, "", ""};
         QVERIFY(ui.OpenFileDialog(state));
         QVERIFY(!native);
         QCOMPARE(mode, QFileDialog::AcceptOpen);
@@ -208,7 +233,7 @@ private slots:
 
         // Cancelled: the state stays as it was.
         ui.SetModalRunner([](QDialog&) { return int(QDialog::Rejected); });
-        TFileDialogState untouched{OpenFilter, 4, "keep"};
+        TFileDialogState untouched{OpenFilter, 4, "keep", ""};
         QVERIFY(!ui.OpenFileDialog(untouched));
         QCOMPARE(untouched.FileName, std::string("keep"));
         QCOMPARE(untouched.FilterIndex, 4);
@@ -237,7 +262,7 @@ private slots:
             if (auto* name = fd->findChild<QLineEdit*>("fileNameEdit")) name->setText("hero.bic");
             QMetaObject::invokeMethod(fd, "accept");
         });
-        TFileDialogState state{SaveFilter, 4, dir.filePath("proposed").toStdString()};
+        TFileDialogState state{SaveFilter, 4, dir.filePath("proposed").toStdString(), ""};
         QVERIFY(ui.SaveFileDialog(state));
         QVERIFY(isFileDialog);
         QVERIFY(save);

@@ -25,7 +25,8 @@ public:
         std::string Text;
         TMsgDlgType Type = TMsgDlgType::Information;
         unsigned Buttons = mbOK;
-        bool Plain = false; // ShowMessage rather than MessageDlg
+        bool Plain = false; // ShowMessage (or ShowMessageBox) rather than MessageDlg
+        std::string Title;  // ShowMessageBox's title
     };
     /// A scripted answer of a file dialog.
     struct TFileChoice {
@@ -68,7 +69,7 @@ public:
 
     TModalResult MessageDlg(const std::string& text, TMsgDlgType type, unsigned buttons) override {
         Log.push_back("MessageDlg");
-        Asked.push_back({text, type, buttons, false});
+        Asked.push_back({text, type, buttons, false, {}});
         if (Answers.empty()) return DefaultAnswer;
         TModalResult r = Answers.front();
         Answers.pop_front();
@@ -76,7 +77,12 @@ public:
     }
     void ShowMessage(const std::string& text) override {
         Log.push_back("ShowMessage");
-        Asked.push_back({text, TMsgDlgType::Information, mbOK, true});
+        Asked.push_back({text, TMsgDlgType::Information, mbOK, true, {}});
+    }
+    void ShowMessageBox(const std::string& text, TMsgDlgType type,
+                        const std::string& title) override {
+        Log.push_back("ShowMessage");
+        Asked.push_back({text, type, mbOK, true, title});
     }
     bool OpenFileDialog(TFileDialogState& state) override {
         Log.push_back("OpenFileDialog");

@@ -4,6 +4,8 @@
 #include "character/Class_NwnPC.h"
 #include "documents/ScriptedUI.h"
 #include "platform/Header_VersionRecord.h"
+#include "structures/Header_NwnDataHL.h"
+#include "ui/dialogs/QtUserInterface.h"
 #include "ui/main/Form_About.h"
 #include "ui/main/Form_Main.h"
 #include "ui/main/Form_Options.h"
@@ -58,6 +60,39 @@ int main(int argc, char** argv) {
                 form.OnClick_Button(3);
                 TfmMinMax minMax(&form);
                 Save(minMax, out + QStringLiteral("/minmax.png"));
+                // The recent files: the sample and two more.
+                for (const char* name : {"second.bic", "third.bic"}) {
+                    const QString copy = folder.Path() + QLatin1String(name);
+                    QFile::copy(sample, copy);
+                    form.OpenFile(copy);
+                }
+                form.OnClick_Menu();
+                QTest::qWait(50);
+                QMenu* file = form.popMenu->actions().at(0)->menu();
+                file->popup(form.popMenu->geometry().topRight());
+                QTest::qWait(50);
+                Save(*file, out + QStringLiteral("/menu_file.png"));
+                form.mnRecent->popup(file->geometry().topRight() + QPoint(0, 20));
+                QTest::qWait(50);
+                Save(*form.mnRecent, out + QStringLiteral("/menu_recent.png"));
+                form.mnRecent->close();
+                file->close();
+                form.popMenu->close();
+                // The question on close, as the real message box draws it; Cancel keeps all.
+                form.FrameVitals->edFirstName->setText(QStringLiteral("Changed"));
+                SetElementText(form.PC->Data(), "FirstName", "Changed");
+                TQtUserInterface qt(&form);
+                qt.SetModalRunner([&](QDialog& box) {
+                    Save(box, out + QStringLiteral("/question_unsaved.png"));
+                    return int(QMessageBox::Cancel);
+                });
+                form.PC->Document.Owner = &qt;
+                form.UpdateCaption();
+                std::printf("caption: %s\n", qPrintable(form.windowTitle()));
+                form.close();
+                form.PC->Document.Owner = &ui;
+                SetElementText(form.PC->Data(), "FirstName", "Ann");
+                form.PC->Document.MarkUnchanged();
             }
         }
         if (skin == skins.front()) {

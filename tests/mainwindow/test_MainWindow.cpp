@@ -191,6 +191,7 @@ void TestMainWindow::MenuHoldsEveryCommand() {
     }
     const QStringList expected = {"&File",
                                   "&Open...=Ctrl+O",
+                                  "Open &Recent=",
                                   "Save &As...=Ctrl+S",
                                   "&Edit",
                                   "&Undo=Ctrl+Z",
@@ -250,9 +251,9 @@ void TestMainWindow::OpenShowsVitalsThenTheClickedPage() {
     QCOMPARE(f.imgForm->Picture(), f.Skin.Image("form_stats"));
     for (QAction* a : {f.actFileSave, f.actLog, f.actHeader, f.actCLW, f.actCCW})
         QVERIFY2(a->isEnabled(), qPrintable(a->objectName()));
-    // The windows of later issues stay off.
-    for (QAction* a : {f.actAdvEdit, f.actWayboard})
-        QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
+    // The Advanced Editor and the task pad are there.
+    QVERIFY(f.actAdvEdit->isEnabled());
+    QVERIFY(f.actWayboard->isEnabled());
 }
 
 void TestMainWindow::CancelledOpenLeavesNothingLoaded() {

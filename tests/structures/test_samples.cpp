@@ -127,6 +127,25 @@ TEST_P(GffSample, LoadsWritesAndWritesAgainIdentically) {
     }
 }
 
+// Labels shared in first-use order are what the game's own tools write: these samples, read
+// and written again, give their own bytes back.
+TEST(GffSamples, WrittenAgainTheGamesFilesKeepTheirBytes) {
+    const char* const same[] = {
+        "nwnlib_wellformed_gff.bic", "rollnw_alue_ranger.dlg", "rollnw_arrowcorpse001.utp",
+        "rollnw_cloth028.uti",       "rollnw_daeris1.bic",     "rollnw_module.ifo",
+        "rollnw_module.jrl",         "rollnw_nw_chicken.utc",  "rollnw_test_area.are",
+        "rollnw_test_area.gic",      "rollnw_testsorcpc1.bic", "rollnw_wizard_pm.utc"};
+    for (const char* name : same) {
+        const std::string file = std::string(VESK_SAMPLES_DIR) + "/" + name;
+        if (!FileExists(file)) GTEST_SKIP() << "samples absent";
+        const TMemoryStream bytes = TMemoryStream::LoadFromFile(file);
+        const std::vector<std::uint8_t> image(bytes.Data(), bytes.Data() + bytes.Size());
+        TNwnData d;
+        ASSERT_EQ(Load(d, image), ResultSucceeded) << name;
+        EXPECT_EQ(Write(d), image) << name;
+    }
+}
+
 // The edits renumber once, when the numbers are next needed, instead of at every call. On every
 // sample the same edits give the same structure as when every edit renumbers at once: the same
 // tables in the same order, the same numbers, the same dump and the same written bytes.

@@ -66,6 +66,7 @@ private slots:
     void blueprintToPlayerWithoutHitPointRebuildKeepsTheMaximum();
     void expertPageWritesOnlyWhatItShould();
     void failedTaskLeavesTheCharacterAsItWas();
+    void unsavedChangesAreAskedAboutBeforeTheTask();
 };
 
 void TestCCW::derivedResRef_data() {
@@ -205,8 +206,15 @@ void TestCCW::cancelledResourcePickerWritesNoExportInfo() {
         c.UI.SaveAnswers.push_back(TScriptedUI::TFileChoice{file, 2});
         c.UI.Answers = {TModalResult::Yes /* overwrite */, TModalResult::No /* again */};
         if (file == fresh) c.UI.Answers.pop_front();
+        // The first run left the character converted and unsaved: Finish asks about that.
+        const bool unsaved = c.PC.Document.Modified();
+        if (unsaved) c.UI.Answers.push_front(TModalResult::No /* save changes */);
         c.UI.OnPickResourceInto = [](TPickResInto&) { return false; };
+        c.UI.Asked.clear();
         w.jbtNext->click();
+        QCOMPARE(!c.UI.Asked.empty() &&
+                     c.UI.Asked[0].Text == SaveChangesQuestion(c.PC.Document.DisplayName()),
+                 unsaved);
         // The conversion stands; the declined save wrote nothing, export information neither.
         QCOMPARE(GetElementInt(c.Data(), "IsPC"), 0);
         QCOMPARE(w.result(), int(QDialog::Accepted));
@@ -283,6 +291,29 @@ void TestCCW::expertPageWritesOnlyWhatItShould() {
         QCOMPARE(GetElementInt(d, "MaxHitPoints"), hitPoints);
         if (test.Boxes) QCOMPARE(TotalsAgainstHistory(d), std::string());
     }
+}
+
+void TestCCW::unsavedChangesAreAskedAboutBeforeTheTask() {
+    TWizardCharacter c;
+    REQUIRE_SAMPLE(c, Sorcerer);
+    SetElementText(c.Data(), "FirstName", "Edited");
+    const std::string before = Dump(c.Data());
+    TfmCCW w(c.PC, &c.UI);
+    Start(w, TfmCCW::ModeExpert);
+    c.UI.Answers = {TModalResult::Cancel};
+    w.jbtNext->click();
+    // Cancel: nothing ran, the settings page stays for another try.
+    QCOMPARE(c.UI.Asked.size(), std::size_t(1));
+    QCOMPARE(c.UI.Asked[0].Text, SaveChangesQuestion(c.PC.Document.DisplayName()));
+    QCOMPARE(Dump(c.Data()), before);
+    QCOMPARE(w.jbtNext->text(), QStringLiteral("&Finish"));
+    // Yes saves the edit first, then the task runs on.
+    const std::string saved = c.File("edited.bic");
+    c.UI.Answers = {TModalResult::Yes, TModalResult::No /* again */};
+    c.UI.SaveAnswers.push_back(TScriptedUI::TFileChoice{saved, 1});
+    w.jbtNext->click();
+    QVERIFY(QFileInfo::exists(QString::fromStdString(saved)));
+    QCOMPARE(w.result(), int(QDialog::Accepted));
 }
 
 void TestCCW::failedTaskLeavesTheCharacterAsItWas() {

@@ -8,6 +8,7 @@
 //                                     and at its size; exits non-zero and names each fault
 #include "Builtin.h"
 #include "Check.h"
+#include "Icons.h"
 #include "Portraits.h"
 #include "Skins.h"
 
@@ -23,6 +24,10 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments();
     try {
         if (args.size() == 3 && args[1] == "--check") return vesk::art::CheckData(args[2]) ? 0 : 1;
+        if (args.size() == 3 && args[1] == "--icons") {
+            vesk::art::WriteIcons(args[2] + "/Icons");
+            return 0;
+        }
         if (args.size() == 2 || (args.size() == 4 && args[2] == "--debug")) {
             const QString data = args[1];
             const QString debug = args.size() == 4 ? args[3] : QString();
@@ -31,12 +36,14 @@ int main(int argc, char** argv) {
             vesk::art::WriteSkin(vesk::art::IronholdStyle(), skins + "Ironhold", debug, manual, 3);
             vesk::art::WriteBuiltin(data + "/builtin", debug);
             vesk::art::WritePortraits(data, debug);
+            vesk::art::WriteIcons(data + "/Icons");
             return 0;
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "genskins: %s\n", e.what());
         return 1;
     }
-    std::fprintf(stderr, "usage: genskins DATA_DIR [--debug DIR] | genskins --check DATA_DIR\n");
+    std::fprintf(stderr, "usage: genskins DATA_DIR [--debug DIR] | genskins --check DATA_DIR | "
+                         "genskins --icons DATA_DIR\n");
     return 2;
 }

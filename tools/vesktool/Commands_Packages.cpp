@@ -10,6 +10,7 @@
 #include "documents/TUserInterface.h"
 #include "structures/Class_NwnData.h"
 
+#include <charconv>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -51,17 +52,34 @@ int FindKey(const TPackageIndex& index, const std::string& name, const std::stri
 int List(const std::vector<std::string>& args) {
     if (args.size() != 1) return Fail("usage: list PKG");
     std::unique_ptr<TFileReader> file;
-    TPackageIndex index;
+    TPackageIndex& index = UntilExit<TPackageIndex>();
     std::string error = ReadPackage(args[0], file, index);
     if (!error.empty()) return Fail(error);
+    // "%-16s %-4s %10lld" per resource, formatted by hand (printf was most of the time of a
+    // list of 50,000 resources) and written in pieces.
+    constexpr std::size_t Piece = 1 << 16;
     std::string out;
-    out.reserve(index.Keys.size() * 40);
-    char line[64];
+    out.reserve(Piece + 64);
+    auto padded = [&](const std::string& text, std::size_t width) {
+        out += text;
+        if (text.size() < width) out.append(width - text.size(), ' ');
+    };
     for (const TPackageKey& k : index.Keys) {
-        const int n =
-            std::snprintf(line, sizeof line, "%-16s %-4s %10lld\n", KeyDisplayName(k).c_str(),
-                          ResTypeToExt(k.Type).c_str(), static_cast<long long>(k.Size));
-        out.append(line, static_cast<std::size_t>(n));
+        padded(KeyDisplayName(k), 16);
+        out += ' ';
+        padded(ResTypeToExt(k.Type), 4);
+        out += ' ';
+        char digits[24];
+        const auto r =
+            std::to_chars(digits, digits + sizeof digits, static_cast<long long>(k.Size));
+        const std::size_t n = static_cast<std::size_t>(r.ptr - digits);
+        if (n < 10) out.append(10 - n, ' ');
+        out.append(digits, n);
+        out += '\n';
+        if (out.size() >= Piece) {
+            std::fwrite(out.data(), 1, out.size(), stdout);
+            out.clear();
+        }
     }
     std::fwrite(out.data(), 1, out.size(), stdout);
     return 0;
@@ -135,7 +153,7 @@ int Insert(const std::vector<std::string>& args) {
     std::int32_t resType = ExtToResType(type);
     if (resType < 0) return Fail("unknown resource type " + type);
 
-    TNwnData data;
+    TNwnData& data = UntilExit<TNwnData>();
     TResult r = data.LoadFromFile(file);
     if (r != ResultSucceeded) return Fail(file + ": " + ResultText(r));
     r = SaveIntoPackageResult(data, package, name, resType);
@@ -181,7 +199,7 @@ int Players(const std::vector<std::string>& args) {
             return Fail("no resource " + ui.Name + "." + ui.Type + " in " + file);
     }
 
-    TNwnData data;
+    TNwnData& data = UntilExit<TNwnData>();
     data.UI = &ui;
     TResult r = data.LoadFromFile(file);
     if (r != ResultSucceeded) return Fail(file + ": " + ResultText(r));

@@ -118,7 +118,7 @@ int Info(const std::vector<std::string>& args) {
             if (!Folder.empty()) std::filesystem::remove_all(Folder, ec);
         }
     } cleanup{tempFolder};
-    TNwnData data;
+    TNwnData& data = UntilExit<TNwnData>();
     data.LogFileName = logFile;
     data.LogLevel = static_cast<std::uint8_t>(level);
     TMemoryStream stream;
@@ -154,7 +154,7 @@ int Info(const std::vector<std::string>& args) {
 
 int Dump(const std::vector<std::string>& args) {
     if (args.empty() || args.size() > 2) return Usage(DumpUsage);
-    TNwnData data;
+    TNwnData& data = UntilExit<TNwnData>();
     TMemoryStream stream;
     TResult result;
     const std::string error = LoadGff(args[0], data, stream, result);
@@ -162,15 +162,15 @@ int Dump(const std::vector<std::string>& args) {
     if (args.size() == 2) {
         data.SaveXml(args[1]);
     } else {
-        const std::string text = data.XmlText();
-        std::fwrite(text.data(), 1, text.size(), stdout);
+        data.XmlPieces(
+            [](std::string_view piece) { std::fwrite(piece.data(), 1, piece.size(), stdout); });
     }
     return 0;
 }
 
 int Get(const std::vector<std::string>& args) {
     if (args.size() != 2) return Usage(GetUsage);
-    TNwnData data;
+    TNwnData& data = UntilExit<TNwnData>();
     TMemoryStream stream;
     TResult result;
     const std::string error = LoadGff(args[0], data, stream, result);
@@ -191,7 +191,7 @@ int Set(const std::vector<std::string>& args) {
             plain.push_back(args[i]);
     }
     if (plain.size() != 3 || out.empty()) return Usage(SetUsage);
-    TNwnData data;
+    TNwnData& data = UntilExit<TNwnData>();
     TMemoryStream stream;
     TResult result;
     const std::string error = LoadGff(plain[0], data, stream, result);
@@ -210,7 +210,7 @@ int Set(const std::vector<std::string>& args) {
 
 int Write(const std::vector<std::string>& args) {
     if (args.size() != 2) return Usage(WriteUsage);
-    TNwnData data;
+    TNwnData& data = UntilExit<TNwnData>();
     TMemoryStream stream;
     TResult result;
     const std::string error = LoadGff(args[0], data, stream, result);

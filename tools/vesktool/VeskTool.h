@@ -25,4 +25,11 @@ struct TRegister {
 
 int Fail(const std::string& message); // prints to stderr, answers a non-zero status
 
+/// A new object that lives until the process ends. A command's large data (a structure of a
+/// million Elements, the index of a big package) is left to the system, which takes the
+/// memory back at once when the process ends, instead of being freed piece by piece.
+template <class T> T& UntilExit() {
+    return *new T();
+}
+
 } // namespace vesk::tool

@@ -3,7 +3,9 @@
 #include "documents/Class_EditHeader.h"
 
 #include <QGridLayout>
+
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace vesk {
 
@@ -74,6 +76,12 @@ TfmEditHeader::TfmEditHeader(TEditHeader& header, QWidget* owner)
         (*field)->setMaxLength(TEditHeader::MaxLength);
         (*field)->setFixedWidth((*field)->fontMetrics().horizontalAdvance("WWWW") + 16);
     }
+    // Each box as wide as the wider caption, so that each caption stands over its own box
+    // rather than reaching over the next one.
+    const int width =
+        std::max({emSig->width(), lbSig->sizeHint().width(), lbVer->sizeHint().width()});
+    for (QLineEdit* field : {emSig, emVer})
+        field->setFixedWidth(width);
     emSig->setObjectName("emSig");
     emVer->setObjectName("emVer");
     lbSig->setBuddy(emSig);

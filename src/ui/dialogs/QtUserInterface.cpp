@@ -117,7 +117,8 @@ TQtUserInterface::TQtUserInterface(QWidget* owner) : FOwner(owner) {}
 
 QWidget* TQtUserInterface::Parent() const {
     if (QWidget* modal = QApplication::activeModalWidget()) return modal;
-    return FOwner.data();
+    // A box over a window that is not shown yet would open at that window's corner.
+    return FOwner && FOwner->isVisible() ? FOwner.data() : nullptr;
 }
 
 int TQtUserInterface::Run(QDialog& dialog) {
@@ -138,6 +139,15 @@ TModalResult TQtUserInterface::MessageDlg(const std::string& text, TMsgDlgType t
 void TQtUserInterface::ShowMessage(const std::string& text) {
     QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(),
                     MessageText(text), QMessageBox::Ok, Parent());
+    box.setEscapeButton(QMessageBox::Ok);
+    Run(box);
+}
+
+void TQtUserInterface::ShowMessageBox(const std::string& text, TMsgDlgType type,
+                                      const std::string& title) {
+    // File names in a title are the system's, not texts of the game's code page.
+    const QString caption = title.empty() ? CaptionOf(type) : QFile::decodeName(title.c_str());
+    QMessageBox box(IconOf(type), caption, MessageText(text), QMessageBox::Ok, Parent());
     box.setEscapeButton(QMessageBox::Ok);
     Run(box);
 }
@@ -163,9 +173,11 @@ bool TQtUserInterface::FileDialog(TFileDialogState& state, bool save) {
             dialog.selectNameFilter(filters[state.FilterIndex - 1]);
     }
     // File names are the system's, not texts of the game's code page.
+    const QString folder = QFile::decodeName(state.Folder.c_str());
+    if (!folder.isEmpty() && QFileInfo(folder).isDir()) dialog.setDirectory(folder);
     if (!state.FileName.empty()) {
         QFileInfo proposed(QFile::decodeName(state.FileName.c_str()));
-        dialog.setDirectory(proposed.absolutePath());
+        if (proposed.isAbsolute() || folder.isEmpty()) dialog.setDirectory(proposed.absolutePath());
         dialog.selectFile(proposed.fileName());
     }
     if (Run(dialog) != QDialog::Accepted) return false;

@@ -51,6 +51,8 @@ public:
 
     TModalResult MessageDlg(const std::string& text, TMsgDlgType type, unsigned buttons) override;
     void ShowMessage(const std::string& text) override;
+    void ShowMessageBox(const std::string& text, TMsgDlgType type,
+                        const std::string& title) override;
     bool OpenFileDialog(TFileDialogState& state) override;
     bool SaveFileDialog(TFileDialogState& state) override;
     bool PickResource(TPickRes& picker) override;
@@ -67,7 +69,8 @@ public:
     int HourglassDepth() const { return FHourglass; }
 
 private:
-    /// The window a new modal window goes over: the modal one on top, else Owner.
+    /// The window a new modal window goes over: the modal one on top, else Owner while it is
+    /// on screen (before it shows, a box is centred on the screen instead).
     QWidget* Parent() const;
     int Run(QDialog& dialog);
     bool FileDialog(TFileDialogState& state, bool save);

@@ -2,12 +2,15 @@
 
 #include "character/Class_NwnPC.h"
 #include "character/Class_VeskLists.h"
-#include "documents/Class_NwnFile.h"
 #include "documents/Class_EditHeader.h"
+#include "documents/Class_NwnFile.h"
+#include "documents/Header_Settings.h"
 #include "documents/TUserInterface.h"
 #include "platform/Header_CodePage.h"
 #include "platform/Header_Shell.h"
 #include "structures/Header_NwnData.h"
+#include "templates/Header_VeskParser.h"
+#include "ui/adveditor/Form_AdvEdit.h"
 #include "ui/main/Form_About.h"
 #include "ui/main/Form_Options.h"
 #include "ui/main/Form_PickSkin.h"
@@ -20,13 +23,17 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QTextDocument>
@@ -49,6 +56,16 @@ std::string LogNotFoundMessage(const std::string& fileName) {
     return "The logfile, " + fileName +
            ", could not\rbe found. Make certain you haven't turned "
            "off the\rlogfile option (Tools: Options).";
+}
+
+std::string NoViewerMessage(const std::string& what) {
+    return "There is no program on this system to open\r" + what + ".";
+}
+
+std::string RecentGoneMessage(const std::string& fileName) {
+    return "The file " + fileName +
+           "\ris no longer there. It has been taken off the\rlist of "
+           "recent files.";
 }
 
 int CLWPreselection(int tag, bool boxEmpty, bool addLevelEnabled) {
@@ -93,7 +110,77 @@ QStringList ToQtList(const std::vector<std::string>& texts) {
     return out;
 }
 
+/// The one local file a drag carries; empty for anything else.
+QString DraggedFile(const QMimeData* mime) {
+    if (!mime || !mime->hasUrls() || mime->urls().size() != 1) return {};
+    const QUrl url = mime->urls().first();
+    return url.isLocalFile() ? url.toLocalFile() : QString();
+}
+
+std::string RecentKey(int n, bool player) {
+    return "Recent" + std::to_string(n) + (player ? " Player" : "");
+}
+
+bool SameRecent(const TRecentFile& a, const TRecentFile& b) {
+    return a.FileName == b.FileName && a.Pick.Valid() == b.Pick.Valid() &&
+           (!a.Pick.Valid() ||
+            (a.Pick.FromList == b.Pick.FromList && SameText(a.Pick.ListLabel, b.Pick.ListLabel) &&
+             a.Pick.Index == b.Pick.Index));
+}
+
 } // namespace
+
+// ---- recent files --------------------------------------------------------------------------
+
+std::vector<TRecentFile> ReadRecentFiles(const TIniFile& settings) {
+    std::vector<TRecentFile> files;
+    for (int n = 1; n <= RecentFileCount; ++n) {
+        const std::string name = settings.Value(RecentKey(n, false));
+        if (name.empty()) continue;
+        TRecentFile file;
+        file.FileName = FileNameText(name);
+        // "player|List|index|names" or "list|List|index|names".
+        const QList<QByteArray> parts =
+            QByteArray::fromStdString(settings.Value(RecentKey(n, true))).split('|');
+        if (parts.size() >= 4) {
+            bool number = false;
+            file.Pick.FromList = parts[0] == "list";
+            file.Pick.ListLabel = parts[1].toStdString();
+            file.Pick.Index = parts[2].toInt(&number);
+            file.Pick.Names = parts.mid(3).join('|').toStdString();
+            if (!number || (parts[0] != "list" && parts[0] != "player")) file.Pick = TListPick();
+        }
+        files.push_back(file);
+    }
+    return files;
+}
+
+void WriteRecentFiles(TIniFile& settings, const std::vector<TRecentFile>& files) {
+    for (int n = 1; n <= RecentFileCount; ++n) {
+        const std::size_t i = static_cast<std::size_t>(n - 1);
+        if (i >= files.size()) {
+            settings.RemoveName(RecentKey(n, false));
+            settings.RemoveName(RecentKey(n, true));
+            continue;
+        }
+        settings.SetValue(RecentKey(n, false), FileNameBytes(files[i].FileName));
+        const TListPick& pick = files[i].Pick;
+        if (pick.Valid())
+            settings.SetValue(RecentKey(n, true), std::string(pick.FromList ? "list" : "player") +
+                                                      "|" + pick.ListLabel + "|" +
+                                                      std::to_string(pick.Index) + "|" +
+                                                      pick.Names);
+        else
+            settings.RemoveName(RecentKey(n, true));
+    }
+}
+
+void AddRecentFile(std::vector<TRecentFile>& files, const TRecentFile& file) {
+    std::erase_if(files, [&](const TRecentFile& f) { return SameRecent(f, file); });
+    files.insert(files.begin(), file);
+    if (files.size() > static_cast<std::size_t>(RecentFileCount))
+        files.resize(static_cast<std::size_t>(RecentFileCount));
+}
 
 // ---- construction ------------------------------------------------------------------------
 
@@ -108,10 +195,13 @@ TfmSkin::TfmSkin(TUserInterface* ui, const QString& programFolder, QWidget* pare
     CreateControls();
     CreateActions();
     CreateMenu();
+    setAcceptDrops(true);
+    qApp->installEventFilter(this);
     fmSkin = this;
 }
 
 TfmSkin::~TfmSkin() {
+    qApp->removeEventFilter(this);
     if (fmSkin == this) fmSkin = nullptr;
 }
 
@@ -182,13 +272,6 @@ void TfmSkin::CreateActions() {
     actAbout = action("actAbout", "&About", QKeySequence(Qt::CTRL | Qt::Key_F1));
     actMenu = action("actMenu", "Menu", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z));
 
-    // The Advanced Editor and the task pad are windows of their own that are not part of this
-    // program yet: their commands stay in the menu, disabled.
-    for (QAction* later : {actAdvEdit, actWayboard}) {
-        later->setEnabled(false);
-        later->setProperty("Unavailable", true);
-    }
-
     connect(actFileOpen, &QAction::triggered, this, &TfmSkin::ExecuteFileOpen);
     connect(actFileSave, &QAction::triggered, this, &TfmSkin::ExecuteFileSave);
     connect(actEditUndo, &QAction::triggered, this, [this] { EditCommand("undo"); });
@@ -197,7 +280,9 @@ void TfmSkin::CreateActions() {
     connect(actEditPaste, &QAction::triggered, this, [this] { EditCommand("paste"); });
     connect(actSearchFind, &QAction::triggered, this, &TfmSkin::SearchFind);
     connect(actSearchReplace, &QAction::triggered, this, &TfmSkin::SearchReplace);
+    connect(actAdvEdit, &QAction::triggered, this, &TfmSkin::actAdvEditExecute);
     connect(actLog, &QAction::triggered, this, &TfmSkin::ShowLog);
+    connect(actWayboard, &QAction::triggered, this, &TfmSkin::actWayboardExecute);
     connect(actHeader, &QAction::triggered, this, &TfmSkin::actHeaderExecute);
     connect(actCLW, &QAction::triggered, this, [this] { actCLWExecute(); });
     connect(actCCW, &QAction::triggered, this, &TfmSkin::actCCWExecute);
@@ -213,6 +298,9 @@ void TfmSkin::CreateMenu() {
     popMenu->setObjectName(QStringLiteral("popMenu"));
     QMenu* file = popMenu->addMenu(QStringLiteral("&File"));
     file->addAction(actFileOpen);
+    mnRecent = file->addMenu(QStringLiteral("Open &Recent"));
+    mnRecent->setObjectName(QStringLiteral("mnRecent"));
+    mnRecent->setEnabled(false);
     file->addAction(actFileSave);
     QMenu* edit = popMenu->addMenu(QStringLiteral("&Edit"));
     edit->addAction(actEditUndo);
@@ -273,6 +361,13 @@ bool TfmSkin::OnCreate_Form() {
     PC = std::make_unique<TNwnPC>(UI);
     Lists = std::make_unique<TVeskLists>();
 
+    IpcMessage = RegisterMessage(IpcMessageName);
+    Ipc = std::make_unique<TIpcEndpoint>();
+    Ipc->OnMessage = [this](quintptr code, quintptr lParam) { OnIpcMessage(code, lParam); };
+    Ipc->OnCopyData = [this](TWindowHandle sender, quint32 word, const QByteArray& text) {
+        OnIpcText(sender, word, text);
+    };
+
     EnableDocumentActions();
 
     const QString iniFile = ProgramFolder + QStringLiteral("Vesk.ini");
@@ -283,6 +378,7 @@ bool TfmSkin::OnCreate_Form() {
         Lists = std::make_unique<TVeskLists>();
         PC->ReloadLists();
     }
+    ReadDesktopSettings();
 
     CreatePages();
 
@@ -290,7 +386,7 @@ bool TfmSkin::OnCreate_Form() {
     if (!LoadSkin(*this, SkinName, true)) {
         splash.close();
         busy.Restore();
-        if (UI) UI->ShowMessage(NoSkinMessage);
+        if (UI) UI->ShowMessageBox(NoSkinMessage, TMsgDlgType::Error, std::string());
         return false;
     }
     ApplySkin(*this);
@@ -339,8 +435,55 @@ void TfmSkin::StartWayboardIfWanted() {
     if (!QFileInfo::exists(file)) return;
     TIniFile wayboard;
     wayboard.LoadFromFile(file);
-    if (LowerCase(wayboard.Value("Wayboard Startup")) == "true")
-        actWayboard->trigger(); // does nothing while the task pad is not available
+    if (LowerCase(wayboard.Value("Wayboard Startup")) == "true") actWayboard->trigger();
+}
+
+// ---- task pad ----------------------------------------------------------------------------
+
+void TfmSkin::actWayboardExecute() {
+    if (!Ipc) return;
+    if (WayboardWindow) {
+        if (PingPartner(WayboardWindow, Ipc->Handle(), IpcTimeout))
+            NotifyPartner(WayboardWindow, IpcRaise, 0, IpcTimeout);
+        else
+            WayboardWindow = 0; // gone: the next use starts a new one
+        return;
+    }
+#ifdef Q_OS_WIN
+    const QString program = ProgramFolder + QStringLiteral("Wayboard.exe");
+#else
+    const QString program = ProgramFolder + QStringLiteral("Wayboard");
+#endif
+    // Arguments go to the program as they are (no shell), so a skin name with blanks arrives
+    // whole. The task pad announces itself; nothing waits for it here.
+    QProcess::startDetached(program, {QString::number(Ipc->Handle()), SkinName}, ProgramFolder);
+}
+
+void TfmSkin::OnIpcMessage(quintptr code, quintptr lParam) {
+    if (code == IpcAnnounce) {
+        WayboardWindow = lParam;
+    } else if (code == IpcRaise) {
+        if (isMinimized()) showNormal();
+        raise();
+        activateWindow();
+    } else if (code == IpcGoodbye) {
+        WayboardWindow = 0;
+    }
+}
+
+void TfmSkin::OnIpcText(TWindowHandle sender, quint32 dataWord, const QByteArray& text) {
+    // Only the task pad that announced itself is answered; a block of another protocol or
+    // from anyone else changes nothing and gets no reply.
+    if (dataWord != IpcMessage || sender == 0 || sender != WayboardWindow || !PC || !Ipc) return;
+    const std::string request = text.toStdString();
+    const std::string value =
+        ExpandTemplate(PC->Data(), request, TemplateMarkers, TValueEscape::Html);
+    // A write changed the character under the page shown: show its new values, so that the
+    // page does not write its old ones back.
+    if (LowerCase(request).find("%{itp:") != std::string::npos && DocumentLoaded() &&
+        CurrentPage >= 1 && CurrentPage <= 7 && PageNames[CurrentPage])
+        PageNames[CurrentPage]->FrameEnter();
+    SendTextTo(sender, Ipc->Handle(), QByteArray::fromStdString(value), IpcTimeout);
 }
 
 QString TfmSkin::SettingValue(const QString& name) const {
@@ -356,13 +499,13 @@ bool TfmSkin::DocumentLoaded() const {
 void TfmSkin::EnableDocumentActions() {
     const bool loaded = DocumentLoaded();
     for (QAction* a : {actFileSave, actLog, actCLW, actCCW, actHeader})
-        a->setEnabled(loaded && !a->property("Unavailable").toBool());
+        a->setEnabled(loaded);
 }
 
 void TfmSkin::popMenuPopup() {
     const bool loaded = DocumentLoaded();
     for (QAction* a : {actFileSave, actLog, actCLW, actHeader})
-        a->setEnabled(loaded && !a->property("Unavailable").toBool());
+        a->setEnabled(loaded);
 }
 
 // ---- pages -------------------------------------------------------------------------------
@@ -419,53 +562,182 @@ void TfmSkin::CommitSkillsEdit() {
 
 // ---- commands ----------------------------------------------------------------------------
 
-void TfmSkin::ExecuteFileOpen() {
-    HideAllPages();
-    ClearAllPages();
-    const bool opened = PC->OpenCharacter(std::string());
+bool TfmSkin::OpenCharacter(const std::string& fileName, const TListPick* pick) {
+    // The character object's open, with a relative log name kept in the state folder rather
+    // than wherever the program was started from.
+    PC->Document.Close();
+    PC->Data().LogFileName = PC->LoadLogLevel > 0 ? FileNameBytes(LogFilePath()) : PC->LoadLogName;
+    PC->Data().LogLevel = PC->LoadLogLevel;
+    return pick ? PC->Document.Open(fileName, true, *pick) : PC->Document.Open(fileName, true);
+}
+
+void TfmSkin::OpenFinished(bool opened) {
     // A module's haks may name classes, feats and portraits of their own.
     if (opened && UseDocumentContent(PC->Document.FileName, InstallSettingsOf(Settings)))
         ReloadChoiceLists();
     EnableDocumentActions();
-    if (opened)
+    if (opened) {
+        AddRecentFile(RecentFiles,
+                      {QFileInfo(FileNameText(PC->Document.FileName)).absoluteFilePath(),
+                       PC->Document.Picked});
+        WriteRecentFiles(Settings, RecentFiles);
+        FillRecentMenu();
         OnClick_Button(1);
-    else
+    } else {
         ShowNoPage();
+    }
+    UpdateCaption();
+}
+
+void TfmSkin::ExecuteFileOpen() {
+    if (DocumentLoaded()) {
+        CommitSkillsEdit();
+        if (!PC->Document.ConfirmDiscard()) return;
+    }
+    HideAllPages();
+    ClearAllPages();
+    OpenFinished(OpenCharacter(std::string(), nullptr));
+}
+
+bool TfmSkin::OpenFile(const QString& fileName, const TListPick& pick) {
+    if (!QFileInfo(fileName).isFile()) {
+        const std::string name = FileNameBytes(fileName);
+        if (UI)
+            UI->ShowMessageBox(ResultMessage(ResultFileNotFound), TMsgDlgType::Error,
+                               OpenFailedTitle(name));
+        return false;
+    }
+    if (DocumentLoaded()) {
+        CommitSkillsEdit();
+        if (!PC->Document.ConfirmDiscard()) return false;
+    }
+    HideAllPages();
+    ClearAllPages();
+    const bool opened = OpenCharacter(FileNameBytes(fileName), pick.Valid() ? &pick : nullptr);
+    OpenFinished(opened);
+    return opened;
+}
+
+void TfmSkin::OpenRecentFile(int index) {
+    if (index < 0 || index >= static_cast<int>(RecentFiles.size())) return;
+    const TRecentFile file = RecentFiles[static_cast<std::size_t>(index)];
+    if (!QFileInfo(file.FileName).isFile()) {
+        RecentFiles.erase(RecentFiles.begin() + index);
+        WriteRecentFiles(Settings, RecentFiles);
+        FillRecentMenu();
+        if (UI)
+            UI->ShowMessageBox(RecentGoneMessage(FileNameBytes(file.FileName)),
+                               TMsgDlgType::Warning, std::string());
+        return;
+    }
+    OpenFile(file.FileName, file.Pick);
+}
+
+void TfmSkin::FillRecentMenu() {
+    mnRecent->clear();
+    for (std::size_t i = 0; i < RecentFiles.size(); ++i) {
+        const TRecentFile& file = RecentFiles[i];
+        QString text = QFileInfo(file.FileName).fileName();
+        if (file.Pick.Valid()) text += QStringLiteral(": ") + ToQt(file.Pick.Names);
+        text.replace(u'&', QStringLiteral("&&"));
+        QAction* item = mnRecent->addAction(QStringLiteral("&%1 ").arg(i + 1) + text);
+        item->setObjectName(QStringLiteral("mnRecent%1").arg(i + 1));
+        item->setToolTip(file.FileName);
+        item->setStatusTip(file.FileName);
+        const int index = static_cast<int>(i);
+        connect(item, &QAction::triggered, this, [this, index] { OpenRecentFile(index); });
+    }
+    mnRecent->setToolTipsVisible(true);
+    mnRecent->setEnabled(!RecentFiles.empty());
+}
+
+QString TfmSkin::LogFilePath() const {
+    return StateFile(FileNameText(PC->LoadLogName));
+}
+
+void TfmSkin::UpdateCaption() {
+    FCaptionPending = false;
+    if (!DocumentLoaded()) {
+        setWindowTitle(QStringLiteral("Vesk"));
+        setWindowModified(false);
+        return;
+    }
+    // "[*]" is where Qt shows the mark while the window is modified.
+    QString name = FileNameText(PC->Document.DisplayName());
+    name.replace(QStringLiteral("[*]"), QStringLiteral("[[*]]"));
+    setWindowTitle(name + QStringLiteral("[*] - Vesk"));
+    setWindowModified(PC->Document.Modified());
+}
+
+void TfmSkin::ReadDesktopSettings() {
+    bool number = false;
+    const int backups = QString::fromStdString(Settings.Value("Backups")).trimmed().toInt(&number);
+    SetSaveBackupLimit(number && backups >= 0 ? backups : 3);
+    FLastFolderRead = Settings.Value("Last Folder");
+    if (PC) PC->Document.LastFolder = FLastFolderRead;
+    RecentFiles = ReadRecentFiles(Settings);
+    FillRecentMenu();
+}
+
+void TfmSkin::WriteDesktopSettings() {
+    if (PC && PC->Document.LastFolder != FLastFolderRead)
+        Settings.SetValue("Last Folder", PC->Document.LastFolder);
 }
 
 void TfmSkin::ExecuteFileSave() {
     if (!DocumentLoaded()) return;
     CommitSkillsEdit();
     PC->SaveCharacter(std::string());
+    UpdateCaption();
+}
+
+void TfmSkin::actAdvEditExecute() {
+    // The editor reads the file again into a document of its own; ours stays as it is.
+    const std::string fileName = DocumentLoaded() ? PC->Document.FileName : std::string();
+    TfmAdvEdit editor(UI, ProgramFolder, fileName, this);
+    hide();
+    editor.exec();
+    show();
 }
 
 void TfmSkin::ExecuteOptions() {
     TfmOptions options(UI, this);
     options.leLogname->setText(FileNameText(PC->LoadLogName));
     options.SetLevel(PC->LoadLogLevel);
+    options.seBackups->setValue(SaveBackupLimit());
     options.SetInstall(InstallSettingsOf(Settings));
     options.exec();
     PC->LoadLogName = FileNameBytes(options.leLogname->text());
     PC->LoadLogLevel = options.ChosenLevel;
+    if (options.seBackups->value() != SaveBackupLimit()) {
+        SetSaveBackupLimit(options.seBackups->value());
+        Settings.SetValue("Backups", std::to_string(SaveBackupLimit()));
+    }
     StoreInstallSettings(Settings, options.Install());
 }
 
 void TfmSkin::ShowLog() {
     if (!DocumentLoaded()) {
-        if (UI) UI->ShowMessage(NoLogBeforeLoadMessage);
+        if (UI) UI->ShowMessageBox(NoLogBeforeLoadMessage, TMsgDlgType::Information, {});
         return;
     }
-    const QString log = FileNameText(PC->LoadLogName);
+    const QString log = LogFilePath();
     if (!log.isEmpty() && QFileInfo(log).isFile()) {
-        if (OpenFileHook) OpenFileHook(log);
+        if (OpenFileHook && !OpenFileHook(log) && UI)
+            UI->ShowMessageBox(NoViewerMessage(FileNameBytes(log)), TMsgDlgType::Warning,
+                               std::string());
         return;
     }
-    if (UI) UI->ShowMessage(LogNotFoundMessage(PC->LoadLogName));
+    if (UI)
+        UI->ShowMessageBox(LogNotFoundMessage(FileNameBytes(log)), TMsgDlgType::Warning,
+                           std::string());
 }
 
 void TfmSkin::OnClick_Help() {
-    if (OpenAddressHook)
-        OpenAddressHook(LocalFileAddress(ProgramFolder + QStringLiteral("Help/Manual.html")));
+    const QString manual = ProgramFolder + QStringLiteral("Help/Manual.html");
+    if (OpenAddressHook && !OpenAddressHook(LocalFileAddress(manual)) && UI)
+        UI->ShowMessageBox(NoViewerMessage(FileNameBytes(manual)), TMsgDlgType::Warning,
+                           std::string());
 }
 
 void TfmSkin::ExecuteSkins() {
@@ -491,6 +763,7 @@ void TfmSkin::actHeaderExecute() {
     UI->EditHeader(header);
     data.Signature = header.Signature;
     data.Version = header.Version;
+    UpdateCaption();
 }
 
 void TfmSkin::actCLWExecute(int tag, bool boxEmpty) {
@@ -502,6 +775,7 @@ void TfmSkin::actCLWExecute(int tag, bool boxEmpty) {
     busy.reset();
     wizard.Execute();
     FrameClasses->FrameEnter();
+    UpdateCaption();
 }
 
 void TfmSkin::actCCWExecute() {
@@ -511,6 +785,7 @@ void TfmSkin::actCCWExecute() {
     wizard.EditHeaderHook = [this] { actHeaderExecute(); };
     wizard.exec();
     OnClick_Button(1);
+    UpdateCaption();
 }
 
 void TfmSkin::ExecuteAbout() {
@@ -702,18 +977,64 @@ void TfmSkin::SearchReplace() {
 // ---- close -------------------------------------------------------------------------------
 
 void TfmSkin::closeEvent(QCloseEvent* event) {
+    if (!FClosed && DocumentLoaded()) {
+        CommitSkillsEdit();
+        if (!PC->Document.ConfirmDiscard()) {
+            event->ignore();
+            UpdateCaption();
+            return;
+        }
+    }
     OnClose_Form();
     event->accept();
+}
+
+bool TfmSkin::eventFilter(QObject* watched, QEvent* event) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != this || FClosed) return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        if (DraggedFile(drag->mimeData()).isEmpty() || QApplication::activeModalWidget()) break;
+        drag->acceptProposedAction();
+        return true; // a file dropped on a text box opens too, rather than pasting its name
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        const QString file = DraggedFile(drop->mimeData());
+        if (file.isEmpty() || QApplication::activeModalWidget()) break;
+        drop->acceptProposedAction();
+        // The drag ends first; the open may show dialogs of its own.
+        QMetaObject::invokeMethod(
+            this, [this, file] { OpenFile(file); }, Qt::QueuedConnection);
+        return true;
+    }
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonRelease:
+        // The pages write at once; once the event is handled the caption may need its mark.
+        if (DocumentLoaded() && !FCaptionPending) {
+            FCaptionPending = true;
+            QMetaObject::invokeMethod(this, &TfmSkin::UpdateCaption, Qt::QueuedConnection);
+        }
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TfmSkin::OnClose_Form() {
     if (FClosed) return;
     FClosed = true;
+    WriteDesktopSettings();
+    if (WayboardWindow) NotifyPartner(WayboardWindow, IpcGoodbye, 0, IpcTimeout);
+    WayboardWindow = 0;
     Settings.SetValue("Skin", FileNameBytes(SkinName));
     try {
         Settings.SaveToFile(ProgramFolder + QStringLiteral("Vesk.ini"));
     } catch (const std::exception& error) {
-        if (UI) UI->ShowMessage(error.what());
+        if (UI) UI->ShowMessageBox(error.what(), TMsgDlgType::Error, {});
     }
     FreeSkin(*this);
     Settings.Clear();

@@ -3,13 +3,22 @@
 // switches the seven pages of the character sheet with the page buttons. It owns the one
 // character object (and through it the open document), the lookup lists, the page frames, the
 // skin's pictures and the lines of Vesk.ini, which it writes back on close with only "Skin"
-// changed.
+// changed. Its endpoint on the message bus answers the task pad Wayboard: code 100 remembers
+// it, text blocks are template requests expanded against the document.
 //
 // Every message box and file dialog goes through the TUserInterface it is given, so that tests
 // can script them; the program folder is given too, so tests run it on a folder of their own.
+//
+// On the desktop it also opens a file named on the command line, dropped on the window or
+// chosen under "Open &Recent" through the same flow as "&Open...", asks before unsaved changes
+// are thrown away (closing, opening another file), and marks the caption while there are
+// some. Vesk.ini then also keeps the recent files, the last folder and the backup limit, each
+// written only once the user has changed it.
 #pragma once
 
+#include "documents/Class_NwnFile.h"
 #include "platform/Class_IniFile.h"
+#include "platform/Header_IPC.h"
 #include "ui/main/Class_Image32.h"
 #include "ui/main/Header_Skin.h"
 #include "ui/pages/Frame_Abilities.h"
@@ -28,6 +37,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace vesk {
 
@@ -42,6 +52,26 @@ extern const char* const NoSkinMessage;
 extern const char* const NoLogBeforeLoadMessage;
 /// Shown by "&View Log" when the log file is not there.
 std::string LogNotFoundMessage(const std::string& fileName);
+/// Shown when the system has no program to show a file or an address.
+std::string NoViewerMessage(const std::string& what);
+/// Shown when a file of the recent list has gone; it is then taken off the list.
+std::string RecentGoneMessage(const std::string& fileName);
+
+/// How many files "Open &Recent" lists.
+inline constexpr int RecentFileCount = 8;
+
+/// One file of "Open &Recent": the file and, for a character out of a List, its place.
+struct TRecentFile {
+    QString FileName;
+    TListPick Pick;
+};
+/// The recent files as Vesk.ini keeps them ("Recent1" ... and "Recent1 Player" ...), newest
+/// first; lines that do not make an entry are skipped.
+std::vector<TRecentFile> ReadRecentFiles(const TIniFile& settings);
+/// Writes the recent files into the settings, removing the keys of places left empty.
+void WriteRecentFiles(TIniFile& settings, const std::vector<TRecentFile>& files);
+/// Puts File first in Files (dropping its older place and any beyond RecentFileCount).
+void AddRecentFile(std::vector<TRecentFile>& files, const TRecentFile& file);
 
 /// The Classes and Levels Wizard's preselected operation for a click on a Classes page box
 /// (Tag 1-3 class boxes, 11-13 level boxes; any other tag: the menu or a shortcut).
@@ -79,8 +109,12 @@ public:
     TIniFile Settings;
     QString SkinName;
     quintptr WayboardWindow = 0;
+    /// This window's endpoint on the message bus (made at start-up).
+    std::unique_ptr<TIpcEndpoint> Ipc;
     /// The page shown (1-7); 0 before the first page is chosen.
     int CurrentPage = 0;
+    /// "Open &Recent", newest first.
+    std::vector<TRecentFile> RecentFiles;
 
     // ---- skin tables (Header_Skin) ----
     TSkinTables Skin;
@@ -95,6 +129,7 @@ public:
     TImage32* img__done;
     QWidget* FramePanel;
     QMenu* popMenu;
+    QMenu* mnRecent;
 
     TFrameBlank* FrameBlank = nullptr;
     TFrameVitals* FrameVitals = nullptr;
@@ -135,10 +170,23 @@ public:
     void ClearAllPages();
     /// Lets a skill cell still being edited be validated and stored.
     void CommitSkillsEdit();
-    /// "&Open...": clears the pages, opens through the character object, shows Vitals.
+    /// "&Open...": asks about unsaved changes, clears the pages, opens through the character
+    /// object, shows Vitals.
     void ExecuteFileOpen();
+    /// Opens a file as if it were chosen in the open dialog (the command line, a drop, the
+    /// recent list); Pick names the character of a List to take again. A file that is not
+    /// there gets the open flow's message for a missing file. True when it was opened.
+    bool OpenFile(const QString& fileName, const TListPick& pick = {});
+    /// A file of "Open &Recent" (0 is the newest); a file that has gone leaves the list.
+    void OpenRecentFile(int index);
+    /// The load log's file as the loader writes it: a relative name in the state folder.
+    QString LogFilePath() const;
+    /// The caption: the document's name, marked while it has unsaved changes.
+    void UpdateCaption();
     /// "Save &As...".
     void ExecuteFileSave();
+    /// "&Advanced Editor": the editor on its own copy of the file, this window hidden meanwhile.
+    void actAdvEditExecute();
     /// "&Options...".
     void ExecuteOptions();
     /// "&View Log".
@@ -156,6 +204,13 @@ public:
     void actCLWExecute(int tag = 0, bool boxEmpty = false);
     /// "Char Converter Wi&z": runs the wizard, then shows the Vitals page.
     void actCCWExecute();
+    /// "&Wayboard": raises the task pad that runs, or starts one.
+    void actWayboardExecute();
+    /// The registered message: 100 remembers the task pad, 200 raises this window, 201 forgets
+    /// the task pad.
+    void OnIpcMessage(quintptr code, quintptr lParam);
+    /// A text block: a request of the task pad, expanded against the document and answered.
+    void OnIpcText(TWindowHandle sender, quint32 dataWord, const QByteArray& text);
     /// Pops the menu up below the menu button.
     void OnClick_Menu();
     /// Before the menu shows: the document's commands follow whether a document is loaded.
@@ -163,6 +218,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    /// Files dragged over any part of the window, and the keys and clicks that may have
+    /// changed the document (the caption follows them).
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CreateActions();
@@ -172,6 +230,15 @@ private:
     void FillChoiceLists();
     /// Makes the lookup lists again and fills the choice lists anew (another module's haks).
     void ReloadChoiceLists();
+    /// The open of the character object with the log in the state folder; Pick when given.
+    bool OpenCharacter(const std::string& fileName, const TListPick* pick);
+    /// After an open attempt: pages, commands, recent list and caption.
+    void OpenFinished(bool opened);
+    /// Refills "Open &Recent" from RecentFiles.
+    void FillRecentMenu();
+    /// Vesk.ini's settings for the desktop: backups, last folder, recent files.
+    void ReadDesktopSettings();
+    void WriteDesktopSettings();
     void StartWayboardIfWanted();
     /// Close: the skin into Vesk.ini, everything freed.
     void OnClose_Form();
@@ -184,6 +251,8 @@ private:
 
     bool FStarted = false;
     bool FClosed = false;
+    bool FCaptionPending = false;
+    std::string FLastFolderRead;
 };
 
 /// The main window of the running program (the pages reach the character through it); null

@@ -14,7 +14,7 @@ const char* const FullLogWarning = "WARNING: Selecting Full logging and loading 
 TfmOptions::TfmOptions(TUserInterface* ui, QWidget* parent) : QDialog(parent, Qt::Tool), UI(ui) {
     setObjectName(QStringLiteral("fmOptions"));
     setWindowTitle(QStringLiteral("Dependencies and Key Logs"));
-    setFixedSize(342, 273 + 172);
+    setFixedSize(342, 333 + 172);
     setFont(PageFont(true));
 
     gbLog = new QGroupBox(QStringLiteral("Logfile"), this);
@@ -42,11 +42,24 @@ TfmOptions::TfmOptions(TUserInterface* ui, QWidget* parent) : QDialog(parent, Qt
         FLevels->addButton(rbLevels[i], i);
     }
     connect(FLevels, &QButtonGroup::idClicked, this, &TfmOptions::rgLoglevelClick);
+
+    gbSave = new QGroupBox(QStringLiteral("Saving"), this);
+    gbSave->setObjectName(QStringLiteral("gbSave"));
+    gbSave->setGeometry(8, 271, 326, 54);
+    lbBackups = new QLabel(QStringLiteral("Backups kept of a replaced file:"), gbSave);
+    lbBackups->setGeometry(12, 22, 226, 23);
+    seBackups = new QSpinBox(gbSave);
+    seBackups->setObjectName(QStringLiteral("seBackups"));
+    seBackups->setRange(0, 99);
+    seBackups->setValue(3);
+    seBackups->setSpecialValueText(QStringLiteral("None"));
+    seBackups->setGeometry(244, 22, 70, 23);
+    lbBackups->setBuddy(seBackups);
     SetLevel(2);
 
     gbGame = new QGroupBox(QStringLiteral("Game"), this);
     gbGame->setObjectName(QStringLiteral("gbGame"));
-    gbGame->setGeometry(8, 273, 326, 164);
+    gbGame->setGeometry(8, 333, 326, 164);
     auto row = [this](const char* text, int y, QWidget* field, int width) {
         auto* label = new QLabel(QLatin1String(text), gbGame);
         label->setGeometry(12, y + 3, 96, 17);

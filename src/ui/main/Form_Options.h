@@ -1,10 +1,11 @@
 // TfmOptions, "Dependencies and Key Logs": the load log's file name and level. The dialog has
 // no OK or Cancel: whatever it holds when it closes (Escape included) becomes the setting.
 // Choosing "Full" asks first, because a full log of a large file can eat all memory; the level
-// the main window presets is taken over without asking.
-// Below the log settings, the user's game install: game folder, user folder, language and the
-// extra haks for loose characters; empty fields are found as the install finds them, and
-// the dialog shows what it would find. They take effect at the next start.
+// the main window presets is taken over without asking. Below the log, the number of backups
+// a save keeps of the file it replaces (0 keeps none). Below that, the user's game install:
+// game folder, user folder, language and the extra haks for loose characters; empty fields are
+// found as the install finds them, and the dialog shows what it would find. They take effect
+// at the next start.
 #pragma once
 
 #include "resources/Class_GameInstall.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSpinBox>
 
 #include <array>
 #include <cstdint>
@@ -44,6 +46,9 @@ public:
     QLineEdit* leLogname;
     QGroupBox* rgLoglevel;
     std::array<QRadioButton*, 4> rbLevels;
+    QGroupBox* gbSave;
+    QLabel* lbBackups;
+    QSpinBox* seBackups;
 
     /// Fills the game fields; the placeholders show what empty fields would find.
     void SetInstall(const TInstallSettings& settings);

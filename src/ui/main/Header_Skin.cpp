@@ -137,7 +137,9 @@ bool LoadSkin(TfmSkin& form, const QString& skinName, bool allowFallback) {
     TSkinFailure failure;
     if (!ReadSkinPictures(form.ProgramFolder + QStringLiteral("Skins/") + skinName + u'/', tables,
                           failure)) {
-        if (form.UI) form.UI->ShowMessage(SkinImageMessage(failure.Picture, skinName));
+        if (form.UI)
+            form.UI->ShowMessageBox(SkinImageMessage(failure.Picture, skinName),
+                                    TMsgDlgType::Warning, {});
         if (allowFallback && skinName != QLatin1String("Default")) {
             const bool loaded = LoadSkin(form, QStringLiteral("Default"), true);
             if (loaded) form.SkinName = QStringLiteral("Default");

@@ -39,11 +39,10 @@ void TFeatDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     if (index.data(Qt::CheckStateRole).toInt() == Qt::Checked) {
         // A tick drawn inside the box, so that it never runs past its edges.
         painter->setRenderHint(QPainter::Antialiasing, true);
-        QPen pen(opt.palette.color(QPalette::Text), 1.6);
+        QPen pen(opt.palette.color(QPalette::Text), 1.3);
         painter->setPen(pen);
-        const QPointF a(box.left() + 2.0, box.top() + 4.5);
-        const QPointF b(box.left() + 3.8, box.bottom() - 2.0);
-        const QPointF c(box.right() - 1.5, box.top() + 1.8);
+        const double l = box.left(), t = box.top();
+        const QPointF a(l + 2.0, t + 4.5), b(l + 3.7, t + 6.3), c(l + 6.3, t + 2.3);
         painter->drawPolyline(QPolygonF({a, b, c}));
     }
     painter->setRenderHint(QPainter::Antialiasing, false);

@@ -2,8 +2,8 @@
 
 #include "character/Class_NwnPC.h"
 #include "character/Header_NwnDataHL_Rules.h"
-#include "documents/Class_NwnFile.h"
 #include "documents/Class_EditHeader.h"
+#include "documents/Class_NwnFile.h"
 #include "documents/Class_PickResInto.h"
 #include "documents/Header_Packages.h"
 #include "documents/TUserInterface.h"
@@ -444,6 +444,11 @@ void TfmCCW::jbtNextClick() {
         return;
     }
     hourglass.reset();
+    // The task changes the document for good: unsaved work may be saved as it was first.
+    if (!PC.Document.ConfirmDiscard()) {
+        Step = count;
+        return;
+    }
     FinishTask();
 }
 

@@ -1,0 +1,236 @@
+// The Advanced Editor on large structures: opening a file of 1,000,000 Elements with the tree
+// shown, against loading the same file alone; expanding a List of 100,000 Entries and scrolling
+// a page through it; the tree's memory against the structure's; deleting 1,000 and 10,000
+// Entries of a 100,000-Entry List one after another through the editor's own command.
+//
+// The files are generated: a root Entry whose only Element is a LIST of N Entries, each Entry
+// holding K inline numbers. The tree's memory counts its node records and child slots; the
+// structure's is its objects (Elements, Entries) at their in-memory size.
+#include "documents/TUserInterface.h"
+#include "structures/Class_NwnData.h"
+#include "ui/adveditor/Form_AdvEdit.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace vesk;
+
+void Put(std::vector<std::uint8_t>& b, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+// GFF bytes: root -> LIST "ItemList" -> N Entries of K INT32 Elements.
+std::vector<std::uint8_t> ListFile(std::uint32_t n, std::uint32_t k) {
+    std::vector<std::uint8_t> structs, fields, labels, multimap, lists;
+    auto label = [&](const std::string& l) {
+        for (std::size_t i = 0; i < 16; ++i)
+            labels.push_back(i < l.size() ? static_cast<std::uint8_t>(l[i]) : 0);
+    };
+    label("ItemList");
+    for (std::uint32_t j = 0; j < k; ++j)
+        label("Value" + std::to_string(j));
+    Put(structs, 0xFFFFFFFFu); // root: its one field is the LIST
+    Put(structs, 0);
+    Put(structs, 1);
+    Put(fields, TypeLIST);
+    Put(fields, 0);
+    Put(fields, 0);
+    Put(lists, n);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        Put(lists, i + 1);
+        const std::uint32_t first = 1 + i * k;
+        Put(structs, 0);
+        if (k == 1) {
+            Put(structs, first);
+        } else {
+            Put(structs, static_cast<std::uint32_t>(multimap.size()));
+            for (std::uint32_t j = 0; j < k; ++j)
+                Put(multimap, first + j);
+        }
+        Put(structs, k);
+        for (std::uint32_t j = 0; j < k; ++j) {
+            Put(fields, TypeINT32);
+            Put(fields, 1 + j);
+            Put(fields, i * 10 + j);
+        }
+    }
+    std::vector<std::uint8_t> out{'G', 'F', 'F', ' ', 'V', '3', '.', '2'};
+    std::uint32_t at = 56;
+    auto block = [&](std::size_t size, std::uint32_t count) {
+        Put(out, at);
+        Put(out, count);
+        at += static_cast<std::uint32_t>(size);
+    };
+    block(structs.size(), 1 + n);
+    block(fields.size(), 1 + n * k);
+    block(labels.size(), 1 + k);
+    block(0, 0); // field data
+    block(multimap.size(), static_cast<std::uint32_t>(multimap.size()));
+    block(lists.size(), static_cast<std::uint32_t>(lists.size()));
+    for (auto* b : {&structs, &fields, &labels, &multimap, &lists})
+        out.insert(out.end(), b->begin(), b->end());
+    return out;
+}
+
+// Answers Yes to every question and shows nothing.
+class TYesUI : public TUserInterface {
+public:
+    TModalResult MessageDlg(const std::string&, TMsgDlgType, unsigned) override {
+        return TModalResult::Yes;
+    }
+    void ShowMessage(const std::string&) override {}
+    bool OpenFileDialog(TFileDialogState&) override { return false; }
+    bool SaveFileDialog(TFileDialogState&) override { return false; }
+    bool PickResource(TPickRes&) override { return false; }
+    bool PickResourceInto(TPickResInto&) override { return false; }
+    bool PickPlayer(TPickPC&) override { return false; }
+    bool PickList(TPickList&) override { return false; }
+    void EditHeader(TEditHeader&) override {}
+    void BeginHourglass() override {}
+    void EndHourglass() override {}
+    void RepaintOwner() override {}
+    void ProcessMessages() override {}
+};
+
+struct TFile {
+    QTemporaryDir Dir;
+    std::string Name;
+    TFile(std::uint32_t n, std::uint32_t k) {
+        Name = Dir.filePath(QStringLiteral("big.gff")).toStdString();
+        const auto bytes = ListFile(n, k);
+        SaveBytesToFile(Name, bytes);
+    }
+};
+
+std::unique_ptr<TfmAdvEdit> ShowEditor(TUserInterface& ui, const std::string& file) {
+    auto f = std::make_unique<TfmAdvEdit>(&ui, QStringLiteral("/nonexistent/"), file);
+    f->resize(570, 420);
+    f->show();
+    f->VT->viewport()->repaint(); // the tree drawn, not just scheduled
+    QApplication::processEvents();
+    return f;
+}
+
+TAENodeRec* ListNode(TfmAdvEdit& f) {
+    return f.Model->Child(f.Model->TopNode(), 0);
+}
+
+void BM_LoadAlone(benchmark::State& state) {
+    TFile file(static_cast<std::uint32_t>(state.range(0)), 10);
+    for (auto _ : state) {
+        auto data = std::make_unique<TNwnData>();
+        benchmark::DoNotOptimize(data->LoadFromFile(file.Name));
+        state.PauseTiming(); // freeing is not loading (nor is it timed for the editor)
+        data.reset();
+        state.ResumeTiming();
+    }
+    state.counters["Elements"] = static_cast<double>(state.range(0) * 10);
+}
+
+void BM_OpenInEditor(benchmark::State& state) {
+    TFile file(static_cast<std::uint32_t>(state.range(0)), 10);
+    TYesUI ui;
+    double treeBytes = 0, dataBytes = 0;
+    for (auto _ : state) {
+        auto f = ShowEditor(ui, file.Name);
+        state.PauseTiming();
+        const TNwnData& d = f->Document->Data;
+        treeBytes = static_cast<double>(f->Model->MemoryBytes());
+        dataBytes = static_cast<double>(d.Elements.Count()) * sizeof(TBicElement) +
+                    static_cast<double>(d.Entries.Count()) * sizeof(TBicEntry);
+        f.reset();
+        state.ResumeTiming();
+    }
+    state.counters["TreeBytes"] = treeBytes;
+    state.counters["StructureBytes"] = dataBytes;
+}
+
+void BM_ExpandList(benchmark::State& state) {
+    TFile file(100000, 1);
+    TYesUI ui;
+    auto f = ShowEditor(ui, file.Name);
+    const QModelIndex list = f->Model->IndexOf(ListNode(*f));
+    for (auto _ : state) {
+        f->VT->expand(list);
+        f->VT->viewport()->repaint();
+        state.PauseTiming();
+        f->VT->collapse(list);
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    f->VT->expand(list);
+    f->VT->viewport()->repaint();
+    state.counters["Records"] = static_cast<double>(f->Model->RecordCount());
+    state.counters["TreeBytes"] = static_cast<double>(f->Model->MemoryBytes());
+}
+
+void BM_ScrollPage(benchmark::State& state) {
+    TFile file(100000, 1);
+    TYesUI ui;
+    auto f = ShowEditor(ui, file.Name);
+    f->VT->expand(f->Model->IndexOf(ListNode(*f)));
+    f->VT->viewport()->repaint();
+    QScrollBar* bar = f->VT->verticalScrollBar();
+    for (auto _ : state) {
+        int next = bar->value() + bar->pageStep();
+        if (next >= bar->maximum()) next = 0;
+        bar->setValue(next);
+        f->VT->viewport()->repaint();
+    }
+    state.counters["Records"] = static_cast<double>(f->Model->RecordCount());
+}
+
+void BM_DeleteEntries(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    TYesUI ui;
+    for (auto _ : state) {
+        state.PauseTiming();
+        TFile file(100000, 1);
+        auto f = ShowEditor(ui, file.Name);
+        TAENodeRec* list = ListNode(*f);
+        f->VT->expand(f->Model->IndexOf(list));
+        state.ResumeTiming();
+        for (int i = 0; i < count; ++i) {
+            f->SelectNode(f->Model->Child(list, 0));
+            f->actDelEntryExecute();
+        }
+        state.PauseTiming();
+        if (list->Element->Value.List->Count() != 100000 - count)
+            state.SkipWithError("an Entry was not deleted");
+        f.reset();
+        state.ResumeTiming();
+    }
+    state.counters["PerDelete_us"] = benchmark::Counter(
+        static_cast<double>(count),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+} // namespace
+
+BENCHMARK(BM_LoadAlone)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenInEditor)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExpandList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrollPage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DeleteEntries)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,108 @@
+// What the document's everyday safety costs: the unsaved-changes check (the structure written
+// into memory and hashed) on a real character and on a large generated structure, and a save
+// that keeps three backups against one that keeps none.
+#include "documents/Class_NwnFile.h"
+#include "structures/Header_Files.h"
+#include "structures/Header_NwnDataHL.h"
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace vesk;
+
+const std::string Character = VESK_SAMPLES_DIR "/rollnw_testsorcpc1.bic";
+
+std::string Scratch(const std::string& name) {
+    return (std::filesystem::temp_directory_path() /
+            ("vesk-bench-" + std::to_string(::getpid()) + "-" + name))
+        .string();
+}
+
+// A character with a List of N Entries of six Elements each, written to a file.
+std::string LargeStructure(int entries) {
+    const std::string file = Scratch("large.bic");
+    TNwnData d;
+    d.NewStructure("BIC ", "V3.2");
+    SetElementText(d, "FirstName", "Large");
+    AddListElement(d, "ItemList");
+    TBicList* list = d.FindElement("ItemList")->Value.List;
+    for (int i = 0; i < entries; ++i) {
+        TBicEntry templ;
+        templ.ParentList = list;
+        TBicEntry* entry = d.AddEntry(&templ);
+        (void)entry;
+        const std::string n = "[" + std::to_string(i) + "]";
+        SetElementText(d, "ItemList:Tag" + n, "item_" + std::to_string(i), false, TypeSTRING);
+        SetElementInt(d, "ItemList:StackSize" + n, i % 50, false, TypeUINT16);
+        SetElementInt(d, "ItemList:Cost" + n, i * 3, false, TypeINT32);
+        SetElementText(d, "ItemList:TemplateResRef" + n, "nw_it_" + std::to_string(i % 999), false,
+                       TypeRESREF);
+        SetElementInt(d, "ItemList:Identified" + n, 1, false, TypeUINT8);
+        SetElementInt(d, "ItemList:Charges" + n, 0, false, TypeUINT8);
+    }
+    d.SaveToItpFile(file);
+    return file;
+}
+
+void Check(benchmark::State& state, const std::string& file) {
+    TNwnFile doc;
+    if (!doc.Open(file, false)) {
+        state.SkipWithError(("cannot open " + file).c_str());
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(doc.Modified());
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(std::filesystem::file_size(file)));
+}
+
+void BM_UnsavedCheckCharacter(benchmark::State& state) {
+    if (!std::filesystem::exists(Character)) {
+        state.SkipWithError("samples folder absent");
+        return;
+    }
+    Check(state, Character);
+}
+
+void BM_UnsavedCheckLarge(benchmark::State& state) {
+    const std::string file = LargeStructure(static_cast<int>(state.range(0)));
+    Check(state, file);
+    std::filesystem::remove(file);
+}
+
+// Replacing a file of Arg(1) MB with Arg(0) backups kept.
+void BM_SaveKeepingBackups(benchmark::State& state) {
+    const std::string file = Scratch("save.sav");
+    const std::vector<std::uint8_t> bytes(static_cast<std::size_t>(state.range(1)) << 20, 7);
+    SaveBytesToFile(file, bytes);
+    {
+        TBackupScope backups(static_cast<int>(state.range(0)));
+        for (auto _ : state)
+            SaveBytesToFile(file, bytes);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(bytes.size()));
+    std::filesystem::remove(file);
+    for (int n = 1; n <= state.range(0); ++n)
+        std::filesystem::remove(BackupName(file, n));
+}
+
+} // namespace
+
+BENCHMARK(BM_UnsavedCheckCharacter)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UnsavedCheckLarge)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveKeepingBackups)
+    ->Args({0, 64})
+    ->Args({3, 64})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(8);
+
+BENCHMARK_MAIN();

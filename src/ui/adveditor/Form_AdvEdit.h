@@ -1,0 +1,226 @@
+// TfmAdvEdit, the Advanced Editor: any ITP structure as a tree of Entries, Elements and Lists,
+// every value editable in place or in the text panels, Entries and Lists exported to files and
+// imported from them. The editor loads the file again into a document of its own; the main
+// window's document is never touched, and unsaved changes are dropped when it closes.
+//
+// Every change goes straight into the structure; the tree is brought up to date by the command
+// that made the change (nodes added, removed, marked bold) and rebuilt only by "Re&fresh Data".
+// The commands on nodes are shortcuts of the tree alone, so that keys typed into the text
+// panels (Delete, Enter, Ctrl+C) stay with the text.
+#pragma once
+
+#include "documents/Class_NwnFile.h"
+#include "ui/adveditor/Class_AETree.h"
+#include "ui/adveditor/Header_AdvEdit.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStackedLayout>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QTextBrowser>
+#include <QTreeView>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace vesk {
+
+class TUserInterface;
+
+/// The confirmation texts of the commands.
+extern const char* const DeleteElementQuestion;
+extern const char* const DeleteEntryQuestion;
+extern const char* const RootEntryMessage;
+extern const char* const ClearListQuestion;
+extern const char* const DeleteStringQuestion;
+extern const char* const InvalidLengthMessage;
+extern const char* const NoImportEntryMessage;
+extern const char* const NoImportListMessage;
+extern const char* const OnlyChildMessage;
+/// The overwrite question of Import List for a List of that label.
+std::string ImportOverwriteQuestion(const std::string& label);
+
+class TfmAdvEdit : public QDialog {
+    Q_OBJECT
+public:
+    /// UI shows the messages and file dialogs; ProgramFolder ends in "/"; FileName may be
+    /// empty (nothing is loaded then).
+    TfmAdvEdit(TUserInterface* ui, const QString& programFolder, const std::string& fileName,
+               QWidget* parent = nullptr);
+    ~TfmAdvEdit() override;
+
+    // ---- state ----
+    TUserInterface* UI;
+    std::unique_ptr<TNwnFile> Document;
+    std::unique_ptr<TNwnFile> ImportDocument; // the second document of an import
+    QString HelpFolder;
+    TExplainTable ExplainTable;
+    std::unique_ptr<TBicElement> ClipboardElement;
+    bool Updating = false;
+    bool EditAllowed = false;
+    char PendingHexDigit = 0;
+    TAETreeModel* Model;
+    /// Asks for the text to find (tests replace it); an input box by default.
+    std::function<bool(QString&)> AskFindText;
+
+    // ---- controls ----
+    QWidget* pnNav;
+    QTreeView* VT;
+    TPropertyEditLink* EditLink;
+    QSplitter* split1;
+    QWidget* pnText;
+    QSplitter* split2;
+    QWidget* pnExplain;
+    QLabel* txtExplain;
+    QStackedLayout* stExplain;
+    QPlainTextEdit* meExplain;
+    QTextBrowser* webExplain;
+    QWidget* pnEdit;
+    QLabel* txtEdit;
+    QWidget* pnSTRING;
+    QPlainTextEdit* meSTRING;
+    QWidget* pnSTRREF;
+    QWidget* pnControls;
+    QLabel* lbSTRREF_Lang;
+    QPushButton *btSTRREF_Back, *btSTRREF_Next, *btSTRREF_New, *btSTRREF_Del;
+    QLineEdit* edSTRREF_Lang;
+    QPlainTextEdit* meSTRREF;
+    QWidget* pnHEX;
+    QWidget* pnInfo;
+    QLineEdit *edHEX_Len, *edHEX_Pos, *edHEX_8Bit, *edHEX_32Bit;
+    QPushButton* btHEX_Set;
+    QTableWidget* sgHEX;
+    QStatusBar* StatusBar;
+    QMenu* popData;
+
+    QAction *actRefresh, *actBackground, *actFileOpen, *actFileSave;
+    QAction *actImportList, *actExportList, *actImportEntry, *actExportEntry;
+    QAction *actRename, *actChangeType, *actEditValue, *actNewElement, *actNewEntry;
+    QAction *actDelElement, *actDelEntry, *actClrList, *actCopyElement, *actPasteElement;
+    QAction *actFind, *actFindNext;
+
+    // ---- tree (Form_AdvEdit.cpp) ----
+    /// Rebuilds the tree from the structure, renumbered; all bold marks go.
+    void Refresh();
+    /// "AE: " + file name (+ " : " + resource name and type for a package resource).
+    void UpdateCaption();
+    /// Fills the explanation panel for a key.
+    void ShowExplanation(const std::string& key);
+    /// The selection change: commands, explanation and text panels follow the node.
+    void VTChange();
+    /// The node selected (current); none while the tree is empty.
+    TAENodeRec* SelectedNode() const;
+    /// Focuses and selects a node (the selection change runs).
+    void SelectNode(TAENodeRec* node);
+    /// Whether the tree shows a background picture.
+    bool BackgroundShown() const { return !Background.isNull(); }
+
+    // ---- commands (Form_AdvEdit_Commands.cpp) ----
+    /// Enabled states and dynamic shortcuts for the selected node.
+    void EnableEditorActions(bool editing);
+    /// Prepares the context menu for a point of the tree's viewport; answers whether a node
+    /// lay there.
+    bool VTContextPopup(const QPoint& pos);
+    /// "&Open File...": another file into the editor's document (no player pick).
+    void actFileOpenExecute();
+    /// "&Save File...": the header dialog, then the save dialog with its targets.
+    void actFileSaveExecute();
+    /// "&Rename": the name cell of an element node.
+    void actRenameExecute();
+    /// "Change &Type": the type list of an element node.
+    void actChangeTypeExecute();
+    /// "&Edit Value": the value cell of an Entry, number or RESREF node.
+    void actEditValueExecute();
+    /// "&New Element": a UINT8 "NewElement" at the end of an Entry or struct, name opened.
+    void actNewElementExecute();
+    /// "&New Entry": an empty Entry at the end of a List.
+    void actNewEntryExecute();
+    /// "&Delete Element", after asking.
+    void actDelElementExecute();
+    /// "&Delete Entry" (an Entry, or a struct with its Entry), after asking.
+    void actDelEntryExecute();
+    /// "C&lear List", after asking.
+    void actClrListExecute();
+    /// "&Copy Element" into the editor's own clipboard.
+    void actCopyElementExecute();
+    /// "&Paste Element" at the end of an Entry or struct.
+    void actPasteElementExecute();
+    /// Import List on an Entry node, Import Entry on a List node.
+    void ExecuteImport();
+    /// Export Entry on an Entry node, Export List on a List node.
+    void ExecuteExport();
+    /// "Show &Background" / "Hide &Background".
+    void actBackgroundExecute();
+    /// Finds the next node after the selection whose label or value text holds Text (no
+    /// regard to case), expanding to it; wraps at the end. False when none holds it.
+    bool Find(const QString& text);
+    /// Finds the last text again.
+    bool FindNext();
+
+    // ---- value editors (Form_AdvEdit_Editors.cpp) ----
+    /// Applies an in-place edit of a node's column.
+    void ApplyEdit(TAENodeRec* node, int column, const QString& text);
+    /// Fills and shows the STRREF panel for the selected node.
+    void FillStrRefPanel();
+    /// "<<": the previous language string.
+    void btSTRREF_BackClick();
+    /// ">>": the next language string.
+    void btSTRREF_NextClick();
+    /// "New": an empty string of language 0, shown.
+    void btSTRREF_NewClick();
+    /// "Del": the string shown, after asking.
+    void btSTRREF_DelClick();
+    /// The byte grid of the selected DATREF node.
+    void FillHexGrid();
+    /// The info fields for byte position P.
+    void ShowHexPosition(int p);
+    /// A character typed into the byte grid.
+    void HexKeyPress(QChar c);
+    /// "Set": the byte array gets the length typed (1 to 9999).
+    void btHEX_SetClick();
+    /// Columns of the byte grid in use (at least 1).
+    int HexColumns() const { return FHexColumns; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* object, QEvent* event) override;
+
+private:
+    void CreateControls();
+    void CreateActions();
+    void CreateMenu();
+    void ConnectEvents();
+    void ResetPanels();
+    void ShowEditPanel(QWidget* panel);
+    void SetMemoEnabled(QPlainTextEdit* memo, bool enabled);
+    void OpenEditor(TAENodeRec* node, int column);
+    void OnDoubleClick(const QModelIndex& index);
+    void DeleteElementNode(TAENodeRec* node);
+    void SetBackground(const QImage& picture);
+    TBicEntry* EntryOfNode(TAENodeRec* node) const;
+    void Modify(TAENodeRec* node);
+    void meSTRINGChange();
+    void StrRefChange(bool language);
+    void ShowStrRefString(int index);
+    void HexCellSelected(int row, int column, int previousRow, int previousColumn);
+    int ByteCount() const;
+
+    QImage Background;
+    QString FindText;
+    bool FShown = false;
+    int FHexColumns = 1;
+    bool FHexMoving = false;
+};
+
+} // namespace vesk

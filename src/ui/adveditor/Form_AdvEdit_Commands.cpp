@@ -1,0 +1,583 @@
+// The Advanced Editor's commands: enabling and keys, the context menu, open and save, the
+// structure commands, import and export, the background picture and Find.
+#include "ui/adveditor/Form_AdvEdit.h"
+
+#include "documents/TUserInterface.h"
+#include "platform/Header_CodePage.h"
+#include "platform/Header_Pictures.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace vesk {
+
+const char* const DeleteElementQuestion = "Are you sure you wish to delete this Element?";
+const char* const DeleteEntryQuestion = "Are you sure you wish to delete this Entry?";
+const char* const RootEntryMessage = "You cannot delete the root Entry.";
+const char* const ClearListQuestion = "All child Entries will be permanently deleted!\r\r"
+                                      "Are you sure you wish to clear this List?";
+const char* const NoImportEntryMessage =
+    "Not a valid file for import. The file must have at least one Entry.";
+const char* const NoImportListMessage =
+    "Not a valid file for List import. The first Element of the\rfirst Entry must be a List "
+    "type. This feature is designed\rexclusively for use in tandem with the Export List "
+    "function.";
+const char* const OnlyChildMessage =
+    "Operation cannot be performed on an Entry with an only\rchild. Use Import Entry instead.";
+
+std::string ImportOverwriteQuestion(const std::string& label) {
+    return "The List you are importing, " + label +
+           ", already exists in the\rtargeted Entry. If you choose to overwrite the existing "
+           "List,\rall current data in that List will be lost. (This is NOT a\rmerge "
+           "operation!)\r\rContinue and overwrite?";
+}
+
+namespace {
+bool AskYes(TUserInterface* ui, const char* text, TMsgDlgType type = TMsgDlgType::Warning) {
+    return ui && ui->MessageDlg(text, type, mbYes | mbNo) == TModalResult::Yes;
+}
+} // namespace
+
+// ---- actions and menu ---------------------------------------------------------------------------
+
+void TfmAdvEdit::CreateActions() {
+    // Commands on nodes belong to the tree; the file commands to the whole window.
+    auto action = [this](const char* name, const char* caption, QKeySequence key, bool tree) {
+        auto* a = new QAction(QString::fromLatin1(caption), this);
+        a->setObjectName(QLatin1String(name));
+        if (!key.isEmpty()) a->setShortcut(key);
+        if (tree) {
+            a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+            VT->addAction(a);
+        } else {
+            a->setShortcutContext(Qt::WindowShortcut);
+            addAction(a);
+        }
+        return a;
+    };
+    actRefresh = action("actRefresh", "Re&fresh Data", QKeySequence(Qt::Key_F5), false);
+    actBackground =
+        action("actBackground", "Show &Background", QKeySequence(Qt::CTRL | Qt::Key_B), false);
+    actFileOpen = action("actFileOpen", "&Open File...", QKeySequence(Qt::CTRL | Qt::Key_O), false);
+    actFileSave = action("actFileSave", "&Save File...", QKeySequence(Qt::CTRL | Qt::Key_S), false);
+    actImportList = action("actImportList", "I&mport List...", {}, true);
+    actExportList = action("actExportList", "E&xport List...", {}, true);
+    actImportEntry = action("actImportEntry", "I&mport Entry...", {}, true);
+    actExportEntry = action("actExportEntry", "E&xport Entry...", {}, true);
+    actRename = action("actRename", "&Rename", QKeySequence(Qt::Key_F2), true);
+    actChangeType = action("actChangeType", "Change &Type", QKeySequence(Qt::Key_F4), true);
+    actEditValue = action("actEditValue", "&Edit Value", {}, true);
+    actNewElement = action("actNewElement", "&New Element", {}, true);
+    actNewEntry = action("actNewEntry", "&New Entry", {}, true);
+    actDelElement = action("actDelElement", "&Delete Element", {}, true);
+    actDelEntry = action("actDelEntry", "&Delete Entry", {}, true);
+    actClrList = action("actClrList", "C&lear List", QKeySequence(Qt::CTRL | Qt::Key_Delete), true);
+    actCopyElement =
+        action("actCopyElement", "&Copy Element", QKeySequence(Qt::CTRL | Qt::Key_C), true);
+    actPasteElement =
+        action("actPasteElement", "&Paste Element", QKeySequence(Qt::CTRL | Qt::Key_V), true);
+    actFind = action("actFind", "&Find...", QKeySequence(Qt::CTRL | Qt::Key_F), false);
+    actFindNext = action("actFindNext", "Find &Next", QKeySequence(Qt::Key_F3), false);
+
+    connect(actRefresh, &QAction::triggered, this, &TfmAdvEdit::Refresh);
+    connect(actBackground, &QAction::triggered, this, &TfmAdvEdit::actBackgroundExecute);
+    connect(actFileOpen, &QAction::triggered, this, &TfmAdvEdit::actFileOpenExecute);
+    connect(actFileSave, &QAction::triggered, this, &TfmAdvEdit::actFileSaveExecute);
+    connect(actImportList, &QAction::triggered, this, &TfmAdvEdit::ExecuteImport);
+    connect(actImportEntry, &QAction::triggered, this, &TfmAdvEdit::ExecuteImport);
+    connect(actExportList, &QAction::triggered, this, &TfmAdvEdit::ExecuteExport);
+    connect(actExportEntry, &QAction::triggered, this, &TfmAdvEdit::ExecuteExport);
+    connect(actRename, &QAction::triggered, this, &TfmAdvEdit::actRenameExecute);
+    connect(actChangeType, &QAction::triggered, this, &TfmAdvEdit::actChangeTypeExecute);
+    connect(actEditValue, &QAction::triggered, this, &TfmAdvEdit::actEditValueExecute);
+    connect(actNewElement, &QAction::triggered, this, &TfmAdvEdit::actNewElementExecute);
+    connect(actNewEntry, &QAction::triggered, this, &TfmAdvEdit::actNewEntryExecute);
+    connect(actDelElement, &QAction::triggered, this, &TfmAdvEdit::actDelElementExecute);
+    connect(actDelEntry, &QAction::triggered, this, &TfmAdvEdit::actDelEntryExecute);
+    connect(actClrList, &QAction::triggered, this, &TfmAdvEdit::actClrListExecute);
+    connect(actCopyElement, &QAction::triggered, this, &TfmAdvEdit::actCopyElementExecute);
+    connect(actPasteElement, &QAction::triggered, this, &TfmAdvEdit::actPasteElementExecute);
+    connect(actFind, &QAction::triggered, this, [this] {
+        QString text = FindText;
+        if (AskFindText && AskFindText(text)) Find(text);
+    });
+    connect(actFindNext, &QAction::triggered, this, &TfmAdvEdit::FindNext);
+}
+
+void TfmAdvEdit::CreateMenu() {
+    popData = new QMenu(this);
+    popData->setObjectName(QStringLiteral("popData"));
+    for (QAction* a :
+         {actFileOpen, actFileSave, actImportEntry, actImportList, actExportEntry, actExportList})
+        popData->addAction(a);
+    popData->addSeparator()->setObjectName(QStringLiteral("sepValues"));
+    for (QAction* a : {actRename, actChangeType, actEditValue})
+        popData->addAction(a);
+    popData->addSeparator()->setObjectName(QStringLiteral("sepStructure"));
+    for (QAction* a : {actNewElement, actNewEntry, actDelElement, actDelEntry, actClrList,
+                       actCopyElement, actPasteElement})
+        popData->addAction(a);
+    popData->addSeparator()->setObjectName(QStringLiteral("sepRefresh"));
+    popData->addAction(actRefresh);
+    popData->addAction(actBackground);
+}
+
+void TfmAdvEdit::EnableEditorActions(bool editing) {
+    for (QAction* a : {actFileSave, actImportEntry, actExportEntry, actImportList, actExportList,
+                       actRename, actChangeType, actEditValue, actNewElement, actNewEntry,
+                       actDelElement, actDelEntry, actClrList, actCopyElement, actPasteElement})
+        a->setEnabled(false);
+    for (QAction* a : {actImportEntry, actExportEntry, actImportList, actExportList, actEditValue,
+                       actNewElement, actNewEntry, actDelElement, actDelEntry})
+        a->setShortcut(QKeySequence());
+    if (editing) return;
+    actEditValue->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    actFileSave->setEnabled(!Document->FileName.empty());
+    TAENodeRec* node = SelectedNode();
+    if (!node) return;
+    const bool pasteable = ClipboardElement && ClipboardElement->Type != TypeINVALID;
+    const QKeySequence insert(Qt::Key_Insert), del(Qt::Key_Delete);
+    const QKeySequence ctrlI(Qt::CTRL | Qt::Key_I), ctrlE(Qt::CTRL | Qt::Key_E);
+    switch (node->Kind) {
+    case nkEntry:
+        for (QAction* a : {actImportList, actExportEntry, actEditValue, actNewElement, actDelEntry})
+            a->setEnabled(true);
+        actPasteElement->setEnabled(pasteable);
+        actImportList->setShortcut(ctrlI);
+        actExportEntry->setShortcut(ctrlE);
+        actNewElement->setShortcut(insert);
+        actDelEntry->setShortcut(del);
+        break;
+    case nkCapRef:
+        for (QAction* a : {actRename, actChangeType, actEditValue, actNewElement, actDelEntry})
+            a->setEnabled(true);
+        actPasteElement->setEnabled(pasteable);
+        actNewElement->setShortcut(insert);
+        actDelEntry->setShortcut(del);
+        break;
+    case nkList:
+        for (QAction* a : {actRename, actChangeType, actDelElement, actImportEntry, actExportList,
+                           actNewEntry, actClrList})
+            a->setEnabled(true);
+        actDelElement->setShortcut(del);
+        actImportEntry->setShortcut(ctrlI);
+        actExportList->setShortcut(ctrlE);
+        actNewEntry->setShortcut(insert);
+        break;
+    case nkStrRef:
+        for (QAction* a : {actRename, actChangeType, actDelElement})
+            a->setEnabled(true);
+        actDelElement->setShortcut(del);
+        break;
+    default:
+        for (QAction* a : {actRename, actChangeType, actDelElement, actEditValue, actCopyElement})
+            a->setEnabled(true);
+        actDelElement->setShortcut(del);
+        break;
+    }
+}
+
+bool TfmAdvEdit::VTContextPopup(const QPoint& pos) {
+    EnableEditorActions(false);
+    for (QAction* a : popData->actions())
+        a->setVisible(a == actFileOpen || a == actBackground);
+    const bool named = !Document->FileName.empty();
+    for (QAction* a : popData->actions())
+        if (a == actRefresh || a == actFileSave || a->objectName() == QLatin1String("sepRefresh"))
+            a->setVisible(named);
+    actBackground->setText(BackgroundShown() ? QStringLiteral("Hide &Background")
+                                             : QStringLiteral("Show &Background"));
+    const QModelIndex index = VT->indexAt(pos);
+    TAENodeRec* node = Model->Node(index);
+    if (!node) return false;
+    SelectNode(node);
+    for (QAction* a : popData->actions())
+        if (a->objectName() == QLatin1String("sepValues") ||
+            a->objectName() == QLatin1String("sepStructure"))
+            a->setVisible(true);
+    std::vector<QAction*> shown;
+    if (node->Kind == nkEntry)
+        shown = {actImportList, actExportEntry, actEditValue,
+                 actNewElement, actDelEntry,    actPasteElement};
+    else if (node->Kind == nkCapRef)
+        shown = {actRename,     actChangeType, actEditValue,
+                 actNewElement, actDelEntry,   actPasteElement};
+    else {
+        shown = {actRename, actChangeType, actDelElement};
+        if (node->Kind == nkList)
+            shown.insert(shown.end(), {actImportEntry, actExportList, actNewEntry, actClrList});
+        else if (node->Kind != nkStrRef)
+            shown.insert(shown.end(), {actEditValue, actCopyElement});
+    }
+    for (QAction* a : shown)
+        a->setVisible(true);
+    return true;
+}
+
+// ---- open and save
+// ---------------------------------------------------------------------------------
+
+void TfmAdvEdit::actFileOpenExecute() {
+    // The tree's records point into the structure that the open replaces.
+    Model->SetStructure(nullptr);
+    meExplain->clear();
+    stExplain->setCurrentWidget(meExplain);
+    setWindowTitle(QStringLiteral("Advanced Editor"));
+    ResetPanels();
+    StatusBar->clearMessage();
+    if (Document->Open(std::string(), false)) {
+        if (isVisible()) Refresh();
+        UpdateCaption();
+    }
+    EnableEditorActions(false);
+}
+
+void TfmAdvEdit::actFileSaveExecute() {
+    Document->SaveAs(true);
+    UpdateCaption();
+}
+
+// ---- structure commands ---------------------------------------------------------------------
+
+TBicEntry* TfmAdvEdit::EntryOfNode(TAENodeRec* node) const {
+    if (!node) return nullptr;
+    if (node->Kind == nkEntry) return node->Entry;
+    if (node->Kind == nkCapRef) return node->Element->Value.Struct;
+    return nullptr;
+}
+
+void TfmAdvEdit::Modify(TAENodeRec* node) {
+    if (!node) return;
+    node->Modified = true;
+    Model->Redraw(node);
+}
+
+void TfmAdvEdit::OpenEditor(TAENodeRec* node, int column) {
+    const QModelIndex index = Model->IndexOf(node, column);
+    if (!index.isValid()) return;
+    EnableEditorActions(true);
+    EditAllowed = true;
+    VT->scrollTo(index);
+    VT->edit(index);
+    EditAllowed = false;
+    if (!VT->indexWidget(index)) EnableEditorActions(false); // the edit was refused
+}
+
+void TfmAdvEdit::actRenameExecute() {
+    TAENodeRec* node = SelectedNode();
+    if (node && node->Kind != nkEntry) OpenEditor(node, 0);
+}
+
+void TfmAdvEdit::actChangeTypeExecute() {
+    TAENodeRec* node = SelectedNode();
+    if (node && node->Kind != nkEntry) OpenEditor(node, 1);
+}
+
+void TfmAdvEdit::actEditValueExecute() {
+    TAENodeRec* node = SelectedNode();
+    if (node && (node->Kind == nkEntry || node->Kind == nkValue || node->Kind == nkResRef))
+        OpenEditor(node, 2);
+}
+
+void TfmAdvEdit::actNewElementExecute() {
+    TAENodeRec* node = SelectedNode();
+    TBicEntry* owner = EntryOfNode(node);
+    if (!owner) return;
+    VT->expand(Model->IndexOf(node));
+    Modify(node);
+    TBicElement templ;
+    templ.Type = TypeUINT8;
+    templ.Label = "NewElement";
+    templ.Value.SetType(TypeUINT8);
+    templ.Value.SetInteger(0);
+    templ.Owner = owner;
+    if (!Document->Data.AddElement(&templ)->IsValid()) return;
+    TAENodeRec* child = Model->InsertChild(node);
+    VT->expand(Model->IndexOf(node));
+    Modify(child);
+    SelectNode(child);
+    OpenEditor(child, 0);
+}
+
+void TfmAdvEdit::actNewEntryExecute() {
+    TAENodeRec* node = SelectedNode();
+    if (!node || node->Kind != nkList || !node->Element->Value.List) return;
+    VT->expand(Model->IndexOf(node));
+    Modify(node);
+    TBicEntry templ;
+    templ.Code = 0;
+    templ.ParentList = node->Element->Value.List;
+    if (!Document->Data.AddEntry(&templ)) return;
+    TAENodeRec* child = Model->InsertChild(node);
+    VT->expand(Model->IndexOf(node));
+    Modify(child);
+    SelectNode(child);
+}
+
+void TfmAdvEdit::DeleteElementNode(TAENodeRec* node) {
+    TAENodeRec* parent = node->Parent;
+    TBicElement* element = node->Element;
+    {
+        TUIHourglass busy(UI);
+        Document->Data.DeleteElement(element, true, true);
+    }
+    // An Entry of a List that lost its only Element left the List with it: its node goes in
+    // the same step, so that nothing can be added to an Entry the structure no longer holds.
+    TAENodeRec* gone = node;
+    TAENodeRec* select = parent;
+    if (parent->Kind == nkEntry && parent->Parent && parent->Parent->Kind == nkList) {
+        const TBicList* list = parent->Parent->Element->Value.List;
+        if (!list || list->EntryAt(parent->Row) != parent->Entry) {
+            gone = parent;
+            select = parent->Parent;
+        }
+    }
+    SelectNode(select);
+    Modify(select);
+    Model->RemoveChild(gone);
+}
+
+void TfmAdvEdit::actDelElementExecute() {
+    TAENodeRec* node = SelectedNode();
+    if (!node || node->Kind == nkEntry || !node->Element) return;
+    if (!AskYes(UI, DeleteElementQuestion)) return;
+    repaint();
+    DeleteElementNode(node);
+}
+
+void TfmAdvEdit::actDelEntryExecute() {
+    TAENodeRec* node = SelectedNode();
+    if (!node || (node->Kind != nkEntry && node->Kind != nkCapRef)) return;
+    if (node == Model->TopNode()) {
+        if (UI) UI->ShowMessage(RootEntryMessage);
+        return;
+    }
+    if (!AskYes(UI, DeleteEntryQuestion)) return;
+    repaint();
+    if (node->Kind == nkCapRef) {
+        DeleteElementNode(node);
+        return;
+    }
+    TAENodeRec* parent = node->Parent;
+    {
+        TUIHourglass busy(UI);
+        Document->Data.DeleteEntry(node->Entry);
+    }
+    SelectNode(parent);
+    Modify(parent);
+    Model->RemoveChild(node);
+}
+
+void TfmAdvEdit::actClrListExecute() {
+    TAENodeRec* node = SelectedNode();
+    if (!node || node->Kind != nkList) return;
+    if (!AskYes(UI, ClearListQuestion)) return;
+    repaint();
+    TUIHourglass busy(UI);
+    Document->Data.ClearList(node->Element->Value.List);
+    Modify(node);
+    Model->RemoveChildren(node);
+    VT->expand(Model->IndexOf(node));
+    Model->Redraw(node);
+}
+
+void TfmAdvEdit::actCopyElementExecute() {
+    TAENodeRec* node = SelectedNode();
+    if (!node || node->Kind == nkEntry || !node->Element) return;
+    ClipboardElement->Assign(*node->Element);
+    EnableEditorActions(false);
+}
+
+void TfmAdvEdit::actPasteElementExecute() {
+    TAENodeRec* node = SelectedNode();
+    TBicEntry* owner = EntryOfNode(node);
+    if (!owner || ClipboardElement->Type == TypeINVALID) return;
+    ClipboardElement->Owner = owner;
+    if (!Document->Data.AddElement(ClipboardElement.get())->IsValid()) return;
+    TAENodeRec* child = Model->InsertChild(node);
+    VT->expand(Model->IndexOf(node));
+    Modify(child);
+    SelectNode(child);
+}
+
+// ---- import and export ------------------------------------------------------------------------
+
+void TfmAdvEdit::ExecuteImport() {
+    TAENodeRec* node = SelectedNode();
+    if (!node || (node->Kind != nkEntry && node->Kind != nkList)) return;
+    ImportDocument = std::make_unique<TNwnFile>(UI);
+    if (!ImportDocument->Open(std::string(), false)) return;
+    TBicEntry* source = ImportDocument->Data.RootEntry();
+    if (!source) {
+        if (UI) UI->ShowMessage(NoImportEntryMessage);
+        return;
+    }
+    TNwnData& data = Document->Data;
+    if (node->Kind == nkEntry) {
+        TBicEntry* target = node->Entry;
+        TBicElement* imported = source->ElementCount() > 0 ? source->ElementAt(0) : nullptr;
+        if (!imported || imported->Type != TypeLIST) {
+            if (UI) UI->ShowMessage(NoImportListMessage);
+            return;
+        }
+        TBicElement* existing = nullptr;
+        for (TBicElement* e : target->ElementList())
+            if (e && e->Label == imported->Label) {
+                existing = e;
+                break;
+            }
+        if (existing) {
+            if (target->ElementCount() == 1) {
+                if (UI) UI->ShowMessage(OnlyChildMessage);
+                return;
+            }
+            if (!UI || UI->MessageDlg(ImportOverwriteQuestion(imported->Label),
+                                      TMsgDlgType::Confirmation, mbYes | mbNo) != TModalResult::Yes)
+                return;
+            TUIHourglass busy(UI);
+            data.DeleteElement(existing, true, true);
+        }
+        TUIHourglass busy(UI);
+        TBicEntry* saved = imported->Owner;
+        imported->Owner = target;
+        data.CopyElement(imported);
+        imported->Owner = saved;
+        data.Renumber(data.Entries.At(0));
+    } else {
+        TUIHourglass busy(UI);
+        TBicList* saved = source->ParentList;
+        source->ParentList = node->Element->Value.List;
+        data.CopyEntry(source);
+        source->ParentList = saved;
+        data.Renumber(data.Entries.At(0));
+    }
+    Modify(node);
+    Model->RemoveChildren(node);
+    VT->expand(Model->IndexOf(node));
+    TAENodeRec* last = Model->Child(node, Model->ChildCount(node) - 1);
+    if (last) {
+        Modify(last);
+        SelectNode(last);
+    }
+    Model->Redraw(node);
+}
+
+void TfmAdvEdit::ExecuteExport() {
+    TAENodeRec* node = SelectedNode();
+    if (!node) return;
+    if (node->Kind == nkEntry) {
+        Document->SaveAs(true, node->Entry);
+    } else if (node->Kind == nkList) {
+        // A List travels as the only Element of a root Entry coded -1; the Element keeps its
+        // own Owner.
+        TBicEntry holder;
+        holder.Code = 0xFFFFFFFFu;
+        holder.AppendElement(node->Element);
+        Document->SaveAs(true, &holder);
+    } else {
+        return;
+    }
+    Document->Data.Renumber(Document->Data.Entries.At(0));
+    UpdateCaption();
+    Model->Redraw(node);
+}
+
+// ---- background ------------------------------------------------------------------------------
+
+void TfmAdvEdit::actBackgroundExecute() {
+    QString file = HelpFolder + QStringLiteral("Background.jpg");
+    if (!QFileInfo(file).isFile()) {
+        if (!BackgroundShown()) {
+            TFileDialogState state;
+            state.Filter = "JPG files|*.jpg";
+            if (!UI || !UI->OpenFileDialog(state)) return;
+            file = ToQt(state.FileName);
+            if (!QFileInfo(file).isFile()) return;
+            repaint();
+        }
+    }
+    TUIHourglass busy(UI);
+    SetBackground(BackgroundShown() ? QImage() : LoadPicture(file));
+}
+
+// ---- find ---------------------------------------------------------------------------------------
+
+namespace {
+bool Holds(const std::string& text, const std::string& lowerNeedle) {
+    if (text.size() < lowerNeedle.size()) return false;
+    return LowerCase(text).find(lowerNeedle) != std::string::npos;
+}
+} // namespace
+
+bool TfmAdvEdit::Find(const QString& text) {
+    FindText = text;
+    TAENodeRec* top = Model->TopNode();
+    if (!top || text.isEmpty() || !top->Entry) return false;
+    const std::string needle = LowerCase(FromQt(text));
+
+    // Rows below the top node of the selection; matches after it in tree order win.
+    std::vector<int> current;
+    for (TAENodeRec* n = SelectedNode(); n && n != top; n = n->Parent)
+        current.insert(current.begin(), n->Row);
+
+    std::vector<int> path, first, found;
+    auto matches = [&](const TBicElement* e) {
+        if (Holds(e->Label, needle)) return true;
+        if (e->Type == TypeCAPREF || e->Type == TypeLIST) return false;
+        return Holds(ValueToText(e->Value), needle);
+    };
+    // Depth first in tree order; stops at the first match after the selection.
+    auto visit = [&](auto& self, const TBicEntry* entry) -> bool {
+        for (int i = 0; i < entry->ElementCount(); ++i) {
+            const TBicElement* e = entry->ElementAt(i);
+            if (!e) continue;
+            path.push_back(i);
+            if (matches(e)) {
+                if (first.empty()) first = path;
+                if (std::lexicographical_compare(current.begin(), current.end(), path.begin(),
+                                                 path.end())) {
+                    found = path;
+                    return true;
+                }
+            }
+            if (e->Type == TypeCAPREF && e->Value.Struct && self(self, e->Value.Struct))
+                return true;
+            if (e->Type == TypeLIST && e->Value.List) {
+                const TBicList* list = e->Value.List;
+                for (int j = 0; j < list->Count(); ++j) {
+                    path.push_back(j);
+                    if (list->EntryAt(j) && self(self, list->EntryAt(j))) return true;
+                    path.pop_back();
+                }
+            }
+            path.pop_back();
+        }
+        return false;
+    };
+    visit(visit, top->Entry);
+    if (found.empty()) found = first;
+    if (found.empty()) {
+        StatusBar->showMessage(QStringLiteral("\"%1\" not found").arg(text));
+        return false;
+    }
+    TAENodeRec* node = top;
+    for (int row : found) {
+        VT->expand(Model->IndexOf(node));
+        TAENodeRec* child = Model->Child(node, row);
+        if (!child) break;
+        node = child;
+    }
+    SelectNode(node);
+    return true;
+}
+
+bool TfmAdvEdit::FindNext() {
+    if (FindText.isEmpty()) {
+        actFind->trigger();
+        return SelectedNode() != nullptr;
+    }
+    return Find(FindText);
+}
+
+} // namespace vesk

@@ -1,0 +1,408 @@
+// The main window on the desktop: files named on the command line, dropped on the window or
+// chosen under "Open &Recent", the unsaved-changes question on close and open, the caption
+// mark, the backup limit in Options and the load log in the state folder.
+#include "TestFolders.h"
+#include "character/Class_NwnPC.h"
+#include "documents/Header_Settings.h"
+#include "documents/ScriptedUI.h"
+#include "structures/Header_NwnDataHL.h"
+#include "ui/main/Form_Main.h"
+#include "ui/main/Form_Options.h"
+
+#include <QMimeData>
+#include <QtTest>
+
+#include <memory>
+
+using namespace vesk;
+using namespace vesk::test;
+
+namespace {
+
+std::string Bytes(const QString& name) {
+    return QFile::encodeName(name).toStdString();
+}
+
+/// A small character file.
+QString WriteCharacter(const QString& file, const std::string& first) {
+    TNwnData d;
+    d.NewStructure("BIC ", "V3.2");
+    SetElementText(d, "FirstName", first);
+    SetElementText(d, "LastName", "Smith");
+    SetElementInt(d, "Str", 14, false, TypeUINT8);
+    d.SaveToItpFile(Bytes(file));
+    return file;
+}
+
+/// A module information file whose player list holds Ann Smith and Bob Jones.
+QString WriteModule(const QString& file) {
+    TNwnData d;
+    d.NewStructure("IFO ", "V3.2");
+    SetElementText(d, "Mod_Name", "Test module");
+    AddListElement(d, "Mod_PlayerList");
+    TBicList* list = d.FindElement("Mod_PlayerList")->Value.List;
+    const char* const players[2][3] = {{"Pat", "Ann", "Smith"}, {"Sam", "Bob", "Jones"}};
+    for (const auto& p : players) {
+        TBicEntry templ;
+        templ.ParentList = list;
+        d.AddEntry(&templ);
+        const std::string n = std::to_string(list->Count() - 1);
+        SetElementText(d, "Mod_PlayerList:Mod_CommntyName[" + n + "]", p[0]);
+        SetElementText(d, "Mod_PlayerList:FirstName[" + n + "]", p[1]);
+        SetElementText(d, "Mod_PlayerList:LastName[" + n + "]", p[2]);
+    }
+    d.SaveToItpFile(Bytes(file));
+    return file;
+}
+
+/// A started main window on a program folder of its own, its files in Files.
+struct TDesk {
+    TProgramFolder Folder;
+    QTemporaryDir Files;
+    TScriptedUI UI;
+    std::unique_ptr<TfmSkin> Form;
+
+    explicit TDesk(const QByteArray& ini = QByteArray()) {
+        if (!ini.isNull()) WriteFile(Folder.Path() + QStringLiteral("Vesk.ini"), ini);
+        Form = std::make_unique<TfmSkin>(&UI, Folder.Path());
+        if (Form->OnCreate_Form()) {
+            Form->PC->LoadLogLevel = 0;
+            Form->show();
+        }
+    }
+    QString File(const QString& name) const { return Files.filePath(name); }
+    QByteArray Ini() const { return ReadFile(Folder.Path() + QStringLiteral("Vesk.ini")); }
+    std::string FirstName() { return GetElementText(Form->PC->Data(), "FirstName"); }
+    /// A loaded character with an edit not yet saved.
+    void OpenEdited() {
+        QVERIFY(Form->OpenFile(WriteCharacter(File("ann.bic"), "Ann")));
+        SetElementText(Form->PC->Data(), "FirstName", "Edited");
+        UI.Asked.clear();
+        UI.Log.clear();
+    }
+    QStringList RecentTexts() const {
+        QStringList texts;
+        for (QAction* a : Form->mnRecent->actions())
+            texts << a->text();
+        return texts;
+    }
+};
+
+} // namespace
+
+class TestDesktop : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void FileAtStart_data();
+    void FileAtStart();
+    void DroppedFileOpensAsIfChosen();
+    void RecentFiles();
+    void RecentPlayerAndVanishedFile();
+    void UnsavedQuestion_data();
+    void UnsavedQuestion();
+    void NoQuestionWhenNothingIsUnsaved();
+    void CaptionMarksUnsavedChanges();
+    void BackupLimitInOptions();
+    void LogLivesInTheStateFolder();
+
+private:
+    QTemporaryDir State;
+};
+
+void TestDesktop::initTestCase() {
+    // The load log and its folder go here, not into the home folder of whoever runs the tests.
+    qputenv("XDG_STATE_HOME", QFile::encodeName(State.path()));
+}
+
+void TestDesktop::FileAtStart_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("opened");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<int>("pickers");
+    QTest::addColumn<int>("result");
+    QTest::newRow("character") << "character" << true << "Ann" << 0 << 0;
+    QTest::newRow("module with two players") << "module" << true << "Bob" << 1 << 0;
+    QTest::newRow("missing file") << "missing" << false << "" << 0 << int(ResultFileNotFound);
+    QTest::newRow("damaged file") << "damaged" << false << "" << 0 << int(ResultUnexpectedData);
+}
+
+void TestDesktop::FileAtStart() {
+    QFETCH(QString, kind);
+    QFETCH(bool, opened);
+    QFETCH(QString, first);
+    QFETCH(int, pickers);
+    QFETCH(int, result);
+    TDesk run;
+    QVERIFY(run.Form->isVisible());
+    QString file = run.File(kind + QStringLiteral(".bic"));
+    if (kind == QLatin1String("character")) WriteCharacter(file, "Ann");
+    if (kind == QLatin1String("module")) file = WriteModule(run.File(QStringLiteral("module.ifo")));
+    if (kind == QLatin1String("damaged")) WriteFile(file, QByteArray(40, 'x'));
+    run.UI.OnPickPlayer = [](TPickPC& p) { return p.Row = 1, true; };
+
+    QCOMPARE(run.Form->OpenFile(file), opened);
+    QCOMPARE(run.UI.Count("PickPlayer"), pickers);
+    QCOMPARE(run.Form->DocumentLoaded(), opened);
+    QVERIFY(run.Form->isVisible()); // the program stays up either way
+    if (opened) {
+        QVERIFY(run.UI.Asked.empty());
+        QCOMPARE(QString::fromStdString(run.FirstName()), first);
+        QCOMPARE(run.Form->CurrentPage, 1);
+        QVERIFY(run.Form->actFileSave->isEnabled());
+        return;
+    }
+    // The open command's message, in an error box named after the file.
+    QCOMPARE(run.UI.Asked.size(), std::size_t(1));
+    QCOMPARE(run.UI.Asked[0].Text, ResultMessage(result));
+    QCOMPARE(run.UI.Asked[0].Type, TMsgDlgType::Error);
+    QCOMPARE(run.UI.Asked[0].Title, "Cannot open " + kind.toStdString() + ".bic");
+    QCOMPARE(run.Form->CurrentPage, 0);
+    QVERIFY(!run.Form->actFileSave->isEnabled());
+    QVERIFY(run.RecentTexts().isEmpty());
+}
+
+void TestDesktop::DroppedFileOpensAsIfChosen() {
+    TDesk run;
+    const QString file = WriteCharacter(run.File(QStringLiteral("dropped.bic")), "Dora");
+    // Dropped on a text box of the page, which would otherwise paste the file's name.
+    QLineEdit* target = run.Form->FrameVitals->edFirstName;
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(file)});
+    mime.setText(file);
+    const QPoint at(5, 5);
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    QVERIFY(drop.isAccepted());
+    QTRY_VERIFY(run.Form->DocumentLoaded());
+    QCOMPARE(run.FirstName(), std::string("Dora"));
+    QCOMPARE(run.UI.Count("OpenFileDialog"), 0);
+    QCOMPARE(target->text(), QStringLiteral("Dora")); // filled by the page, not pasted
+
+    // Two files, or something that is not a file, are not taken.
+    QMimeData two;
+    two.setUrls({QUrl::fromLocalFile(file), QUrl::fromLocalFile(file)});
+    QDragEnterEvent refused(at, Qt::CopyAction, &two, Qt::LeftButton, Qt::NoModifier);
+    refused.ignore();
+    QApplication::sendEvent(run.Form.get(), &refused);
+    QVERIFY(!refused.isAccepted());
+}
+
+void TestDesktop::RecentFiles() {
+    QByteArray ini = "Skin=Default\n";
+    QStringList names;
+    {
+        TDesk run(ini);
+        for (int i = 1; i <= 9; ++i) {
+            names << WriteCharacter(run.File(QStringLiteral("pc%1.bic").arg(i)),
+                                    "Pc" + std::to_string(i));
+            QVERIFY(run.Form->OpenFile(names.back()));
+        }
+        QVERIFY(run.Form->OpenFile(names[4])); // opened again: moves to the top
+        const QStringList texts = run.RecentTexts();
+        QCOMPARE(texts.size(), RecentFileCount);
+        QCOMPARE(texts.first(), QStringLiteral("&1 pc5.bic"));
+        QCOMPARE(texts[1], QStringLiteral("&2 pc9.bic"));
+        QCOMPARE(texts.last(), QStringLiteral("&8 pc2.bic"));
+        QCOMPARE(texts.filter(QStringLiteral("pc5.bic")).size(), 1);
+        QCOMPARE(run.Form->mnRecent->actions().first()->toolTip(), names[4]);
+
+        run.Form->mnRecent->actions().at(3)->trigger(); // "&4 pc7.bic"
+        QCOMPARE(run.FirstName(), std::string("Pc7"));
+        QCOMPARE(run.RecentTexts().first(), QStringLiteral("&1 pc7.bic"));
+        run.Form->close();
+        ini = run.Ini();
+        QVERIFY(ini.startsWith("Skin=Default\n"));
+        QVERIFY(ini.contains("Recent1=" + QFile::encodeName(names[6]) + '\n'));
+        QVERIFY(!ini.contains("Recent9"));
+
+        // The next run starts with the same list.
+        TDesk again(ini);
+        QCOMPARE(again.RecentTexts().first(), QStringLiteral("&1 pc7.bic"));
+        QCOMPARE(again.RecentTexts().size(), RecentFileCount);
+        QVERIFY(again.Form->mnRecent->isEnabled());
+    }
+    TDesk fresh;
+    QVERIFY(!fresh.Form->mnRecent->isEnabled());
+}
+
+void TestDesktop::RecentPlayerAndVanishedFile() {
+    TDesk run;
+    const QString module = WriteModule(run.File(QStringLiteral("module.ifo")));
+    const QString gone = WriteCharacter(run.File(QStringLiteral("gone.bic")), "Gone");
+    run.UI.OnPickPlayer = [](TPickPC& p) { return p.Row = 1, true; };
+    QVERIFY(run.Form->OpenFile(module));
+    QVERIFY(run.Form->OpenFile(gone));
+    QCOMPARE(run.RecentTexts(), (QStringList{QStringLiteral("&1 gone.bic"),
+                                             QStringLiteral("&2 module.ifo: Bob Jones")}));
+
+    // The player comes back without the picker.
+    run.Form->OpenRecentFile(1);
+    QCOMPARE(run.UI.Count("PickPlayer"), 1);
+    QCOMPARE(run.FirstName(), std::string("Bob"));
+
+    // A file that has gone: a message, off the list, the document that was open stays.
+    QFile::remove(gone);
+    run.UI.Asked.clear();
+    run.Form->OpenRecentFile(1);
+    QCOMPARE(run.UI.Texts(), std::vector<std::string>{RecentGoneMessage(Bytes(gone))});
+    QCOMPARE(run.RecentTexts(), QStringList{QStringLiteral("&1 module.ifo: Bob Jones")});
+    QCOMPARE(run.FirstName(), std::string("Bob"));
+    run.Form->close();
+    QVERIFY(!run.Ini().contains("gone.bic"));
+    QVERIFY(run.Ini().contains("Recent1 Player=player|Mod_PlayerList|1|Bob Jones\n"));
+}
+
+void TestDesktop::UnsavedQuestion_data() {
+    QTest::addColumn<bool>("onClose");
+    QTest::addColumn<int>("answer"); // TModalResult
+    for (bool onClose : {true, false}) {
+        const char* when = onClose ? "close, " : "open, ";
+        QTest::newRow((QByteArray(when) + "Yes").constData()) << onClose << int(TModalResult::Yes);
+        QTest::newRow((QByteArray(when) + "No").constData()) << onClose << int(TModalResult::No);
+        QTest::newRow((QByteArray(when) + "Cancel").constData())
+            << onClose << int(TModalResult::Cancel);
+    }
+}
+
+void TestDesktop::UnsavedQuestion() {
+    QFETCH(bool, onClose);
+    QFETCH(int, answer);
+    const auto reply = static_cast<TModalResult>(answer);
+    TDesk run;
+    run.OpenEdited();
+    const QString saved = run.File(QStringLiteral("saved.bic"));
+    run.UI.Answers = {reply};
+    if (reply == TModalResult::Yes)
+        run.UI.SaveAnswers = {TScriptedUI::TFileChoice{Bytes(saved), 1}};
+    run.UI.OpenAnswers = {std::nullopt}; // the open dialog, when it comes, is cancelled
+
+    if (onClose)
+        run.Form->close();
+    else
+        run.Form->actFileOpen->trigger();
+
+    QVERIFY(!run.UI.Asked.empty());
+    QCOMPARE(run.UI.Asked[0].Text, std::string("Save changes to ann.bic?"));
+    QCOMPARE(run.UI.Asked[0].Buttons, unsigned(mbYes | mbNo | mbCancel));
+    QCOMPARE(run.UI.Count("SaveFileDialog"), reply == TModalResult::Yes ? 1 : 0);
+    if (reply == TModalResult::Yes) {
+        TNwnData back;
+        QCOMPARE(back.LoadFromFile(Bytes(saved)), ResultSucceeded);
+        QCOMPARE(GetElementText(back, "FirstName"), std::string("Edited"));
+    }
+    if (reply == TModalResult::Cancel) {
+        // Everything as it was: window, document, edit, page.
+        QVERIFY(run.Form->isVisible());
+        QVERIFY(run.Form->DocumentLoaded());
+        QCOMPARE(run.FirstName(), std::string("Edited"));
+        QCOMPARE(run.Form->CurrentPage, 1);
+        QCOMPARE(run.UI.Count("OpenFileDialog"), 0);
+        QVERIFY(run.Ini().isNull()); // not closed, so not written
+        return;
+    }
+    if (onClose) {
+        QVERIFY(!run.Form->isVisible());
+        QVERIFY(!run.Ini().isNull());
+    } else {
+        QCOMPARE(run.UI.Count("OpenFileDialog"), 1);
+        QVERIFY(!run.Form->DocumentLoaded());
+    }
+}
+
+void TestDesktop::NoQuestionWhenNothingIsUnsaved() {
+    TDesk run;
+    run.OpenEdited();
+    run.UI.DefaultAnswer = TModalResult::Yes; // the overwrite warning
+    run.UI.SaveAnswers = {TScriptedUI::TFileChoice{Bytes(run.File(QStringLiteral("ann.bic"))), 1}};
+    run.Form->actFileSave->trigger();
+    QCOMPARE(run.UI.Count("MessageDlg"), 1); // the overwrite warning only
+    // Pages shown and left alone write nothing.
+    for (int page = 1; page <= 7; ++page)
+        run.Form->OnClick_Button(page);
+    run.UI.Asked.clear();
+    run.UI.OpenAnswers = {std::nullopt};
+    run.Form->actFileOpen->trigger();
+    QVERIFY(run.UI.Asked.empty());
+
+    QVERIFY(run.Form->OpenFile(run.File(QStringLiteral("ann.bic"))));
+    run.Form->close();
+    QVERIFY(run.UI.Asked.empty());
+    QVERIFY(!run.Form->isVisible());
+}
+
+void TestDesktop::CaptionMarksUnsavedChanges() {
+    TDesk run;
+    QCOMPARE(run.Form->windowTitle(), QStringLiteral("Vesk"));
+    QVERIFY(run.Form->OpenFile(WriteCharacter(run.File(QStringLiteral("ann.bic")), "Ann")));
+    QCOMPARE(run.Form->windowTitle(), QStringLiteral("ann.bic[*] - Vesk"));
+    QVERIFY(!run.Form->isWindowModified());
+    // A typed change is written by the page at once; the caption follows the key.
+    QLineEdit* edit = run.Form->FrameVitals->edFirstName;
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_X);
+    QTest::keyClick(edit, Qt::Key_Tab);
+    QTRY_VERIFY(run.Form->isWindowModified());
+    QVERIFY(run.FirstName() != "Ann");
+    run.UI.DefaultAnswer = TModalResult::Yes;
+    run.UI.SaveAnswers = {TScriptedUI::TFileChoice{Bytes(run.File(QStringLiteral("ann.bic"))), 1}};
+    run.Form->actFileSave->trigger();
+    QVERIFY(!run.Form->isWindowModified());
+}
+
+void TestDesktop::BackupLimitInOptions() {
+    for (int limit : {3, 0}) {
+        TDesk run("Skin=Default\n");
+        QCOMPARE(SaveBackupLimit(), 3); // nothing set: the default
+        OnNextModal([limit](QWidget* modal) {
+            auto* options = qobject_cast<TfmOptions*>(modal);
+            QVERIFY(options);
+            QCOMPARE(options->seBackups->value(), 3);
+            options->seBackups->setValue(limit);
+            QTest::keyClick(options, Qt::Key_Escape);
+        });
+        run.Form->actOptions->trigger();
+        QCOMPARE(SaveBackupLimit(), limit);
+        run.Form->close();
+        // Only a changed limit is written.
+        QCOMPARE(run.Ini(), limit == 3 ? QByteArray("Skin=Default\n")
+                                       : QByteArray("Skin=Default\nBackups=0\n"));
+        if (limit == 0) {
+            TDesk again(run.Ini());
+            QCOMPARE(SaveBackupLimit(), 0);
+        }
+    }
+}
+
+void TestDesktop::LogLivesInTheStateFolder() {
+    TDesk run;
+    TfmSkin& f = *run.Form;
+    const QString log = State.path() + QStringLiteral("/Vesk/LoadITPLog.vesk.txt");
+    QCOMPARE(f.LogFilePath(), log);
+    f.PC->LoadLogLevel = 2;
+    QVERIFY(f.OpenFile(WriteCharacter(run.File(QStringLiteral("ann.bic")), "Ann")));
+    QVERIFY(QFileInfo(log).isFile());
+    QStringList shown;
+    bool viewer = true;
+    f.OpenFileHook = [&](const QString& file) { return shown << file, viewer; };
+    f.ShowLog();
+    QCOMPARE(shown, QStringList{log});
+    QVERIFY(run.UI.Asked.empty());
+    // No program to show it: said so.
+    viewer = false;
+    f.ShowLog();
+    QCOMPARE(run.UI.Texts(), std::vector<std::string>{NoViewerMessage(Bytes(log))});
+    f.OpenAddressHook = [](const QUrl&) { return false; };
+    f.actHelp->trigger();
+    QCOMPARE(run.UI.Texts().back(),
+             NoViewerMessage(Bytes(run.Folder.Path() + QStringLiteral("Help/Manual.html"))));
+    // A full name stays where the user put it.
+    f.PC->LoadLogName = Bytes(run.File(QStringLiteral("mine.txt")));
+    QCOMPARE(f.LogFilePath(), run.File(QStringLiteral("mine.txt")));
+}
+
+QTEST_MAIN(TestDesktop)
+#include "test_Desktop.moc"

@@ -123,7 +123,6 @@ void TestGameInstall::PagesNameTheBlueprintFromTheInstall() {
     TSheet sheet([&](const QString& folder) {
         Write(folder + QStringLiteral("Vesk.ini"), game.Settings().toStdString());
     });
-    QVERIFY(sheet.Form->DocumentLoaded() || true);
     QVERIFY(CurrentInstall() != nullptr);
     QVERIFY(sheet.Open(Sample(Chicken)));
 

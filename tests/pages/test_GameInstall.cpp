@@ -82,12 +82,36 @@ struct TFixtureGame {
         farm.replace(farm.find("12 Commoner 20 0"), 16, "12 Farmer 21 1");
         Write(User() + QStringLiteral("/hak/farm.hak"), HakBytes({{"classes", 2017, farm}}));
     }
-    /// Vesk.ini lines naming this install, with the hak for loose characters.
-    QString Settings() const {
+    /// Vesk.ini lines naming this install, with the haks for loose characters.
+    QString Settings(const QString& haks = QStringLiteral("farm")) const {
         return QStringLiteral("GameFolder=") + Root() + QStringLiteral("\nUserFolder=") + User() +
-               QStringLiteral("\nExtraHaks=farm\n");
+               QStringLiteral("\nExtraHaks=") + haks + u'\n';
     }
 };
+
+std::string ReadAll(const std::string& file) {
+    QFile f(QString::fromStdString(file));
+    return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
+}
+
+// A module whose information names the hak "farm", with the chicken blueprint inside.
+std::string FarmModule() {
+    TNwnData ifo;
+    ifo.NewStructure("IFO ", "V3.2");
+    SetElementText(ifo, "Mod_Name", "Farm");
+    AddListElement(ifo, "Mod_HakList");
+    TBicEntry templ;
+    templ.ParentList = ifo.FindElement("Mod_HakList")->Value.List;
+    ifo.AddEntry(&templ);
+    SetElementText(ifo, "Mod_HakList:Mod_Hak[0]", "farm");
+    TMemoryStream stream;
+    ifo.SaveToStream(&stream);
+    const std::string ifoBytes(stream.View().begin(), stream.View().end());
+    TResourceBytes mod = HakBytes({{"module", 2014, ifoBytes},
+                                   {"nw_chicken", 2027, ReadAll(Sample(Chicken))}});
+    std::copy_n("MOD ", 4, mod.begin());
+    return std::string(mod.begin(), mod.end());
+}
 
 void SaveShot(QWidget* w, const char* name) {
     const QByteArray shots = qgetenv("VESK_SHOTS_DIR");
@@ -115,6 +139,7 @@ private slots:
 
     void PagesNameTheBlueprintFromTheInstall();
     void WithoutAnInstallNothingChanges();
+    void ModuleHaksNameItsBlueprints();
     void OptionsKeepTheInstallSettings();
 };
 
@@ -182,6 +207,32 @@ void TestGameInstall::WithoutAnInstallNothingChanges() {
     QVERIFY(!about.lbInstall->isVisible());
     // The settings file gains no keys of the install.
     QVERIFY(sheet.Form->Settings.Lines().empty() || !sheet.Form->Settings.HasName("GameFolder"));
+}
+
+void TestGameInstall::ModuleHaksNameItsBlueprints() {
+    // No haks for loose characters: only the module names "farm".
+    TFixtureGame game;
+    TSheet sheet([&](const QString& folder) {
+        Write(folder + QStringLiteral("Vesk.ini"), game.Settings(QString()).toStdString());
+    });
+    QVERIFY(CurrentInstall() != nullptr);
+    const QString module = game.Dir.path() + QStringLiteral("/farm.mod");
+    Write(module, FarmModule());
+    sheet.UI.OnPickResource = [](TPickRes& picker) {
+        for (std::size_t i = 0; i < picker.Rows.size(); ++i)
+            if (picker.Rows[i].Name == "nw_chicken") picker.Row = static_cast<int>(i);
+        return picker.Rows[static_cast<std::size_t>(picker.Row)].Name == "nw_chicken";
+    };
+    QVERIFY(sheet.Open(module.toStdString()));
+    QCOMPARE(CurrentInstall()->Haks(), std::vector<std::string>{"farm"});
+    sheet.Show(4);
+    QCOMPARE(sheet.Form->FrameClasses->edClass1->text(), QStringLiteral("Farmer of the Realm"));
+
+    // A loose character after it goes back to the index's own class.
+    QVERIFY(sheet.Open(Sample(Chicken)));
+    QVERIFY(CurrentInstall()->Haks().empty());
+    sheet.Show(4);
+    QCOMPARE(sheet.Form->FrameClasses->edClass1->text(), QStringLiteral("Commoner"));
 }
 
 void TestGameInstall::OptionsKeepTheInstallSettings() {

@@ -399,6 +399,7 @@ TGameInstall* CurrentInstall() {
 
 void SetCurrentInstall(std::unique_ptr<TGameInstall> install) {
     CurrentInstallRef() = std::move(install);
+    SetXmlTalkText(CurrentInstallRef() ? &TalkTableTextOf : nullptr);
 }
 
 std::string TalkTableTextOf(const TBicVariant& value) {

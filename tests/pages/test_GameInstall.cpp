@@ -6,6 +6,8 @@
 #include "PagesFixture.h"
 #include "platform/Header_CodePage.h"
 #include "resources/Class_GameInstall.h"
+#include "ui/adveditor/Class_AETree.h"
+#include "ui/adveditor/Form_AdvEdit.h"
 #include "ui/main/Form_About.h"
 #include "ui/main/Form_Options.h"
 #include "ui/pages/Form_PickPortrait.h"
@@ -14,6 +16,7 @@
 #include "ui/pages/Frame_Vitals.h"
 
 #include <QTemporaryDir>
+#include <QTimer>
 
 using namespace vesk;
 using namespace vesk::test;
@@ -140,6 +143,7 @@ private slots:
     void PagesNameTheBlueprintFromTheInstall();
     void WithoutAnInstallNothingChanges();
     void ModuleHaksNameItsBlueprints();
+    void AdvancedEditorShowsTheTalkTablesText();
     void OptionsKeepTheInstallSettings();
 };
 
@@ -233,6 +237,43 @@ void TestGameInstall::ModuleHaksNameItsBlueprints() {
     QVERIFY(CurrentInstall()->Haks().empty());
     sheet.Show(4);
     QCOMPARE(sheet.Form->FrameClasses->edClass1->text(), QStringLiteral("Commoner"));
+}
+
+void TestGameInstall::AdvancedEditorShowsTheTalkTablesText() {
+    TFixtureGame game;
+    TSheet sheet([&](const QString& folder) {
+        Write(folder + QStringLiteral("Vesk.ini"), game.Settings().toStdString());
+    });
+    QVERIFY(sheet.Open(Sample(Chicken)));
+    QStringList shown;
+    QTimer::singleShot(0, [&] {
+        auto* editor = qobject_cast<TfmAdvEdit*>(QApplication::activeModalWidget());
+        if (!editor) return;
+        TAETreeModel& model = *editor->Model;
+        TAENodeRec* top = model.TopNode();
+        TAENodeRec* firstName = nullptr;
+        for (int i = 0; i < model.ChildCount(top); ++i) {
+            TAENodeRec* c = model.Child(top, i);
+            const QString label = NodeText(*c, 0);
+            if (label == QLatin1String("FirstName")) firstName = c;
+            if (label == QLatin1String("FirstName") || label == QLatin1String("LastName") ||
+                label == QLatin1String("Description"))
+                shown << label + u'=' + NodeText(*c, 2);
+        }
+        if (firstName) {
+            editor->SelectNode(firstName);
+            editor->VT->scrollTo(model.IndexOf(firstName));
+        }
+        QApplication::processEvents();
+        SaveShot(editor, "install_adveditor.png");
+        editor->reject();
+    });
+    sheet.Form->actAdvEdit->trigger();
+    // The numbers alone get the game's text; LastName names no string of the table.
+    shown.sort();
+    QCOMPARE(shown, (QStringList{
+                        "Description=(12415) A small bird that scratches in the yard.",
+                        "FirstName=(12416) Chicken", "LastName=[0]"}));
 }
 
 void TestGameInstall::OptionsKeepTheInstallSettings() {

@@ -218,3 +218,39 @@ TEST(GameInstallSample, RealModuleHasNoHaks) {
     EXPECT_TRUE(haks.empty());
     EXPECT_EQ(tlk, "");
 }
+
+TEST(GameInstallSample, XmlDumpCarriesTalkTextsOnlyWithAnInstall) {
+    const std::string file = Sample("rollnw_nw_chicken.utc");
+    if (file.empty()) GTEST_SKIP() << "samples absent";
+    TNwnData data;
+    ASSERT_EQ(data.LoadFromFile(file), ResultSucceeded);
+    const std::string plain = data.XmlText();
+
+    TFixtureInstall fx;
+    TTlk tlk;
+    tlk.Strings.assign(12417, {"", false});
+    tlk.Strings[12415] = {"A bird & its \"egg\""};
+    tlk.Strings[12416] = {"Chicken"};
+    PutFile(fx.Root / "lang" / "en" / "data" / "dialog.tlk", tlk.Bytes());
+    auto install = std::make_unique<TGameInstall>();
+    ASSERT_TRUE(install->Open(fx.Folders()));
+    SetCurrentInstall(std::move(install));
+    const std::string told = data.XmlText();
+    SetCurrentInstall(nullptr);
+
+    // The same dump with the texts added to the numbers alone, escaped as every value is.
+    std::string expected = plain;
+    for (const auto& [label, talk] :
+         {std::pair<std::string, std::string>{"FirstName", "Chicken"},
+          {"Description", "A bird &amp; its &quot;egg&quot;"}}) {
+        const std::string line = "name=\"" + label + "\" type=\"STRREF\" value=\"\"";
+        const std::size_t at = expected.find(line);
+        ASSERT_NE(at, std::string::npos) << label;
+        expected.insert(at + line.size(), " talk=\"" + talk + "\"");
+    }
+    EXPECT_EQ(told, expected);
+    // LastName names no string of the table: no attribute.
+    EXPECT_NE(told.find("name=\"LastName\" type=\"STRREF\" value=\"\"/>"), std::string::npos);
+    // Without an install again, byte for byte what it was.
+    EXPECT_EQ(data.XmlText(), plain);
+}

@@ -116,3 +116,28 @@ TEST_F(VeskToolResources, TwoDAShowsTableRowAndCell) {
     r = Tool("2da " + Roots + " classes 0 Nope");
     EXPECT_NE(r.Out.find("no column Nope"), std::string::npos) << r.Out;
 }
+
+TEST_F(VeskToolResources, DumpAddsTalkTextsOnlyWhenAnInstallIsNamed) {
+    const std::string chicken = Sample("rollnw_nw_chicken.utc");
+    if (chicken.empty()) GTEST_SKIP() << "samples absent";
+    TTlk tlk;
+    tlk.Strings.assign(12417, {"", false});
+    tlk.Strings[12416] = {"Chicken"};
+    PutFile(Fx.Root / "lang" / "en" / "data" / "dialog.tlk", tlk.Bytes());
+    const TRun plain = Tool("dump " + Q(chicken));
+    ASSERT_EQ(plain.Status, 0);
+    const std::string firstName = "name=\"FirstName\" type=\"STRREF\" value=\"\"";
+    EXPECT_NE(plain.Out.find(firstName + "/>"), std::string::npos);
+    // A user folder alone names no install: the dump stays as it was.
+    EXPECT_EQ(Tool("dump --user " + Q(Fx.User) + " " + Q(chicken)).Out, plain.Out);
+    TRun told = Tool("dump " + Roots + " " + Q(chicken));
+    EXPECT_EQ(told.Status, 0);
+    EXPECT_NE(told.Out.find(firstName + " talk=\"Chicken\"/>"), std::string::npos);
+    told = Tool("dump " + Q(chicken) + " " + Q(Fx.Dir.Path / "out.xml"), "NWN_ROOT=" + Q(Fx.Root));
+    EXPECT_EQ(told.Status, 0) << told.Out;
+    EXPECT_NE(ToText(ReadBytes(Fx.Dir / "out.xml")).find(firstName + " talk=\"Chicken\"/>"),
+              std::string::npos);
+    told = Tool("dump --root " + Q(Fx.Dir.Path / "nothing") + " " + Q(chicken));
+    EXPECT_NE(told.Status, 0);
+    EXPECT_NE(told.Out.find("--root"), std::string::npos) << told.Out;
+}

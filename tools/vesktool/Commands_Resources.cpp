@@ -13,6 +13,7 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -244,5 +245,21 @@ const TRegister resCommand({"res", ResUsage, Res});
 const TRegister twoDACommand({"2da", TwoDAUsage, TwoDA});
 
 } // namespace
+
+bool TakeInstallOptions(std::vector<std::string>& args, std::string& error) {
+    TOptions o = ParseOptions(args);
+    if (!o.Error.empty()) {
+        error = o.Error;
+        return false;
+    }
+    args = o.Words;
+    if (!o.Out.empty()) args.push_back(o.Out);
+    // Only an install asked for: a dump stays the same on every machine unless told.
+    if (o.Settings.Root.empty() && ProcessEnvironment("NWN_ROOT").empty()) return true;
+    auto install = std::make_unique<TGameInstall>();
+    if (!OpenInstall(o, *install, error)) return false;
+    SetCurrentInstall(std::move(install));
+    return true;
+}
 
 } // namespace vesk::tool

@@ -263,7 +263,9 @@ void TestGameInstall::AdvancedEditorShowsTheTalkTablesText() {
         if (firstName) {
             editor->SelectNode(firstName);
             editor->VT->scrollTo(model.IndexOf(firstName));
+            shown << QStringLiteral("panel=") + editor->meSTRREF->placeholderText();
         }
+        editor->resize(640, 480);
         QApplication::processEvents();
         SaveShot(editor, "install_adveditor.png");
         editor->reject();
@@ -273,7 +275,7 @@ void TestGameInstall::AdvancedEditorShowsTheTalkTablesText() {
     shown.sort();
     QCOMPARE(shown, (QStringList{
                         "Description=(12415) A small bird that scratches in the yard.",
-                        "FirstName=(12416) Chicken", "LastName=[0]"}));
+                        "FirstName=(12416) Chicken", "LastName=[0]", "panel=Chicken"}));
 }
 
 void TestGameInstall::OptionsKeepTheInstallSettings() {

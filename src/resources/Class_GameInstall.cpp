@@ -213,6 +213,17 @@ bool TGameInstall::Open(const TGameFolders& folders) {
     return true;
 }
 
+namespace {
+
+// Hak and talk table names come from the files opened: a name is one file of its folder,
+// never a path that leads elsewhere.
+bool IsPlainName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of("/\\") == std::string::npos;
+}
+
+} // namespace
+
 std::vector<std::string> TGameInstall::SetHaks(const std::vector<std::string>& names) {
     HakFiles.clear();
     HakNames = names;
@@ -220,6 +231,7 @@ std::vector<std::string> TGameInstall::SetHaks(const std::vector<std::string>& n
     for (const std::string& name : names) {
         std::string file;
         for (const std::string& base : {Paths.User, Paths.Root}) {
+            if (!IsPlainName(name)) break;
             file = FindFileNoCase(base, "hak/" + name + ".hak");
             if (!file.empty()) break;
         }
@@ -253,7 +265,7 @@ std::vector<std::string> TGameInstall::SetHaks(const std::vector<std::string>& n
 
 bool TGameInstall::SetCustomTalkTable(const std::string& name) {
     Tables.Custom.Close();
-    if (name.empty()) return false;
+    if (!IsPlainName(name)) return false;
     for (const std::string& base : {Paths.User, Paths.Root}) {
         std::string file = FindFileNoCase(base, "tlk/" + name + ".tlk");
         if (!file.empty()) return Tables.Custom.Open(file);

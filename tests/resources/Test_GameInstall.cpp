@@ -103,6 +103,12 @@ TEST(GameInstall, ResolvesThroughHaksThenOverrideThenIndex) {
     g.SetHaks({});
     EXPECT_EQ(ReadText(g, "po_hu_m_01_m", 3), "TGA-BYTES");
 
+    // A module names haks by file name only: a path out of the hak folder finds nothing.
+    PutFile(fx.User / "outside.hak", ToBytes(ToText(ReadBytes(fx.User / "hak" / "myhak.hak"))));
+    EXPECT_EQ(g.SetHaks({"../outside", "..", "sub/myhak"}),
+              (std::vector<std::string>{"../outside", "..", "sub/myhak"}));
+    EXPECT_EQ(ReadText(g, "classes", 2017), "override classes");
+
     EXPECT_EQ(g.Locate("nothing", 2017).Source, TResourceOrigin::None);
     EXPECT_NE(ReadText(g, "nothing", 2017).find("is in no hak, override folder or index"),
               std::string::npos);
@@ -143,6 +149,10 @@ TEST(GameInstall, TalkTablesGameAndCustom) {
     EXPECT_EQ(g.StrRefText(CustomTalkTableBit | 1), "Clucker");
     EXPECT_EQ(g.StrRefText(1), "Barbarian");
     EXPECT_FALSE(g.SetCustomTalkTable("absent"));
+    EXPECT_EQ(g.StrRefText(CustomTalkTableBit | 1), "");
+    // A name that leads out of the tlk folder opens nothing.
+    PutFile(fx.User / "outside.tlk", custom.Bytes());
+    EXPECT_FALSE(g.SetCustomTalkTable("../outside"));
     EXPECT_EQ(g.StrRefText(CustomTalkTableBit | 1), "");
     EXPECT_NE(g.Describe().find(fx.Root.string()), std::string::npos);
     EXPECT_NE(g.Describe().find("4 strings"), std::string::npos);

@@ -1,7 +1,10 @@
 // Opening the user's install at start-up: the resource index of a full install (43,900
 // entries), a talk table of 110,000 strings, and name lookups in both. Generated into the
 // temporary folder at start. Targets: index and talk table open in under 50 ms together and
-// add under 30 MB; a lookup is a hash probe; no BIF is read while opening.
+// add under 30 MB; a lookup is a hash probe; no BIF is read while opening. With the game's
+// tables in the override folder, the start-up as the program does it: the install opened and
+// the lookup lists made from its tables and talk table.
+#include "character/Header_InstallLists.h"
 #include "resources/Class_GameInstall.h"
 #include "resources/Class_KeyIndex.h"
 #include "resources/Class_TalkTable.h"
@@ -11,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -103,6 +107,19 @@ void Generate() {
     }
     t.insert(t.end(), texts.begin(), texts.end());
     Write(Root() / "lang" / "en" / "data" / "dialog.tlk", t);
+
+    // The game's own tables, for the lookup lists.
+    std::error_code ec;
+    fs::create_directories(Root() / "user" / "override", ec);
+    for (fs::directory_iterator it(VESK_GAMEDATA_DIR, ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().extension() == ".2da")
+            fs::copy_file(it->path(), Root() / "user" / "override" / it->path().filename(),
+                          fs::copy_options::overwrite_existing, ec);
+}
+
+std::string ShippedLists() {
+    std::ifstream in(VESK_DATA_DIR "/Lists.vesk.xml", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // Resident memory in MB.
@@ -137,6 +154,22 @@ void BM_OpenInstall(benchmark::State& state) {
     state.counters["added_MB"] = added;
 }
 BENCHMARK(BM_OpenInstall)->Unit(benchmark::kMillisecond);
+
+void BM_StartUpWithLists(benchmark::State& state) {
+    Generate();
+    const TGameFolders folders{Root().string(), (Root() / "user").string(), "en"};
+    const std::string shipped = ShippedLists();
+    if (shipped.empty()) state.SkipWithError("no shipped lists");
+    std::size_t size = 0;
+    for (auto _ : state) {
+        TGameInstall g;
+        if (!g.Open(folders)) state.SkipWithError(g.Error().c_str());
+        size = BuildInstallLists(g, shipped).size();
+        benchmark::DoNotOptimize(size);
+    }
+    state.counters["lists_KB"] = static_cast<double>(size) / 1024.0;
+}
+BENCHMARK(BM_StartUpWithLists)->Unit(benchmark::kMillisecond);
 
 void BM_OpenIndex(benchmark::State& state) {
     Generate();

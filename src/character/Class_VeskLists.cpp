@@ -231,6 +231,15 @@ bool TVeskLists::Walk(const std::string& list, bool withIndex, TVisitor&& visit)
     return true;
 }
 
+std::vector<TItemRecord> TVeskLists::ListItems(const std::string& list) const {
+    std::vector<TItemRecord> out;
+    Walk(list, true, [&](TItemRecord& record) {
+        out.push_back(std::move(record));
+        return false;
+    });
+    return out;
+}
+
 bool TVeskLists::FindItem(const std::string& list, const std::string& matchKey,
                           const std::string& op, const std::string& matchValue,
                           TItemRecord& found) const {

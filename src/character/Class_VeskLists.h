@@ -93,6 +93,8 @@ public:
                            std::int32_t matchValue, const std::string& matchKey) const;
     /// The element text of every line of the list, in order (position n = ordinal n).
     std::vector<std::string> ListValues(const std::string& list) const;
+    /// Every line of the list parsed, in order, each with its "index"; none without the list.
+    std::vector<TItemRecord> ListItems(const std::string& list) const;
     /// The result-key text of every matching item, in order ("index" is not available here).
     std::vector<std::string> FilterValues(const std::string& list, const std::string& resultKey,
                                           const std::string& matchValue,

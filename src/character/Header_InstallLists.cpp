@@ -10,6 +10,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <unordered_map>
 
 namespace vesk {
 
@@ -130,13 +131,27 @@ private:
                 Clean(ToCodePage(Install.StrRefText(static_cast<std::uint32_t>(strRef))));
             if (!text.empty()) return text;
         }
-        const std::string shipped = Shipped.LookupText(spec.List, "value", row, spec.Key);
+        const std::string& shipped = ShippedName(spec, row);
         if (!shipped.empty()) return shipped;
         return label;
     }
 
+    // The shipped list's name of a number, as LookupText finds it (the first item whose key
+    // reads the same); each list is read once, not once per row.
+    const std::string& ShippedName(const TListSpec& spec, int row) {
+        auto [at, added] = ShippedNames.try_emplace(spec.List);
+        if (added)
+            for (const TItemRecord& item : Shipped.ListItems(spec.List))
+                if (item.Has(spec.Key))
+                    at->second.try_emplace(LowerCase(item.Get(spec.Key)), item.Get("value"));
+        static const std::string none;
+        auto found = at->second.find(std::to_string(row));
+        return found == at->second.end() ? none : found->second;
+    }
+
     TGameInstall& Install;
     const TVeskLists& Shipped;
+    std::map<std::string, std::unordered_map<std::string, std::string>> ShippedNames;
 };
 
 bool IsHeaderLine(const std::string& line) {

@@ -1,6 +1,7 @@
 // The data file reader: the header at open, one table entry and its data per read.
 #include "resources/Class_BifFile.h"
 
+#include "resources/Header_ResourceBytes.h"
 #include "structures/Header_Files.h"
 #include "structures/Header_NwnData.h"
 
@@ -12,11 +13,6 @@ namespace {
 
 constexpr std::size_t HeaderSize = 20;
 constexpr std::size_t EntrySize = 16;
-
-std::uint32_t Word(const std::uint8_t* p) {
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
-           std::uint32_t(p[3]) << 24;
-}
 
 } // namespace
 

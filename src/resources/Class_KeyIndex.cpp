@@ -1,6 +1,7 @@
 // The resource index reader: every key into a hash table at open, no BIF touched.
 #include "resources/Class_KeyIndex.h"
 
+#include "resources/Header_ResourceBytes.h"
 #include "structures/Header_Files.h"
 #include "structures/Header_NwnData.h"
 
@@ -13,14 +14,6 @@ namespace {
 constexpr std::size_t HeaderSize = 64;
 constexpr std::size_t BifEntrySize = 12;
 constexpr std::size_t KeyEntrySize = 22;
-
-std::uint32_t Word(const std::uint8_t* p) {
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
-           std::uint32_t(p[3]) << 24;
-}
-std::uint16_t Half(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
-}
 
 } // namespace
 
@@ -46,12 +39,7 @@ bool TKeyIndex::Fail(const std::string& why) {
 
 bool TKeyIndex::Open(const std::string& fileName) {
     std::vector<std::uint8_t> bytes;
-    try {
-        TFileReader file(fileName);
-        bytes = file.ReadAt(0, static_cast<std::size_t>(file.Size()));
-    } catch (const EStreamError& e) {
-        return Fail(e.what());
-    }
+    if (std::string error; !ReadWholeFile(fileName, bytes, error)) return Fail(error);
     return OpenBytes(bytes);
 }
 

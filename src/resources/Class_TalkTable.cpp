@@ -1,6 +1,7 @@
 // The talk table reader: header and entry table at open, texts on demand.
 #include "resources/Class_TalkTable.h"
 
+#include "resources/Header_ResourceBytes.h"
 #include "structures/Header_Files.h"
 #include "structures/Header_NwnData.h"
 
@@ -13,11 +14,6 @@ namespace {
 constexpr std::size_t HeaderSize = 20;
 constexpr std::size_t EntrySize = 40;
 constexpr std::uint32_t FlagTextPresent = 1;
-
-std::uint32_t Word(const std::uint8_t* p) {
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
-           std::uint32_t(p[3]) << 24;
-}
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // The 2DA reader: the whole table into memory as cells.
 #include "resources/Class_TwoDA.h"
 
+#include "resources/Header_ResourceBytes.h"
 #include "structures/Header_Files.h"
 #include "structures/Header_NwnData.h"
 
@@ -54,12 +55,7 @@ bool TTwoDA::Fail(const std::string& why) {
 
 bool TTwoDA::Open(const std::string& fileName) {
     std::vector<std::uint8_t> bytes;
-    try {
-        TFileReader file(fileName);
-        bytes = file.ReadAt(0, static_cast<std::size_t>(file.Size()));
-    } catch (const EStreamError& e) {
-        return Fail(e.what());
-    }
+    if (std::string error; !ReadWholeFile(fileName, bytes, error)) return Fail(error);
     return Parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 

@@ -110,8 +110,8 @@ std::string FarmModule() {
     TMemoryStream stream;
     ifo.SaveToStream(&stream);
     const std::string ifoBytes(stream.View().begin(), stream.View().end());
-    TResourceBytes mod = HakBytes({{"module", 2014, ifoBytes},
-                                   {"nw_chicken", 2027, ReadAll(Sample(Chicken))}});
+    TResourceBytes mod =
+        HakBytes({{"module", 2014, ifoBytes}, {"nw_chicken", 2027, ReadAll(Sample(Chicken))}});
     std::copy_n("MOD ", 4, mod.begin());
     return std::string(mod.begin(), mod.end());
 }
@@ -273,9 +273,8 @@ void TestGameInstall::AdvancedEditorShowsTheTalkTablesText() {
     sheet.Form->actAdvEdit->trigger();
     // The numbers alone get the game's text; LastName names no string of the table.
     shown.sort();
-    QCOMPARE(shown, (QStringList{
-                        "Description=(12415) A small bird that scratches in the yard.",
-                        "FirstName=(12416) Chicken", "LastName=[0]", "panel=Chicken"}));
+    QCOMPARE(shown, (QStringList{"Description=(12415) A small bird that scratches in the yard.",
+                                 "FirstName=(12416) Chicken", "LastName=[0]", "panel=Chicken"}));
 }
 
 void TestGameInstall::OptionsKeepTheInstallSettings() {

@@ -250,9 +250,8 @@ TEST(GameInstallSample, XmlDumpCarriesTalkTextsOnlyWithAnInstall) {
 
     // The same dump with the texts added to the numbers alone, escaped as every value is.
     std::string expected = plain;
-    for (const auto& [label, talk] :
-         {std::pair<std::string, std::string>{"FirstName", "Chicken"},
-          {"Description", "A bird &amp; its &quot;egg&quot;"}}) {
+    for (const auto& [label, talk] : {std::pair<std::string, std::string>{"FirstName", "Chicken"},
+                                      {"Description", "A bird &amp; its &quot;egg&quot;"}}) {
         const std::string line = "name=\"" + label + "\" type=\"STRREF\" value=\"\"";
         const std::size_t at = expected.find(line);
         ASSERT_NE(at, std::string::npos) << label;

@@ -1,36 +1,18 @@
-// vesktool's install commands, run as the program: tlk, key, res and 2da on a fixture
+// vesktool's install commands, run as the program: tlk, key, res, 2da and dump on a fixture
 // install, with --root and --user or the environment, and their failures.
+#include "../structures/ToolRun.h"
 #include "ResourceFixtures.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdio>
-#include <sys/wait.h>
 
 using namespace vesk;
 using namespace vesk::test;
 
 namespace {
 
-struct TRun {
-    int Status;
-    std::string Out;
-};
-
 // Runs vesktool with a clean environment apart from the given assignments.
 TRun Tool(const std::string& args, const std::string& env = {}) {
-    const std::string command =
-        "env -i HOME=/nonexistent " + env + " " + VESKTOOL + " " + args + " 2>&1";
-    TRun r{-1, {}};
-    FILE* p = ::popen(command.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-        r.Out.append(buf, n);
-    const int status = ::pclose(p);
-    r.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return RunCommand("env -i HOME=/nonexistent " + env + " " + VESKTOOL + " " + args + " 2>&1");
 }
 
 std::string Q(const std::filesystem::path& p) {

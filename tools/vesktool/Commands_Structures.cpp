@@ -18,7 +18,8 @@ namespace vesk::tool {
 namespace {
 
 const char* const InfoUsage = "info FILE [--log-level N] [--log FILE]";
-const char* const DumpUsage = "dump [--root DIR] [--user DIR] [--lang LANG] [--module FILE] FILE [OUT]";
+const char* const DumpUsage =
+    "dump [--root DIR] [--user DIR] [--lang LANG] [--module FILE] FILE [OUT]";
 const char* const GetUsage = "get FILE PATH";
 const char* const SetUsage = "set FILE PATH VALUE -o OUT";
 const char* const WriteUsage = "write FILE OUT";

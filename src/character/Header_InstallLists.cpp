@@ -234,6 +234,26 @@ std::string BuildInstallLists(TGameInstall& install, const std::string& shippedT
     return out;
 }
 
+TPortraitCategory InstallPortraitCategory(TGameInstall& install, const std::string& name) {
+    TPortraitCategory category;
+    category.Name = name;
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    TTwoDA t;
+    if (!install.Read("portraits", 2017, bytes, error) ||
+        !t.Parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())))
+        return category;
+    std::unordered_map<std::string, bool> seen;
+    for (int row = 0; row < t.RowCount(); ++row) {
+        const std::string base = Clean(t.Cell(row, "BaseResRef"));
+        if (base.empty() || !seen.emplace("po_" + LowerCase(base), true).second) continue;
+        const std::string portrait = "po_" + LowerCase(base);
+        category.All.push_back(portrait);
+        (t.Int(row, "Sex", 0) == 1 ? category.Female : category.Male).push_back(portrait);
+    }
+    return category;
+}
+
 bool UseInstallLists(std::vector<std::string>* notes) {
     SetInstalledListsText({});
     TGameInstall* install = CurrentInstall();

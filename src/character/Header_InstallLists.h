@@ -6,7 +6,12 @@
 // is. Rows are left out as the shipped lists leave them out (empty or DELETED labels, sound
 // sets without sound files, portraits without a picture name), except Skills, which keeps one
 // item per row because a character's SkillList is indexed by skill number.
+//
+// The portrait browser's category of the install's own portraits comes from the same
+// portraits table, so a hak's custom portraits are in it.
 #pragma once
+
+#include "character/Header_Portraits.h"
 
 #include <string>
 #include <vector>
@@ -24,5 +29,10 @@ std::string BuildInstallLists(TGameInstall& install, const std::string& shippedT
 /// in use for the program-folder lists; without a current install the file stays in use.
 /// Answers whether installed lists are in use.
 bool UseInstallLists(std::vector<std::string>* notes = nullptr);
+
+/// A browser category of the install's portraits table: "po_" + BaseResRef of each row that
+/// has one, in row order without repeats, female where Sex is 1 and male otherwise; no names
+/// when the table cannot be read.
+TPortraitCategory InstallPortraitCategory(TGameInstall& install, const std::string& name);
 
 } // namespace vesk

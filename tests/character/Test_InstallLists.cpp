@@ -100,6 +100,22 @@ TEST(InstallLists, PortraitsAndAnEmptyShippedFile) {
     EXPECT_EQ(lists->ListValues("Genders").size(), 0u);
 }
 
+TEST(InstallLists, PortraitBrowserCategoryOfTheInstall) {
+    TInstalled in;
+    // Without a portraits table: no names.
+    EXPECT_TRUE(InstallPortraitCategory(in.Install, "Game").All.empty());
+    PutFile(in.Fx.User / "override" / "portraits.2da",
+            ToBytes("2DA V2.0\n\n BaseResRef Sex\n0 ****  0\n1 Hu_M_01_ 0\n2 myface_ 1\n"
+                    "3 hu_m_01_ 1\n4 oddone_ ****\n"));
+    ASSERT_TRUE(in.Install.Open(in.Fx.Folders()));
+    const TPortraitCategory game = InstallPortraitCategory(in.Install, "Game");
+    EXPECT_EQ(game.Name, "Game");
+    // Names as the lists name them, each once (the first row decides the gender).
+    EXPECT_EQ(game.All, (std::vector<std::string>{"po_hu_m_01_", "po_myface_", "po_oddone_"}));
+    EXPECT_EQ(game.Male, (std::vector<std::string>{"po_hu_m_01_", "po_oddone_"}));
+    EXPECT_EQ(game.Female, std::vector<std::string>{"po_myface_"});
+}
+
 TEST(InstallLists, ProgramFolderListsFollowTheInstall) {
     SetProgramFolderPath(VESK_DATA_DIR);
     SetCurrentInstall(nullptr);

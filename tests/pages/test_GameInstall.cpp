@@ -181,10 +181,24 @@ void TestGameInstall::PagesNameTheBlueprintFromTheInstall() {
     QCOMPARE(portrait.pixel(60, 99) & 0xFFFFFF, 0x2080C0u);
     SaveShot(sheet.Form.get(), "install_appearance.png");
 
-    // The portrait browser draws the game's picture of a name.
+    // The portrait browser lists the game's portraits first and draws the game's pictures;
+    // it opens on that category for a portrait only the game has.
     TfmPickPortrait browser(&sheet.UI);
+    browser.PortraitsFolder = QStringLiteral(VESK_DATA_DIR "/Portraits/");
+    browser.PortraitName = QStringLiteral("po_chicken_");
+    browser.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&browser));
+    QCOMPARE(browser.cbRace->itemText(1), QString::fromLatin1(GamePortraitsCategory));
+    QCOMPARE(browser.cbRace->currentIndex(), 1);
+    QCOMPARE(browser.cbGender->currentIndex(), int(TPortraitGender::Female));
+    QCOMPARE(browser.BrowseList->columnCount(), 1);
+    QCOMPARE(browser.BrowseList->item(0, 0)->text(), QStringLiteral("po_chicken_"));
     QCOMPARE(browser.PortraitPicture(QStringLiteral("po_chicken_")).pixel(5, 5) & 0xFFFFFF,
              0xC08020u);
+    // The shipped categories follow, as before.
+    QVERIFY(browser.cbRace->count() > 2);
+    SaveShot(&browser, "install_browser.png");
+    browser.reject();
 
     // About: the install's line.
     TfmAbout about(sheet.Form.get());

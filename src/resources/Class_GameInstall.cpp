@@ -265,6 +265,7 @@ std::vector<std::string> TGameInstall::SetHaks(const std::vector<std::string>& n
 
 bool TGameInstall::SetCustomTalkTable(const std::string& name) {
     Tables.Custom.Close();
+    CustomTlkName = name;
     if (!IsPlainName(name)) return false;
     for (const std::string& base : {Paths.User, Paths.Root}) {
         std::string file = FindFileNoCase(base, "tlk/" + name + ".tlk");

@@ -106,6 +106,8 @@ public:
     /// Opens the module's own talk table by name (tlk/NAME.tlk); empty closes it. Whether
     /// it opened.
     bool SetCustomTalkTable(const std::string& name);
+    /// The module's talk table as last set, whether it opened or not; empty for none.
+    const std::string& CustomTalkTableName() const { return CustomTlkName; }
 
     /// Where a resource would be read from.
     TResourceOrigin Locate(const std::string& resRef, std::uint16_t type) const;
@@ -141,6 +143,7 @@ private:
     std::vector<std::unique_ptr<TKeyFile>> Keys;
     std::vector<THak> HakFiles;
     std::vector<std::string> HakNames;
+    std::string CustomTlkName;
     std::vector<std::string> OverrideFolders;
     mutable bool OverrideListed = false;
     mutable std::unordered_map<std::string, std::string> OverrideFiles; // "name.ext" -> path

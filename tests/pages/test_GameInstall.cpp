@@ -97,8 +97,9 @@ std::string ReadAll(const std::string& file) {
     return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
 }
 
-// A module whose information names the hak "farm", with the chicken blueprint inside.
-std::string FarmModule() {
+// A module whose information names the haks "farm" and "coop" and a talk table of its own,
+// with the chicken blueprint inside.
+std::string FarmModule(const char* talkTable) {
     TNwnData ifo;
     ifo.NewStructure("IFO ", "V3.2");
     SetElementText(ifo, "Mod_Name", "Farm");
@@ -106,7 +107,10 @@ std::string FarmModule() {
     TBicEntry templ;
     templ.ParentList = ifo.FindElement("Mod_HakList")->Value.List;
     ifo.AddEntry(&templ);
+    ifo.AddEntry(&templ);
     SetElementText(ifo, "Mod_HakList:Mod_Hak[0]", "farm");
+    SetElementText(ifo, "Mod_HakList:Mod_Hak[1]", "coop");
+    SetElementText(ifo, "Mod_CustomTlk", talkTable);
     TMemoryStream stream;
     ifo.SaveToStream(&stream);
     const std::string ifoBytes(stream.View().begin(), stream.View().end());
@@ -114,6 +118,24 @@ std::string FarmModule() {
         HakBytes({{"module", 2014, ifoBytes}, {"nw_chicken", 2027, ReadAll(Sample(Chicken))}});
     std::copy_n("MOD ", 4, mod.begin());
     return std::string(mod.begin(), mod.end());
+}
+
+// The hak "coop" names race 8 by the module's own talk table (its string 0), and two such
+// tables name it differently.
+void AddCoop(const TFixtureGame& game) {
+    std::string races = "2DA V2.0\n\nLabel Name\n0 Dwarf 30\n";
+    for (int r = 1; r < 8; ++r)
+        races += std::to_string(r) + " Race" + std::to_string(r) + " ****\n";
+    races += "8 Fowl 16777216\n";
+    Write(game.User() + QStringLiteral("/hak/coop.hak"),
+          HakBytes({{"racialtypes", 2017, races}}));
+    for (const auto& [name, text] : {std::pair<const char*, const char*>{"coop", "Coop Dweller"},
+                                     {"henhouse", "Hen House Resident"}}) {
+        TTlk tlk;
+        tlk.Strings = {{text}};
+        Write(game.User() + QStringLiteral("/tlk/") + QLatin1String(name) + QStringLiteral(".tlk"),
+              tlk.Bytes());
+    }
 }
 
 void SaveShot(QWidget* w, const char* name) {
@@ -228,27 +250,41 @@ void TestGameInstall::WithoutAnInstallNothingChanges() {
 }
 
 void TestGameInstall::ModuleHaksNameItsBlueprints() {
-    // No haks for loose characters: only the module names "farm".
+    // No haks for loose characters: only the modules name "farm" and "coop".
     TFixtureGame game;
+    AddCoop(game);
     TSheet sheet([&](const QString& folder) {
         Write(folder + QStringLiteral("Vesk.ini"), game.Settings(QString()).toStdString());
     });
     QVERIFY(CurrentInstall() != nullptr);
-    const QString module = game.Dir.path() + QStringLiteral("/farm.mod");
-    Write(module, FarmModule());
     sheet.UI.OnPickResource = [](TPickRes& picker) {
         for (std::size_t i = 0; i < picker.Rows.size(); ++i)
             if (picker.Rows[i].Name == "nw_chicken") picker.Row = static_cast<int>(i);
         return picker.Rows[static_cast<std::size_t>(picker.Row)].Name == "nw_chicken";
     };
-    QVERIFY(sheet.Open(module.toStdString()));
-    QCOMPARE(CurrentInstall()->Haks(), std::vector<std::string>{"farm"});
+    auto open = [&](const char* file, const char* talkTable) {
+        const QString module = game.Dir.path() + u'/' + QLatin1String(file);
+        Write(module, FarmModule(talkTable));
+        return sheet.Open(module.toStdString());
+    };
+    QVERIFY(open("farm.mod", "coop"));
+    QCOMPARE(CurrentInstall()->Haks(), (std::vector<std::string>{"farm", "coop"}));
+    for (const std::string& v : sheet.Lists().ListValues("Races")) qDebug() << v.c_str();
+    qDebug() << CurrentInstall()->StrRefText(16777216).c_str() << CurrentInstall()->CustomTalkTableName().c_str();
+    qDebug() << sheet.Data().Signature.c_str() << sheet.Text("Tag").c_str() << sheet.Int("Race") << sheet.Lists().LookupInt("races", "index", 8, "race") << sheet.Form->FrameVitals->cbRace->count() << sheet.Form->FrameVitals->cbRace->currentIndex();
+    QCOMPARE(sheet.Form->FrameVitals->cbRace->currentText(), QStringLiteral("Coop Dweller"));
     sheet.Show(4);
     QCOMPARE(sheet.Form->FrameClasses->edClass1->text(), QStringLiteral("Farmer of the Realm"));
 
-    // A loose character after it goes back to the index's own class.
+    // Another module with the same haks and another talk table of its own.
+    QVERIFY(open("henhouse.mod", "henhouse"));
+    sheet.Show(1);
+    QCOMPARE(sheet.Form->FrameVitals->cbRace->currentText(), QStringLiteral("Hen House Resident"));
+
+    // A loose character after it goes back to the index's own names.
     QVERIFY(sheet.Open(Sample(Chicken)));
     QVERIFY(CurrentInstall()->Haks().empty());
+    QCOMPARE(sheet.Form->FrameVitals->cbRace->currentText(), QStringLiteral("Barnyard Animal"));
     sheet.Show(4);
     QCOMPARE(sheet.Form->FrameClasses->edClass1->text(), QStringLiteral("Commoner"));
 }

@@ -131,8 +131,9 @@ bool UseDocumentContent(const std::string& fileName, const TInstallSettings& set
         haks = settings.Haks; // a loose character: the haks chosen in Options
         tlk.clear();
     }
+    // The names change with the haks and with the module's own talk table.
+    if (haks == install->Haks() && tlk == install->CustomTalkTableName()) return false;
     install->SetCustomTalkTable(tlk);
-    if (haks == install->Haks()) return false;
     install->SetHaks(haks);
     UseInstallLists();
     return true;

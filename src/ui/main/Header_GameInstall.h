@@ -35,7 +35,8 @@ std::string HakNamesText(const std::vector<std::string>& haks);
 /// program's and puts its lookup lists in use. Answers whether an install is in use.
 bool StartGameInstall(const TInstallSettings& settings);
 /// After a document opened: the haks and talk table of its module or saved game, else the
-/// extra haks. Answers whether the haks changed (the lookup lists are then made again).
+/// extra haks. Answers whether the haks or the talk table changed (the lookup lists are then
+/// made again).
 bool UseDocumentContent(const std::string& fileName, const TInstallSettings& settings);
 
 /// The About box's line naming the install in use; empty without one.

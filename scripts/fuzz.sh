@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # Builds the fuzzers (clang, ASan + UBSan) and runs each for SECONDS (default 60): the structure
-# loader first, then the template expander. Exits non-zero on a crash, leak, sanitizer report
-# or a hang (an input over 10 seconds).
+# loader, the template expander and the install's readers (talk table, resource index, 2DA).
+# scripts/fuzz.sh [SECONDS [TARGET]] runs only TARGET. Exits non-zero on a crash, leak,
+# sanitizer report or a hang (an input over 10 seconds).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
+only="${2:-}"
+targets=(fuzz_structures fuzz_templates fuzz_resources)
+[ -n "$only" ] && targets=("$only")
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DVESK_FUZZ=ON -DVESK_GUI=OFF -DVESK_TESTS=OFF -DVESK_BENCH=OFF >/dev/null
-cmake --build build-fuzz --target fuzz_structures fuzz_templates --parallel 2
+cmake --build build-fuzz --target "${targets[@]}" --parallel 2
 mkdir -p fuzz/corpus fuzz/corpus-templates fuzz/artifacts
 # Seeds: the real game files, copied at run time and never committed.
 if [ -d ../shared/samples ]; then
@@ -25,5 +29,9 @@ run() {
     "build-fuzz/fuzz/$1" "$2" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
         -artifact_prefix=fuzz/artifacts/ -print_final_stats=1
 }
-run fuzz_structures fuzz/corpus
-run fuzz_templates fuzz/corpus-templates
+for t in "${targets[@]}"; do
+    case "$t" in
+        fuzz_templates) run "$t" fuzz/corpus-templates ;;
+        *) run "$t" fuzz/corpus ;;
+    esac
+done

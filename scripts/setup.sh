@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev
-    qt6-base-dev qt6-base-dev-tools libgl-dev
+    qt6-base-dev qt6-base-dev-tools libgl-dev qt6-image-formats-plugins
     qt6-webengine-dev
     libjpeg62-turbo-dev
     xvfb xauth fonts-dejavu-core fonts-dejavu-extra

@@ -49,6 +49,10 @@ TNwnPC::TNwnPC(TUserInterface* ui, bool ownerIsForm) : Document(ui, ownerIsForm)
 
 TNwnPC::~TNwnPC() = default;
 
+void TNwnPC::ReloadLists() {
+    FLists.reset();
+}
+
 TVeskLists& TNwnPC::Lists() {
     // Made on first use, so that the program folder set at start-up is the one read.
     if (!FLists) FLists = std::make_unique<TVeskLists>();

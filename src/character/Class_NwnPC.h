@@ -57,6 +57,8 @@ public:
     bool Loaded() const { return Document.Loaded; }
     /// This object's own lookup lists (read from the program folder on first use).
     TVeskLists& Lists();
+    /// Drops this object's lookup lists, so that the next use reads them again.
+    void ReloadLists();
 
     // ---- General operations ----
     /// GetElementInt of the path: -1 when missing or not an integer.

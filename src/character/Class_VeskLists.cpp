@@ -16,6 +16,11 @@ std::string& ProgramFolderRef() {
     return folder;
 }
 
+std::string& InstalledListsRef() {
+    static std::string text;
+    return text;
+}
+
 bool StartsWith(std::string_view s, std::string_view p) {
     return s.substr(0, p.size()) == p;
 }
@@ -86,6 +91,14 @@ void SetProgramFolderPath(const std::string& folder) {
     ProgramFolderRef() = folder;
 }
 
+void SetInstalledListsText(std::string text) {
+    InstalledListsRef() = std::move(text);
+}
+
+bool InstalledListsInUse() {
+    return !InstalledListsRef().empty();
+}
+
 const std::string& ProgramFolderPath() {
     return ProgramFolderRef();
 }
@@ -117,7 +130,17 @@ std::string TItemRecord::Get(std::string_view key) const {
 
 // ---- TVeskLists ----------------------------------------------------------------------------
 
-TVeskLists::TVeskLists() : TVeskLists(ListsFilePath()) {}
+TVeskLists::TVeskLists() {
+    const std::string& installed = InstalledListsRef();
+    if (!installed.empty()) {
+        SetText(installed);
+        return;
+    }
+    std::ifstream in(ListsFilePath(), std::ios::binary);
+    if (!in) return;
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    SetText(text);
+}
 
 TVeskLists::TVeskLists(const std::string& fileName) {
     std::ifstream in(fileName, std::ios::binary);
@@ -207,6 +230,15 @@ bool TVeskLists::Walk(const std::string& list, bool withIndex, TVisitor&& visit)
         if (visit(record)) break;
     }
     return true;
+}
+
+std::vector<TItemRecord> TVeskLists::ListItems(const std::string& list) const {
+    std::vector<TItemRecord> out;
+    Walk(list, true, [&](TItemRecord& record) {
+        out.push_back(std::move(record));
+        return false;
+    });
+    return out;
 }
 
 bool TVeskLists::FindItem(const std::string& list, const std::string& matchKey,

@@ -36,6 +36,12 @@ const std::string& ProgramFolderPath();
 /// Full name of Lists.vesk.xml in the program folder.
 std::string ListsFilePath();
 
+/// Sets the lists text that the program-folder lists read in place of Lists.vesk.xml (the
+/// lists made from the user's install); empty text goes back to the file.
+void SetInstalledListsText(std::string text);
+/// Whether the program-folder lists come from the user's install.
+bool InstalledListsInUse();
+
 /// One parsed item: its attribute pairs in order, then "value" (the element text) and, for
 /// the lookups that need it, "index" (the ordinal). Keys match ignoring case; the first wins.
 class TItemRecord {
@@ -55,7 +61,8 @@ private:
 
 class TVeskLists {
 public:
-    /// Reads Lists.vesk.xml from the program folder; a missing file leaves the lists empty.
+    /// Reads Lists.vesk.xml from the program folder (or the installed lists text when one is
+    /// set); a missing file leaves the lists empty.
     TVeskLists();
     /// Reads the given lists file; a missing file leaves the lists empty.
     explicit TVeskLists(const std::string& fileName);
@@ -86,6 +93,8 @@ public:
                            std::int32_t matchValue, const std::string& matchKey) const;
     /// The element text of every line of the list, in order (position n = ordinal n).
     std::vector<std::string> ListValues(const std::string& list) const;
+    /// Every line of the list parsed, in order, each with its "index"; none without the list.
+    std::vector<TItemRecord> ListItems(const std::string& list) const;
     /// The result-key text of every matching item, in order ("index" is not available here).
     std::vector<std::string> FilterValues(const std::string& list, const std::string& resultKey,
                                           const std::string& matchValue,

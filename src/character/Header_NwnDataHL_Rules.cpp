@@ -129,6 +129,10 @@ bool HasFeat(TNwnData& data, const std::string& featName) {
     // Fresh lists on every call, so that an edited lists file is seen at once.
     TVeskLists lists;
     int feat = lists.LookupInt("Feats", "feat", featName, "value");
+    // The rules name feats in English; an install in another language names them otherwise,
+    // so the shipped names stay the key.
+    if (feat < 0 && InstalledListsInUse())
+        feat = TVeskLists(ListsFilePath()).LookupInt("Feats", "feat", featName, "value");
     if (feat < 0) return false;
     int total = GetListCount(data, "FeatList");
     for (int i = 0; i < total; ++i)

@@ -15,6 +15,13 @@
 
 namespace vesk {
 
+/// Gives the talk table's text of a STRREF value that has no text of its own; empty when
+/// there is none.
+using TXmlTalkText = std::string (*)(const TBicVariant& value);
+/// The XML dump's source of talk-table texts (set while a game install is in use): such
+/// values gain a talk="..." attribute. None, the default, leaves the dump as the file gives it.
+void SetXmlTalkText(TXmlTalkText source);
+
 class TNwnData {
 public:
     /// Deepest nesting of Entries a load accepts; deeper files answer ResultBadOffset.

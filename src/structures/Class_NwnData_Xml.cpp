@@ -12,6 +12,9 @@
 // megabyte, so a dump of millions of Elements never holds its whole text, and no buffer has to
 // grow and be copied on the way. Values are appended in place (no text per value), and only
 // stored texts are looked at for bytes to escape.
+//
+// With a game install in use, a STRREF that holds only a talk-table number carries the talk
+// table's text as a further attribute, talk="...": the dump then says what the game shows.
 #include "structures/Class_NwnData.h"
 #include "structures/Header_Files.h"
 
@@ -22,6 +25,8 @@
 namespace vesk {
 
 namespace {
+
+TXmlTalkText TalkTextSource = nullptr;
 
 // What each byte becomes in an attribute value: 0 itself, 1 "?", 2 an entity.
 struct TEscapes {
@@ -211,6 +216,14 @@ void DumpXml(TNwnData& data, std::size_t limit, TBicEntry* topEntry, const std::
         else
             el->Value.AppendText(out);
         out += "\"";
+        if (TalkTextSource && el->Type == TypeSTRREF) {
+            const std::string talk = TalkTextSource(el->Value);
+            if (!talk.empty()) {
+                out += " talk=\"";
+                Escaped(out, talk);
+                out += "\"";
+            }
+        }
         if (el->Type == TypeLIST) {
             out += ">\r\n";
             if (el->Value.List) {
@@ -235,6 +248,10 @@ void DumpXml(TNwnData& data, std::size_t limit, TBicEntry* topEntry, const std::
 }
 
 } // namespace
+
+void SetXmlTalkText(TXmlTalkText source) {
+    TalkTextSource = source;
+}
 
 std::string TNwnData::XmlText(TBicEntry* topEntry, const std::string& signature,
                               const std::string& version) {

@@ -32,7 +32,11 @@ void TestSmallForms::OptionsShowTheirTexts() {
     TScriptedUI ui;
     TfmOptions options(&ui);
     QCOMPARE(options.windowTitle(), QStringLiteral("Dependencies and Key Logs"));
-    QCOMPARE(options.size(), QSize(342, 333));
+    QCOMPARE(options.size(), QSize(342, 505));
+    // The groups stack without overlapping, the last one inside the dialog.
+    QVERIFY(options.gbSave->geometry().top() > options.gbLog->geometry().bottom());
+    QVERIFY(options.gbGame->geometry().top() > options.gbSave->geometry().bottom());
+    QVERIFY(options.rect().contains(options.gbGame->geometry()));
     QCOMPARE(options.gbLog->title(), QStringLiteral("Logfile"));
     QCOMPARE(options.rgLoglevel->title(), QStringLiteral("Log level"));
     QStringList items;

@@ -1,35 +1,19 @@
 // vesktool's structure commands, run as the program: output, files and exit statuses.
 #include "StructureFixtures.h"
+#include "ToolRun.h"
 #include "structures/Header_NwnDataHL.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <sys/wait.h>
 
 using namespace vesk;
 using namespace vesk::test;
 
 namespace {
 
-struct TRun {
-    int Status;
-    std::string Out;
-};
-
 TRun Tool(const std::string& args) {
-    const std::string command = std::string(VESKTOOL) + " " + args + " 2>/dev/null";
-    TRun r{-1, {}};
-    FILE* p = ::popen(command.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-        r.Out.append(buf, n);
-    const int status = ::pclose(p);
-    r.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return RunCommand(std::string(VESKTOOL) + " " + args + " 2>/dev/null");
 }
 
 std::string Quoted(const std::string& s) {

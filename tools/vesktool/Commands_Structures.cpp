@@ -18,7 +18,8 @@ namespace vesk::tool {
 namespace {
 
 const char* const InfoUsage = "info FILE [--log-level N] [--log FILE]";
-const char* const DumpUsage = "dump FILE [OUT]";
+const char* const DumpUsage =
+    "dump [--root DIR] [--user DIR] [--lang LANG] [--module FILE] FILE [OUT]";
 const char* const GetUsage = "get FILE PATH";
 const char* const SetUsage = "set FILE PATH VALUE -o OUT";
 const char* const WriteUsage = "write FILE OUT";
@@ -152,7 +153,11 @@ int Info(const std::vector<std::string>& args) {
     return error.empty() ? 0 : Fail(error);
 }
 
-int Dump(const std::vector<std::string>& args) {
+int Dump(const std::vector<std::string>& arguments) {
+    // With an install, a STRREF of a number alone carries the talk table's text as well.
+    std::vector<std::string> args = arguments;
+    std::string installError;
+    if (!TakeInstallOptions(args, installError)) return Fail(installError);
     if (args.empty() || args.size() > 2) return Usage(DumpUsage);
     TNwnData& data = UntilExit<TNwnData>();
     TMemoryStream stream;

@@ -36,6 +36,11 @@ struct TRegister {
 
 int Fail(const std::string& message); // prints to stderr, answers a non-zero status
 
+/// Takes the install options (--root, --user, --lang, --hak, --module) out of Args; when a
+/// game folder is given or NWN_ROOT is set, opens that install and makes it the program's.
+/// False with Error when the options are wrong or the install does not open.
+bool TakeInstallOptions(std::vector<std::string>& args, std::string& error);
+
 /// A new object that lives until the process ends. A command's large data (a structure of a
 /// million Elements, the index of a big package) is left to the system, which takes the
 /// memory back at once when the process ends, instead of being freed piece by piece.

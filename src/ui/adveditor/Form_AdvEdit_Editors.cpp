@@ -5,6 +5,7 @@
 
 #include "documents/TUserInterface.h"
 #include "platform/Header_CodePage.h"
+#include "resources/Class_GameInstall.h"
 
 #include <algorithm>
 
@@ -110,6 +111,8 @@ void TfmAdvEdit::FillStrRefPanel() {
     if (!pnSTRREF->isVisible()) ShowEditPanel(pnSTRREF);
     const TBicStrRef& ref = node->Element->Value.StrRef();
     const int count = ref.Count();
+    // The game's text of a number alone, greyed: it stays out of the file until typed.
+    meSTRREF->setPlaceholderText(ToQt(TalkTableTextOf(node->Element->Value)));
     if (count == 0) {
         edSTRREF_Lang->clear();
         meSTRREF->clear();

@@ -3,6 +3,7 @@
 #include "ui/adveditor/Class_AETree.h"
 
 #include "platform/Header_CodePage.h"
+#include "resources/Class_GameInstall.h"
 #include "structures/Header_NwnData.h"
 
 #include <QComboBox>
@@ -122,6 +123,9 @@ QString NodeText(const TAENodeRec& node, int column) {
     }
     switch (node.Kind) {
     case nkStrRef:
+        // A number into the talk table alone: the number with the game's text for it.
+        if (const std::string talk = TalkTableTextOf(e->Value); !talk.empty())
+            return QStringLiteral("(%1) ").arg(e->Value.StrRef().StringRef) + ToQt(talk);
         return ToQt(StrRefText(e->Value.StrRef(), node.StringIndex));
     case nkCapRef:
         return e->Value.Struct ? CodeText(e->Value.Struct->Code) : QStringLiteral("0");

@@ -6,6 +6,7 @@
 #include "platform/Header_Pictures.h"
 #include "platform/Header_Shell.h"
 #include "structures/Header_Version.h"
+#include "ui/main/Header_GameInstall.h"
 #include "ui/pages/Header_Frames.h"
 
 #include <QFrame>
@@ -42,6 +43,13 @@ TfmAbout::TfmAbout(QWidget* parent) : QDialog(parent, Qt::Tool) {
     lbVer->setFont(PageFont(true));
     lbVer->setGeometry(8, 64, 204, 17);
 
+    lbInstall = new QLabel(this);
+    lbInstall->setObjectName(QStringLiteral("lbInstall"));
+    lbInstall->setWordWrap(true);
+    lbInstall->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lbInstall->setGeometry(8, 88, 204, 76);
+    lbInstall->hide();
+
     const QString home = QString::fromStdString(HomePageAddress());
     lbURL = new TLinkLabel(home, this);
     lbURL->setObjectName(QStringLiteral("lbURL"));
@@ -59,6 +67,9 @@ TfmAbout::TfmAbout(QWidget* parent) : QDialog(parent, Qt::Tool) {
 
 void TfmAbout::showEvent(QShowEvent* event) {
     lbVer->setText(QStringLiteral("Vesk v") + QString::fromStdString(VersionText()));
+    const QString install = InstallDescription();
+    lbInstall->setText(install);
+    lbInstall->setVisible(!install.isEmpty());
     QDialog::showEvent(event);
 }
 

@@ -1,4 +1,5 @@
-// TfmAbout, "Aboot": the built-in banner, the program's version and a link to its home page.
+// TfmAbout, "Aboot": the built-in banner, the program's version and a link to its home page;
+// with a game install in use, a line under the version names it.
 #pragma once
 
 #include "ui/main/Class_Image32.h"
@@ -35,6 +36,8 @@ public:
 
     TImage32* imgBanner;
     QLabel* lbVer;
+    /// The game install in use; hidden without one.
+    QLabel* lbInstall;
     TLinkLabel* lbURL;
 
 protected:

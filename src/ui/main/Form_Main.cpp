@@ -15,6 +15,7 @@
 #include "ui/main/Form_Options.h"
 #include "ui/main/Form_PickSkin.h"
 #include "ui/main/Form_Splash.h"
+#include "ui/main/Header_GameInstall.h"
 #include "ui/wizards/Form_CCW.h"
 #include "ui/wizards/Form_CLW.h"
 
@@ -371,6 +372,11 @@ bool TfmSkin::OnCreate_Form() {
     const QString iniFile = ProgramFolder + QStringLiteral("Vesk.ini");
     if (QFileInfo::exists(iniFile)) Settings.LoadFromFile(iniFile);
     ApplyCodePageSetting(Settings);
+    // The user's own install, when one is found, names what the shipped lists name.
+    if (StartGameInstall(InstallSettingsOf(Settings))) {
+        Lists = std::make_unique<TVeskLists>();
+        PC->ReloadLists();
+    }
     ReadDesktopSettings();
 
     CreatePages();
@@ -408,6 +414,19 @@ void TfmSkin::FillChoiceLists() {
     // A freshly filled list shows no choice until a character is loaded.
     for (QComboBox* combo : FramePanel->findChildren<QComboBox*>())
         combo->setCurrentIndex(-1);
+}
+
+void TfmSkin::ReloadChoiceLists() {
+    Lists = std::make_unique<TVeskLists>();
+    PC->ReloadLists();
+    for (QComboBox* combo :
+         {FrameVitals->cbGender, FrameVitals->cbRace, FrameAppearance->cbPortraitId,
+          FrameAppearance->cbSoundSet, FrameAppearance->cbAppearance, FrameClasses->cbDomain1,
+          FrameClasses->cbDomain2, FrameStats->cbMoveRate})
+        combo->clear();
+    FrameSkills->vlSkills->setRowCount(0);
+    FrameFeats->clFeats->clear();
+    FillChoiceLists();
 }
 
 void TfmSkin::StartWayboardIfWanted() {
@@ -554,6 +573,9 @@ bool TfmSkin::OpenCharacter(const std::string& fileName, const TListPick* pick) 
 }
 
 void TfmSkin::OpenFinished(bool opened) {
+    // A module's haks may name classes, feats and portraits of their own.
+    if (opened && UseDocumentContent(PC->Document.FileName, InstallSettingsOf(Settings)))
+        ReloadChoiceLists();
     EnableDocumentActions();
     if (opened) {
         AddRecentFile(RecentFiles,
@@ -684,6 +706,7 @@ void TfmSkin::ExecuteOptions() {
     options.leLogname->setText(FileNameText(PC->LoadLogName));
     options.SetLevel(PC->LoadLogLevel);
     options.seBackups->setValue(SaveBackupLimit());
+    options.SetInstall(InstallSettingsOf(Settings));
     options.exec();
     PC->LoadLogName = FileNameBytes(options.leLogname->text());
     PC->LoadLogLevel = options.ChosenLevel;
@@ -691,6 +714,7 @@ void TfmSkin::ExecuteOptions() {
         SetSaveBackupLimit(options.seBackups->value());
         Settings.SetValue("Backups", std::to_string(SaveBackupLimit()));
     }
+    StoreInstallSettings(Settings, options.Install());
 }
 
 void TfmSkin::ShowLog() {

@@ -228,6 +228,8 @@ private:
     void CreateControls();
     void CreatePages();
     void FillChoiceLists();
+    /// Makes the lookup lists again and fills the choice lists anew (another module's haks).
+    void ReloadChoiceLists();
     /// The open of the character object with the log in the state folder; Pick when given.
     bool OpenCharacter(const std::string& fileName, const TListPick* pick);
     /// After an open attempt: pages, commands, recent list and caption.

@@ -1,6 +1,7 @@
 #include "ui/main/Form_Options.h"
 
 #include "documents/TUserInterface.h"
+#include "ui/main/Header_GameInstall.h"
 #include "ui/pages/Header_Frames.h"
 
 namespace vesk {
@@ -13,7 +14,7 @@ const char* const FullLogWarning = "WARNING: Selecting Full logging and loading 
 TfmOptions::TfmOptions(TUserInterface* ui, QWidget* parent) : QDialog(parent, Qt::Tool), UI(ui) {
     setObjectName(QStringLiteral("fmOptions"));
     setWindowTitle(QStringLiteral("Dependencies and Key Logs"));
-    setFixedSize(342, 333);
+    setFixedSize(342, 333 + 172);
     setFont(PageFont(true));
 
     gbLog = new QGroupBox(QStringLiteral("Logfile"), this);
@@ -55,6 +56,60 @@ TfmOptions::TfmOptions(TUserInterface* ui, QWidget* parent) : QDialog(parent, Qt
     seBackups->setGeometry(244, 22, 70, 23);
     lbBackups->setBuddy(seBackups);
     SetLevel(2);
+
+    gbGame = new QGroupBox(QStringLiteral("Game"), this);
+    gbGame->setObjectName(QStringLiteral("gbGame"));
+    gbGame->setGeometry(8, 333, 326, 164);
+    auto row = [this](const char* text, int y, QWidget* field, int width) {
+        auto* label = new QLabel(QLatin1String(text), gbGame);
+        label->setGeometry(12, y + 3, 96, 17);
+        label->setBuddy(field);
+        field->setGeometry(110, y, width, 23);
+        return label;
+    };
+    leGameFolder = new QLineEdit(gbGame);
+    leGameFolder->setObjectName(QStringLiteral("leGameFolder"));
+    lbGameFolder = row("Game folder:", 22, leGameFolder, 204);
+    leUserFolder = new QLineEdit(gbGame);
+    leUserFolder->setObjectName(QStringLiteral("leUserFolder"));
+    lbUserFolder = row("User folder:", 50, leUserFolder, 204);
+    cbLanguage = new QComboBox(gbGame);
+    cbLanguage->setObjectName(QStringLiteral("cbLanguage"));
+    cbLanguage->setEditable(true);
+    cbLanguage->addItems({QStringLiteral("en"), QStringLiteral("fr"), QStringLiteral("de"),
+                          QStringLiteral("it"), QStringLiteral("es"), QStringLiteral("pl")});
+    lbLanguage = row("Language:", 78, cbLanguage, 60);
+    leHaks = new QLineEdit(gbGame);
+    leHaks->setObjectName(QStringLiteral("leHaks"));
+    leHaks->setPlaceholderText(QStringLiteral("hak names, separated by ;"));
+    lbHaks = row("Extra haks:", 106, leHaks, 204);
+    lbGameNote = new QLabel(QStringLiteral("Empty fields are found by themselves. Changes take "
+                                           "effect at the next start."),
+                            gbGame);
+    lbGameNote->setWordWrap(true);
+    lbGameNote->setGeometry(12, 132, 302, 28);
+}
+
+void TfmOptions::SetInstall(const TInstallSettings& settings) {
+    leGameFolder->setText(QString::fromLocal8Bit(settings.Root));
+    leUserFolder->setText(QString::fromLocal8Bit(settings.User));
+    cbLanguage->setCurrentText(QString::fromStdString(settings.Language));
+    leHaks->setText(QString::fromLocal8Bit(HakNamesText(settings.Haks)));
+    // What empty fields stand for, as the program would find it now.
+    const TGameFolders found = FindGameFolders(TInstallSettings{});
+    leGameFolder->setPlaceholderText(found.Root.empty() ? QStringLiteral("none found")
+                                                        : QString::fromLocal8Bit(found.Root));
+    leUserFolder->setPlaceholderText(QString::fromLocal8Bit(found.User));
+    cbLanguage->lineEdit()->setPlaceholderText(QStringLiteral("en"));
+}
+
+TInstallSettings TfmOptions::Install() const {
+    TInstallSettings s;
+    s.Root = leGameFolder->text().trimmed().toLocal8Bit().toStdString();
+    s.User = leUserFolder->text().trimmed().toLocal8Bit().toStdString();
+    s.Language = cbLanguage->currentText().trimmed().toLower().toStdString();
+    s.Haks = HakNamesOf(leHaks->text().toLocal8Bit().toStdString());
+    return s;
 }
 
 void TfmOptions::SetLevel(std::uint8_t level) {

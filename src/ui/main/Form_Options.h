@@ -2,10 +2,16 @@
 // no OK or Cancel: whatever it holds when it closes (Escape included) becomes the setting.
 // Choosing "Full" asks first, because a full log of a large file can eat all memory; the level
 // the main window presets is taken over without asking. Below the log, the number of backups
-// a save keeps of the file it replaces (0 keeps none).
+// a save keeps of the file it replaces (0 keeps none). Below that, the user's game install:
+// game folder, user folder, language and the extra haks for loose characters; empty fields are
+// found as the install finds them, and the dialog shows what it would find. They take effect
+// at the next start.
 #pragma once
 
+#include "resources/Class_GameInstall.h"
+
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -43,6 +49,22 @@ public:
     QGroupBox* gbSave;
     QLabel* lbBackups;
     QSpinBox* seBackups;
+
+    /// Fills the game fields; the placeholders show what empty fields would find.
+    void SetInstall(const TInstallSettings& settings);
+    /// The game fields as settings.
+    TInstallSettings Install() const;
+
+    QGroupBox* gbGame;
+    QLabel* lbGameFolder;
+    QLineEdit* leGameFolder;
+    QLabel* lbUserFolder;
+    QLineEdit* leUserFolder;
+    QLabel* lbLanguage;
+    QComboBox* cbLanguage;
+    QLabel* lbHaks;
+    QLineEdit* leHaks;
+    QLabel* lbGameNote;
 
 private:
     /// The user chose the item at Level.

@@ -1,7 +1,9 @@
 #include "ui/pages/Form_PickPortrait.h"
 
+#include "character/Header_InstallLists.h"
 #include "documents/TUserInterface.h"
 #include "platform/Header_Pictures.h"
+#include "ui/main/Header_GameInstall.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +19,7 @@ const char* const PortraitCatalogueMissingMessage =
     "could not be found. This file is required to browse for\r"
     "portraits. You may need to re-install Vesk, or the file\r"
     "may be currently unavailable.";
+const char* const GamePortraitsCategory = "Your game";
 
 namespace {
 
@@ -131,7 +134,8 @@ TfmPickPortrait::TfmPickPortrait(TUserInterface* ui, QWidget* owner) : TToolDial
 QImage TfmPickPortrait::PortraitPicture(const QString& name) {
     auto found = Pictures.constFind(name);
     if (found != Pictures.constEnd()) return *found;
-    const QImage picture = LoadPicture(PortraitsFolder + name + QStringLiteral(".jpg"));
+    QImage picture = GamePortrait(name);
+    if (picture.isNull()) picture = LoadPicture(PortraitsFolder + name + QStringLiteral(".jpg"));
     Pictures.insert(name, picture);
     return picture;
 }
@@ -167,6 +171,12 @@ void TfmPickPortrait::FormShow() {
     ReadPortraitCatalogue(
         QFile::encodeName(PortraitsFolder + QLatin1String(PortraitCatalogueName)).toStdString(),
         Catalogue);
+    // The game's own portraits (a hak's among them) first: the browser opens on the last
+    // category holding the portrait, so a shipped one keeps its race's category.
+    if (TGameInstall* install = CurrentInstall()) {
+        TPortraitCategory game = InstallPortraitCategory(*install, GamePortraitsCategory);
+        if (!game.All.empty()) Catalogue.insert(Catalogue.begin(), std::move(game));
+    }
 
     Filling = true;
     cbRace->clear();

@@ -1,6 +1,7 @@
 // TfmPickPortrait, "Tleilaxu": the portrait browser of the Appearance page. It shows the
 // pictures of the Portraits folder as a row of thumbnails, filtered by the catalogue's
-// categories and by gender, and answers the portrait name the user picked.
+// categories and by gender, and answers the portrait name the user picked. With a game install
+// in use, its portraits table adds a first category, and the pictures are the game's own.
 //
 // The window holds no catalogue rules: it reads Portraits.vesk.txt through the core
 // (character/Header_Portraits.h) and only shows what the core collects. BrowseList is a hidden
@@ -30,6 +31,8 @@ class TUserInterface;
 
 /// Shown when the Portraits folder has no catalogue, by the page and by the browser alike.
 extern const char* const PortraitCatalogueMissingMessage;
+/// The category of the game install's own portraits, listed first while an install is in use.
+extern const char* const GamePortraitsCategory;
 
 class TfmPickPortrait : public TToolDialog {
     Q_OBJECT

@@ -10,6 +10,7 @@
 #include "structures/Header_NwnDataHL.h"
 #include "ui/main/Form_Main.h"
 #include "ui/main/Form_Splash.h"
+#include "ui/main/Header_GameInstall.h"
 #include "ui/pages/Form_PickPortrait.h"
 
 #include <QFileInfo>
@@ -74,8 +75,10 @@ void TFrameAppearance::UpdatePicture() {
         name = edPortrait->text();
     else if (fmSkin)
         name = ToQt(PageLists().LookupText("NPCPortraits", "portrait", chosen, "index"));
-    QImage picture;
-    if (const QString file = PortraitFile(name); !file.isEmpty()) picture = LoadPicture(file);
+    // The game's own picture when an install is in use, else the one shipped beside us.
+    QImage picture = GamePortrait(name);
+    if (picture.isNull())
+        if (const QString file = PortraitFile(name); !file.isEmpty()) picture = LoadPicture(file);
     img32Portrait->SetPicture(picture.isNull() ? PortraitPlaceholder() : picture);
 }
 

@@ -2,10 +2,22 @@
 
 #include "character/Class_NwnPC.h"
 #include "platform/Header_CodePage.h"
+#include "resources/Class_GameInstall.h"
 #include "structures/Header_NwnData.h"
 #include "structures/Header_NwnDataHL.h"
 
 namespace vesk {
+
+namespace {
+
+// The talk table's text of a STRREF field that has no text of its own (a blueprint named by
+// number only), shown greyed in its empty box: it stays out of the file until the user types.
+QString TalkTableText(const char* path) {
+    TBicElement* e = PagePC().Data().FindElement(path);
+    return e->IsValid() ? ToQt(TalkTableTextOf(e->Value)) : QString();
+}
+
+} // namespace
 
 TFrameVitals::TFrameVitals(QWidget* parent) : TFrameBase(parent) {
     setObjectName(QStringLiteral("FrameVitals"));
@@ -46,11 +58,17 @@ void TFrameVitals::FillPage() {
     const std::string description = pc.Description();
     FLineBreak = description.find("\r\n") != std::string::npos ? "\r\n" : "\n";
     meDesc->setPlainText(ToQt(description));
+    edFirstName->setPlaceholderText(TalkTableText("FirstName"));
+    edLastName->setPlaceholderText(TalkTableText("LastName"));
+    meDesc->setPlaceholderText(TalkTableText("Description"));
 }
 
 void TFrameVitals::ClearControls() {
     TFrameBase::ClearControls();
     meDesc->clear();
+    edFirstName->setPlaceholderText(QString());
+    edLastName->setPlaceholderText(QString());
+    meDesc->setPlaceholderText(QString());
 }
 
 void TFrameVitals::meDescChange() {

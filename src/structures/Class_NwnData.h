@@ -40,6 +40,8 @@ public:
     TBicListList Lists{this};
     std::string LogFileName;
     std::uint8_t LogLevel = 0;
+    /// The last load's log (LogLevel above 0) when there is no LogFileName to write it to.
+    std::string LoadLog;
     /// The dialogs of the package side (resource pickers); none answers as a cancel.
     TUserInterface* UI = nullptr;
 

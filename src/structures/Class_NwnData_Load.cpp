@@ -28,6 +28,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <string_view>
 
@@ -75,11 +77,39 @@ std::string WithoutTrailingNuls(const std::uint8_t* p, std::size_t n) {
 // formatted one text at a time.
 class TLoadLog {
 public:
-    TLoadLog(const std::string& fileName, int level) : FileName(fileName), Level(level) {}
+    TLoadLog(const std::string& fileName, int level, std::string& text)
+        : FileName(fileName), Level(level), Text(text) {
+        Text.clear();
+    }
     void Add(const std::string& line) {
         if (Level < 1) return;
         Text += line;
         Text += "\r\n";
+    }
+    // A printf-formatted line, formatted in place (a line longer than the buffer is rare).
+    __attribute__((format(printf, 2, 3))) void AddFormat(const char* fmt, ...) {
+        if (Level < 1) return;
+        char buf[512];
+        va_list args;
+        va_start(args, fmt);
+        va_list again;
+        va_copy(again, args);
+        const int n = std::vsnprintf(buf, sizeof buf, fmt, args);
+        va_end(args);
+        if (n >= 0 && static_cast<std::size_t>(n) < sizeof buf) {
+            Text.append(buf, static_cast<std::size_t>(n));
+        } else if (n > 0) {
+            const std::size_t at = Text.size();
+            Text.resize(at + static_cast<std::size_t>(n) + 1);
+            std::vsnprintf(Text.data() + at, static_cast<std::size_t>(n) + 1, fmt, again);
+            Text.resize(at + static_cast<std::size_t>(n));
+        }
+        va_end(again);
+        Text += "\r\n";
+    }
+    // Room for the lines to come, so that a long log is not copied as it grows.
+    void Expect(std::size_t bytes) {
+        if (Level >= 1) Text.reserve(Text.size() + bytes);
     }
     // "<prefix><n right-aligned in width>" and, when given, ": <label>".
     void AddNumbered(std::string_view prefix, std::int64_t n, int width,
@@ -97,18 +127,20 @@ public:
         }
         Text += "\r\n";
     }
-    // Lines end with CR LF; the file is replaced. Nothing is written at level 0.
-    void Save() const {
+    // Lines end with CR LF; the file is replaced. Nothing is written at level 0; without a
+    // file name the text stays in the structure's LoadLog.
+    void Save() {
         if (Level < 1 || FileName.empty()) return;
         SaveBytesToFile(FileName,
                         std::span<const std::uint8_t>(
                             reinterpret_cast<const std::uint8_t*>(Text.data()), Text.size()));
+        std::string().swap(Text); // a big file's log is not held twice
     }
 
 private:
     std::string FileName;
     int Level;
-    std::string Text;
+    std::string& Text;
 };
 
 } // namespace
@@ -219,13 +251,13 @@ struct TLoader {
     std::vector<std::int32_t> ListRuns, ListStart;
 
     TLoader(TNwnData& data, TMemoryStream& stream)
-        : Data(data), Stream(stream), Log(data.LogFileName, data.LogLevel), Size(stream.Size()),
+        : Data(data), Stream(stream), Log(data.LogFileName, data.LogLevel, data.LoadLog), Size(stream.Size()),
           Level(data.LogLevel), FirstLabel(static_cast<int>(data.Labels.size())),
           FirstEntry(data.Entries.Count()), FirstElement(data.Elements.Count()) {}
 
     TResult Fail(TResult code) {
-        Log.Add(Format("ERROR (offset %lld): %s", static_cast<long long>(Stream.Position()),
-                       ResultText(code).c_str()));
+        Log.AddFormat("ERROR (offset %lld): %s", static_cast<long long>(Stream.Position()),
+                       ResultText(code).c_str());
         Log.Save();
         return code;
     }
@@ -257,21 +289,35 @@ struct TLoader {
 
 TResult TLoader::Run() {
     if (Level >= 1) {
-        Log.Add(Data.LogFileName);
-        Log.Add("");
+        if (!Data.LogFileName.empty()) {
+            Log.Add(Data.LogFileName);
+            Log.Add("");
+        }
         Log.Add("Vesk version: " + VersionText());
         Log.Add("This is a diagnostics log that can be used by the developers to troubleshoot "
                 "Vesk if it can't load your BIC. You can safely delete this file.");
         Log.Add("");
     }
     ReadItpHeader(Stream, Header);
+    if (Level >= 2) {
+        // About the length of the item lines each block will log.
+        const auto n = [](std::int32_t count, std::size_t bytes) {
+            return count > 0 ? static_cast<std::size_t>(count) * bytes : 0;
+        };
+        std::size_t expected = 4096;
+        if (Items(Header.VarNameCount)) expected += n(Header.VarNameCount, 32);
+        if (Items(Header.EntryCount))
+            expected += n(Header.EntryCount, 96) + n(Header.ElementCount, 40);
+        if (Items(Header.ElementCount)) expected += n(Header.ElementCount, 72);
+        Log.Expect(std::min<std::size_t>(expected, std::size_t(1) << 28));
+    }
     Data.Signature = Header.Signature;
     Data.Version = Header.Version;
     if (Level >= 2) {
         Log.Add("File format: " + Header.Signature + Header.Version);
         Log.Add("");
         Log.Add("HEADER:");
-        Log.Add(Format("  %-16s: %s%s", "SIG", Header.Signature.c_str(), Header.Version.c_str()));
+        Log.AddFormat("  %-16s: %s%s", "SIG", Header.Signature.c_str(), Header.Version.c_str());
         const std::pair<const char*, std::int32_t> numbers[] = {
             {"EntryOffset", Header.EntryOffset},       {"EntryCount", Header.EntryCount},
             {"ElementOffset", Header.ElementOffset},   {"ElementCount", Header.ElementCount},
@@ -280,7 +326,7 @@ TResult TLoader::Run() {
             {"MultiMapOffset", Header.MultiMapOffset}, {"MultiMapSize", Header.MultiMapSize},
             {"ListOffset", Header.ListOffset},         {"ListSize", Header.ListSize}};
         for (const auto& [name, value] : numbers)
-            Log.Add(Format("  %-16s: %d", name, value));
+            Log.AddFormat("  %-16s: %d", name, value);
     }
     TResult r;
     if ((r = ReadLabels()) != ResultSucceeded) return r;
@@ -308,7 +354,7 @@ TResult TLoader::ReadLabels() {
     for (std::int64_t i = 0; i < count; ++i) {
         std::string label;
         ReadFixedText(Stream, 16, label);
-        if (items) Log.Add(Format("  [%4d]: %s", static_cast<int>(i), label.c_str()));
+        if (items) Log.AddFormat("  [%4d]: %s", static_cast<int>(i), label.c_str());
         Data.Labels.push_back(std::move(label));
     }
     return ResultSucceeded;
@@ -336,9 +382,9 @@ TResult TLoader::ReadEntries() {
         TBicEntry* e = Data.Entries.AddCopy(templ);
         e->Index = static_cast<std::int32_t>(i);
         if (items)
-            Log.Add(Format("  [%4d]: Code %6d, Offset %6d, Count %4d", static_cast<int>(i),
+            Log.AddFormat("  [%4d]: Code %6d, Offset %6d, Count %4d", static_cast<int>(i),
                            static_cast<std::int32_t>(templ.Code), templ.FileDataField,
-                           templ.FileFieldCount));
+                           templ.FileFieldCount);
     }
     Stream.Seek(Header.EntryOffset + 12 * std::max<std::int64_t>(count, 0));
     Data.Entries.InvalidateIndexCache();
@@ -381,9 +427,9 @@ TResult TLoader::ReadElements() {
             TBicVariantAccess::SetBits(e->Value, static_cast<std::uint8_t>(type), Word(r + 8));
             Stream.Seek(at + 12);
             if (items)
-                Log.Add(Format("  [%4d]: %-16s, type %-8s, data %s", static_cast<int>(i),
+                Log.AddFormat("  [%4d]: %-16s, type %-8s, data %s", static_cast<int>(i),
                                e->Label.c_str(), TypeName(type).c_str(),
-                               e->Value.ToText().c_str()));
+                               e->Value.ToText().c_str());
             continue;
         }
         if (!Data.ReadValueInto(Stream, static_cast<std::uint8_t>(type), Header.VarDataOffset,
@@ -415,8 +461,8 @@ TResult TLoader::ReadElements() {
             NewLists.push_back(list);
         }
         if (items)
-            Log.Add(Format("  [%4d]: %-16s, type %-8s, data %s", static_cast<int>(i),
-                           e->Label.c_str(), TypeName(type).c_str(), e->Value.ToText().c_str()));
+            Log.AddFormat("  [%4d]: %-16s, type %-8s, data %s", static_cast<int>(i),
+                           e->Label.c_str(), TypeName(type).c_str(), e->Value.ToText().c_str());
     }
     return ResultSucceeded;
 }
@@ -439,8 +485,8 @@ TResult TLoader::ReadLists() {
         const std::int64_t count = std::max<std::int32_t>(list->FileCount, 0);
         if (!Inside(at + 4, count * 4, listSize)) return Fail(ResultBadOffset);
         if (items)
-            Log.Add(Format("  List %4d, [%4d] %s", static_cast<int>(n), owner->Index,
-                           owner->Label.c_str()));
+            Log.AddFormat("  List %4d, [%4d] %s", static_cast<int>(n), owner->Index,
+                           owner->Label.c_str());
         if (count > 0) list->SetCapacity(count);
         list->Entries.reserve(static_cast<std::size_t>(count));
         for (std::int64_t k = 0; k < count; ++k) {
@@ -488,14 +534,13 @@ TResult TLoader::ReadMultiMap() {
         }
         if (count > 0 &&
             !Inside(entry->FileDataField, static_cast<std::int64_t>(count) * 4, mmSize)) {
-            Log.Add(Format("ERROR (mmap offset %lld): %s", static_cast<long long>(pos),
-                           ResultText(ResultBadOffset).c_str()));
+            Log.AddFormat("ERROR (mmap offset %lld): %s", static_cast<long long>(pos),
+                           ResultText(ResultBadOffset).c_str());
             Log.Save();
             return ResultBadOffset;
         }
         if (items)
-            Log.Add(
-                Format("  Entry %4d (mmap offset %6d)", static_cast<int>(j), entry->FileDataField));
+            Log.AddFormat("  Entry %4d (mmap offset %6d)", static_cast<int>(j), entry->FileDataField);
         if (count <= 0) continue;
         pos = entry->FileDataField;
         entry->SetCapacity(count);

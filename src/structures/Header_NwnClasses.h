@@ -344,12 +344,17 @@ public:
 
     /// Appends an Entry reference (the capacity grows in steps of 64).
     void AppendEntry(TBicEntry* e);
-    /// Removes the first reference to the Entry, keeping the order of the rest.
+    /// Removes a reference to the Entry, keeping the order of the rest: the one at the position
+    /// last asked for by EntryAt when it is there, else the first.
     void DetachEntry(TBicEntry* e);
     /// Number of Entries.
-    int Count() const { return static_cast<int>(Entries.size()); }
+    int Count() const { return static_cast<int>(Entries.size() - GapLength); }
     /// The i-th Entry; none outside the range.
-    TBicEntry* EntryAt(int i) const;
+    TBicEntry* EntryAt(int i) const {
+        if (i < 0 || i >= Count()) return nullptr;
+        Hint = static_cast<std::uint32_t>(i);
+        return Entries[Physical(Hint)];
+    }
     /// Copies FileCount and OwnerElement and appends the source's Entry references.
     void Assign(const TBicList& source);
     /// Drops all references; capacity 0.
@@ -359,12 +364,25 @@ public:
     /// The capacity (64 at creation, steps of 64).
     std::int64_t Capacity() const { return FCapacity; }
     /// The Entry references in order.
-    const std::vector<TBicEntry*>& EntryList() const { return Entries; }
+    const std::vector<TBicEntry*>& EntryList() const {
+        CloseGap();
+        return Entries;
+    }
 
 private:
-    std::vector<TBicEntry*> Entries;
+    // The references with a gap of removed ones at GapStart: removing Entries one by one near
+    // the same place (a user deleting rows) moves only the references between two removals,
+    // not the rest of a List of 100,000. The gap closes when the whole vector is asked for.
+    mutable std::vector<TBicEntry*> Entries;
+    mutable std::uint32_t GapStart = 0;
+    mutable std::uint32_t GapLength = 0;
+    mutable std::uint32_t Hint = 0; // the position EntryAt last answered
     std::int32_t FCapacity = 64;
     std::uint32_t Mark = 0;
+    std::size_t Physical(std::uint32_t i) const { return i < GapStart ? i : i + GapLength; }
+    void CloseGap() const;
+    void RemoveAt(std::uint32_t i);
+    void DropAll(); // every reference, the capacity kept
     friend class TNwnData;
     friend struct TLoader;
 };

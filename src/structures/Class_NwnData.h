@@ -182,6 +182,7 @@ private:
     bool ReadValueInto(TMemoryStream& stream, std::uint8_t type, std::int32_t varDataOffset,
                        TBicVariant& value);
     friend struct TLoader;
+    friend struct TWriter;
 };
 
 } // namespace vesk

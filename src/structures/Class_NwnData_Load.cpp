@@ -244,6 +244,7 @@ struct TLoader {
     int Level;
     int FirstLabel, FirstEntry, FirstElement;
     std::vector<TBicList*> NewLists;
+    std::vector<TLabel> FileLabels; // the file's labels, each shared by the Elements bearing it
     // The tree in numbers, for CheckTree: per Element its child (an Entry number, -2 - a List
     // number, or -1), and the Elements of each Entry and the Entries of each List in runs.
     std::vector<std::int32_t> Child;
@@ -350,11 +351,15 @@ TResult TLoader::ReadLabels() {
     if (!BlockInside(Header.VarNameOffset, count * 16, Size)) return Fail(ResultBadOffset);
     Stream.Seek(Header.VarNameOffset);
     const bool items = Items(count);
-    if (count > 0) Data.Labels.reserve(Data.Labels.size() + static_cast<std::size_t>(count));
+    if (count > 0) {
+        Data.Labels.reserve(Data.Labels.size() + static_cast<std::size_t>(count));
+        FileLabels.reserve(static_cast<std::size_t>(count));
+    }
     for (std::int64_t i = 0; i < count; ++i) {
         std::string label;
         ReadFixedText(Stream, 16, label);
         if (items) Log.AddFormat("  [%4d]: %s", static_cast<int>(i), label.c_str());
+        FileLabels.emplace_back(label);
         Data.Labels.push_back(std::move(label));
     }
     return ResultSucceeded;
@@ -422,7 +427,7 @@ TResult TLoader::ReadElements() {
             TBicElement* e = Data.Elements.NewItem();
             e->Type = static_cast<std::uint8_t>(type);
             e->LabelIndex = labelIndex;
-            e->Label = Data.Labels[static_cast<std::size_t>(labelAt)];
+            e->Label = FileLabels[static_cast<std::size_t>(labelIndex)];
             e->Index = static_cast<std::int32_t>(i);
             TBicVariantAccess::SetBits(e->Value, static_cast<std::uint8_t>(type), Word(r + 8));
             Stream.Seek(at + 12);
@@ -449,7 +454,7 @@ TResult TLoader::ReadElements() {
         TBicElement* e = Data.Elements.NewItem();
         e->Type = static_cast<std::uint8_t>(type);
         e->LabelIndex = labelIndex;
-        e->Label = Data.Labels[static_cast<std::size_t>(labelAt)];
+        e->Label = FileLabels[static_cast<std::size_t>(labelIndex)];
         e->Index = static_cast<std::int32_t>(i);
         TBicVariantAccess::Take(e->Value, value);
         value.SetType(TypeINVALID);
@@ -528,7 +533,7 @@ TResult TLoader::ReadMultiMap() {
             EntryRuns.push_back(number);
             if (items) {
                 Log.AddNumbered("  Entry ", j, 4);
-                Log.AddNumbered("    Member Element ", number, 4, &el->Label);
+                Log.AddNumbered("    Member Element ", number, 4, &el->Label.str());
             }
             continue;
         }
@@ -553,7 +558,7 @@ TResult TLoader::ReadMultiMap() {
             entry->AppendElement(el);
             el->Owner = entry;
             EntryRuns.push_back(number);
-            if (items) Log.AddNumbered("    Member element ", number, 4, &el->Label);
+            if (items) Log.AddNumbered("    Member element ", number, 4, &el->Label.str());
         }
     }
     EntryStart.push_back(static_cast<std::int32_t>(EntryRuns.size()));

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ostream>
 #include <unordered_set>
 
 namespace vesk {
@@ -22,9 +23,24 @@ template <class T> void DetachFirst(std::vector<T*>& items, T* item) {
 
 } // namespace
 
-// An inline Element stays within 80 bytes (see TBicElement): the budget of a big structure.
-static_assert(sizeof(void*) != 8 || sizeof(TBicElement) <= 80, "TBicElement grew");
+// An inline Element stays within 56 bytes (see TBicElement): the budget of a big structure.
+static_assert(sizeof(void*) != 8 || sizeof(TBicElement) <= 56, "TBicElement grew");
 static_assert(sizeof(void*) != 8 || sizeof(TBicEntry) <= 56, "TBicEntry grew");
+
+// ---- TLabel ----------------------------------------------------------------------------------
+
+TLabel::TLabel(std::string_view text) {
+    if (!text.empty()) Shared = new TText{std::string(text)};
+}
+
+const std::string& TLabel::Empty() {
+    static const std::string empty;
+    return empty;
+}
+
+std::ostream& operator<<(std::ostream& out, const TLabel& label) {
+    return out << label.str();
+}
 
 // ---- TBicElement ----------------------------------------------------------------------------
 

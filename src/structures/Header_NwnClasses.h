@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <new>
 #include <string>
@@ -29,6 +30,7 @@ class TBicEntry;
 class TBicList;
 class TNwnData;
 struct TLoader;
+struct TWriter;
 
 /// Largest capacity any table or reference array may have.
 constexpr std::int32_t MAXSIZE = 134217727;
@@ -240,6 +242,10 @@ public:
     void WriteValue(TMemoryStream& stream) const;
     /// Writes the file form of the given type's field (the writer follows the Element's type).
     void WriteValueAs(TMemoryStream& stream, std::uint8_t type) const;
+    /// The data word WriteValueAs writes for an inline type (types 0-5 and FLOAT).
+    std::uint32_t InlineWordAs(std::uint8_t type) const {
+        return static_cast<std::uint32_t>(ScalarBits(type));
+    }
     /// Bytes WriteValueAs puts into the field data for the type (0 for the inline types).
     std::size_t FieldDataSizeAs(std::uint8_t type) const;
 
@@ -258,6 +264,66 @@ private:
     friend struct TBicVariantAccess;
 };
 
+// ---- Label ------------------------------------------------------------------------------
+// An Element's label. Elements loaded from one file share one text per label of the file (a
+// big area bears a few hundred labels on a million Elements), so an Element holds a pointer,
+// not a text of its own; giving an Element another label changes that Element only. The
+// counts are plain, not atomic: a structure and its labels belong to one thread at a time.
+class TLabel {
+public:
+    TLabel() = default;
+    TLabel(std::string_view text);
+    TLabel(const std::string& text) : TLabel(std::string_view(text)) {}
+    TLabel(const char* text) : TLabel(std::string_view(text)) {}
+    TLabel(const TLabel& other) noexcept : Shared(other.Shared) {
+        if (Shared) ++Shared->Users;
+    }
+    TLabel& operator=(const TLabel& other) noexcept {
+        if (other.Shared) ++other.Shared->Users;
+        Release();
+        Shared = other.Shared;
+        return *this;
+    }
+    TLabel& operator=(std::string_view text) { return *this = TLabel(text); }
+    TLabel& operator=(const std::string& text) { return *this = TLabel(text); }
+    TLabel& operator=(const char* text) { return *this = TLabel(text); }
+    ~TLabel() { Release(); }
+
+    /// The text.
+    const std::string& str() const { return Shared ? Shared->Text : Empty(); }
+    operator const std::string&() const { return str(); }
+    operator std::string_view() const { return str(); }
+    const char* c_str() const { return str().c_str(); }
+    const char* data() const { return str().data(); }
+    std::size_t size() const { return str().size(); }
+    bool empty() const { return !Shared || Shared->Text.empty(); }
+
+    friend bool operator==(const TLabel& a, const TLabel& b) {
+        return a.Shared == b.Shared || a.str() == b.str();
+    }
+    friend bool operator==(const TLabel& a, std::string_view b) { return a.str() == b; }
+    friend bool operator==(const TLabel& a, const std::string& b) { return a.str() == b; }
+    friend bool operator==(const TLabel& a, const char* b) { return a.str() == b; }
+    friend std::string operator+(const std::string& a, const TLabel& b) { return a + b.str(); }
+    friend std::string operator+(const TLabel& a, const std::string& b) { return a.str() + b; }
+    friend std::ostream& operator<<(std::ostream& out, const TLabel& label);
+
+private:
+    struct TText {
+        std::string Text;
+        std::uint32_t Users = 1;
+        // The writer's note of where the text stands in the label table it is building.
+        std::uint32_t WriteRound = 0;
+        std::int32_t WriteIndex = -1;
+    };
+    TText* Shared = nullptr; // none: the empty label
+    void Release() noexcept {
+        if (Shared && --Shared->Users == 0) delete Shared;
+    }
+    static const std::string& Empty();
+    friend struct TWriter;
+};
+
 // ---- Element ----------------------------------------------------------------------------
 class TBicElement {
 public:
@@ -266,8 +332,8 @@ public:
     TBicElement& operator=(const TBicElement&) = delete;
 
     TBicEntry* Owner = nullptr;
-    std::string Label;
-    // The value's tail padding holds Type: an inline Element stays within 80 bytes.
+    TLabel Label;
+    // The value's tail padding holds Type: an inline Element stays within 56 bytes.
     [[no_unique_address]] TBicVariant Value;
     std::uint8_t Type = TypeINVALID;
 
@@ -429,6 +495,7 @@ private:
     detail::TSlab<TBicElement> Store;
     friend class TNwnData;
     friend struct TLoader;
+    friend struct TWriter;
 };
 
 class TBicEntryList {

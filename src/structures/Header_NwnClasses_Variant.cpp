@@ -719,7 +719,7 @@ void TBicVariant::WriteValue(TMemoryStream& stream) const {
 
 void TBicVariant::WriteValueAs(TMemoryStream& stream, std::uint8_t type) const {
     if (IsInlineType(type)) {
-        stream.WriteUInt32(static_cast<std::uint32_t>(ScalarBits(type)));
+        stream.WriteUInt32(InlineWordAs(type));
         return;
     }
     switch (type) {

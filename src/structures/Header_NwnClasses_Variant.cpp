@@ -632,6 +632,27 @@ void TBicVariant::AppendText(std::string& out) const {
     }
 }
 
+char* TBicVariant::PutIntegerText(char* p) const {
+    // In step with AppendText.
+    switch (FType) {
+    case TypeUINT8:
+    case TypeUINT16:
+    case TypeUINT32:
+        return std::to_chars(p, p + 20, ScalarBits(FType)).ptr;
+    case TypeINT8:
+    case TypeINT16:
+    case TypeINT32:
+    case TypeUINT64:
+    case TypeINT64:
+        return std::to_chars(p, p + 20, static_cast<std::int64_t>(ScalarBits(FType))).ptr;
+    case TypeCAPREF:
+    case TypeLIST:
+        return std::to_chars(p, p + 20, Reference).ptr;
+    default:
+        return nullptr;
+    }
+}
+
 bool TBicVariant::FromText(const std::string& s) {
     std::int64_t n = 0;
     double x = 0;

@@ -49,8 +49,7 @@ struct TBicVariantAccess {
         v.TextFieldRef(type) = std::move(text);
     }
     static void SetBits(TBicVariant& v, std::uint8_t type, std::uint64_t bits) {
-        v.SwitchType(type);
-        v.SetScalarBits(type, bits);
+        v.InitScalar(type, bits);
     }
 };
 
@@ -153,7 +152,8 @@ bool TNwnData::ReadValueInto(TMemoryStream& stream, std::uint8_t type, std::int3
         value.ReadInline(stream, type, 4);
         return true;
     }
-    const std::int32_t word = ReadInt32(stream);
+    const std::int32_t word = static_cast<std::int32_t>(Word(stream.Data() + stream.Position()));
+    stream.Seek(stream.Position() + 4);
     const std::int64_t p = static_cast<std::int64_t>(varDataOffset) + word;
     const std::uint8_t* data = stream.Data();
     switch (type) {
@@ -254,7 +254,8 @@ struct TLoader {
     TLoader(TNwnData& data, TMemoryStream& stream)
         : Data(data), Stream(stream), Log(data.LogFileName, data.LogLevel, data.LoadLog), Size(stream.Size()),
           Level(data.LogLevel), FirstLabel(static_cast<int>(data.Labels.size())),
-          FirstEntry(data.Entries.Count()), FirstElement(data.Elements.Count()) {}
+          FirstEntry((data.Entries.Compact(), data.Entries.Count())),
+          FirstElement((data.Elements.Compact(), data.Elements.Count())) {}
 
     TResult Fail(TResult code) {
         Log.AddFormat("ERROR (offset %lld): %s", static_cast<long long>(Stream.Position()),
@@ -272,11 +273,13 @@ struct TLoader {
     static bool BlockInside(std::int64_t start, std::int64_t length, std::int64_t size) {
         return start >= 0 && start + std::max<std::int64_t>(length, 0) <= size;
     }
+    // The tables hold no gaps while a load runs (Run closes them first), so the loader reads
+    // their positions directly.
     TBicEntry* EntryNo(std::int64_t i) const {
-        return Data.Entries.At(FirstEntry + static_cast<int>(i));
+        return Data.Entries.Items[static_cast<std::size_t>(FirstEntry + i)];
     }
     TBicElement* ElementNo(std::int64_t i) const {
-        return Data.Elements.At(FirstElement + static_cast<int>(i));
+        return Data.Elements.Items[static_cast<std::size_t>(FirstElement + i)];
     }
 
     TResult Run();
@@ -494,15 +497,22 @@ TResult TLoader::ReadLists() {
                            owner->Label.c_str());
         if (count > 0) list->SetCapacity(count);
         list->Entries.reserve(static_cast<std::size_t>(count));
+        // The group lies inside the list block (checked above): its words are read in place.
+        const std::int64_t first = Header.ListOffset + at + 4;
+        const std::uint8_t* words = Stream.Data() + first;
         for (std::int64_t k = 0; k < count; ++k) {
-            const std::int32_t number = ReadInt32(Stream);
-            if (number < 0 || number >= entryCount) return Fail(ResultBadListEntry);
+            const std::int32_t number = static_cast<std::int32_t>(Word(words + 4 * k));
+            if (number < 0 || number >= entryCount) {
+                Stream.Seek(first + 4 * (k + 1)); // the error names the place after the word
+                return Fail(ResultBadListEntry);
+            }
             TBicEntry* e = EntryNo(number);
             list->AppendEntry(e);
             e->ParentList = list;
             ListRuns.push_back(number);
             if (items) Log.AddNumbered("    Entry ", number, 4);
         }
+        Stream.Seek(first + 4 * count);
     }
     ListStart.push_back(static_cast<std::int32_t>(ListRuns.size()));
     return ResultSucceeded;
@@ -555,7 +565,7 @@ TResult TLoader::ReadMultiMap() {
             pos += 4;
             if (number < 0 || number >= elementCount) return Fail(ResultBadFieldIndex);
             TBicElement* el = ElementNo(number);
-            entry->AppendElement(el);
+            entry->Elements.push_back(el); // within the capacity set above
             el->Owner = entry;
             EntryRuns.push_back(number);
             if (items) Log.AddNumbered("    Member element ", number, 4, &el->Label.str());

@@ -239,6 +239,9 @@ public:
     /// Converts to another type through the display text.
     void ChangeType(std::uint8_t t);
 
+    /// A value never set (as made) takes a scalar type (0-9) and its bits from the file, as
+    /// SetType and SetScalarBits would give it.
+    void InitScalar(std::uint8_t t, std::uint64_t bits);
     /// Reads a value held in the data word (types 0-9); width 4 in this system.
     void ReadInline(TMemoryStream& stream, std::uint8_t type, int width);
     /// Writes the value's file form (inline word or field-data form).

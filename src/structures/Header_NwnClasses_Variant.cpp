@@ -721,6 +721,16 @@ void TBicVariant::ChangeType(std::uint8_t t) {
 
 // ---- TBicVariant: byte forms -----------------------------------------------------------------
 
+void TBicVariant::InitScalar(std::uint8_t t, std::uint64_t bits) {
+    if (FType != TypeINVALID || FFull || Slot.Bits != 0 || !IsScalar(t)) {
+        SwitchType(t);
+        SetScalarBits(t, bits);
+        return;
+    }
+    FType = t; // nothing held yet: no payload to free, the slot takes the bits
+    Slot.Bits = Canonical(t, bits);
+}
+
 void TBicVariant::ReadInline(TMemoryStream& stream, std::uint8_t type, int width) {
     if (width < 1 || width > 8 || stream.Remaining() < width) return;
     const std::uint8_t t = type == TypeVARIANT ? FType : type;

@@ -13,6 +13,8 @@
 #include "structures/Header_Version.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <ctime>
 #include <memory>
 
@@ -66,17 +68,34 @@ std::vector<TResRow> RowsOf(const TPackageIndex& index) {
     return rows;
 }
 
-// Checks and reads the header and both lists. ForSave also demands that the description block
-// and every resource lie inside the file, since a rebuild copies all of them. Head holds the
-// first bytes of the file (the header), Size is that of the whole file, and Read gives the
-// bytes of one block, which the checks have placed inside the file: so a package read from
-// disk is read at its header and its two lists only.
-template <class TRead>
-[[nodiscard]] TResult ReadIndexWith(TMemoryStream& head, std::int64_t size, TRead read,
-                                    TPackageIndex& index, bool forSave) {
-    index.Keys.clear();
-    ReadPackageHeader(head, index.Header);
-    const TMODHeader& h = index.Header;
+// Checks and reads the header and both lists, handing each key to Each in order. ForSave also
+// demands that the description block and every resource lie inside the file, since a rebuild
+// copies all of them. Head holds the first bytes of the file (the header), Size is that of the
+// whole file, and Read gives the bytes of one part of a list, which the checks have placed
+// inside the file: so a package read from disk is read at its header and its two lists only,
+// a few thousand keys at a time.
+// Length of a 16-byte key name without its trailing NULs (a NUL inside the name stays).
+std::size_t NameLength(const std::uint8_t* key) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::uint64_t low, high;
+        std::memcpy(&low, key, 8);
+        std::memcpy(&high, key + 8, 8);
+        if (high) return 16 - static_cast<std::size_t>(std::countl_zero(high)) / 8;
+        if (low) return 8 - static_cast<std::size_t>(std::countl_zero(low)) / 8;
+        return 0;
+    } else {
+        std::size_t length = 16;
+        while (length > 0 && key[length - 1] == 0)
+            --length;
+        return length;
+    }
+}
+
+template <class TRead, class TEach>
+[[nodiscard]] TResult ReadKeysWith(TMemoryStream& head, std::int64_t size, TRead read, TMODHeader& header,
+                     bool forSave, TEach each) {
+    ReadPackageHeader(head, header);
+    const TMODHeader& h = header;
     if (size < PackageHeaderSize) return ResultUnexpectedData;
     if (h.Version != PackageVersion) return ResultUnknownFormat;
     const std::int64_t n = h.EntryCount;
@@ -87,31 +106,45 @@ template <class TRead>
     if (forSave && (h.LocalizedStringOffset < 0 || h.LocalizedStringSize < 0 ||
                     std::int64_t(h.LocalizedStringOffset) + h.LocalizedStringSize > size))
         return ResultUnexpectedData;
-    TMemoryStream keys = read(h.KeyListOffset, KeySize * n);
-    TMemoryStream records = read(h.ResourceListOffset, ResourceRecordSize * n);
     // Straight from the bytes: a big package has tens of thousands of keys.
     auto word = [](const std::uint8_t* p) {
         return static_cast<std::int32_t>(std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 |
                                          std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24);
     };
-    const std::uint8_t* key = keys.Data();
-    const std::uint8_t* record = records.Data();
-    index.Keys.resize(static_cast<std::size_t>(n));
-    for (TPackageKey& k : index.Keys) {
-        std::size_t length = 16; // trailing NULs removed
-        while (length > 0 && key[length - 1] == 0)
-            --length;
-        k.Name.assign(reinterpret_cast<const char*>(key), length);
-        k.ResId = word(key + 16);
-        k.Type = word(key + 20);
-        k.Offset = word(record);
-        k.Size = word(record + 4);
-        key += KeySize;
-        record += ResourceRecordSize;
-        if (forSave && (k.Offset < 0 || k.Size < 0 || k.Offset + k.Size > size))
-            return ResultUnexpectedData;
+    constexpr std::int64_t Part = 2048; // keys read at a time
+    TPackageKey k;
+    for (std::int64_t first = 0; first < n; first += Part) {
+        const std::int64_t m = std::min(Part, n - first);
+        TMemoryStream keys = read(h.KeyListOffset + KeySize * first, KeySize * m);
+        TMemoryStream records =
+            read(h.ResourceListOffset + ResourceRecordSize * first, ResourceRecordSize * m);
+        const std::uint8_t* key = keys.Data();
+        const std::uint8_t* record = records.Data();
+        for (std::int64_t i = 0; i < m; ++i) {
+            k.Name.assign(reinterpret_cast<const char*>(key), NameLength(key));
+            k.ResId = word(key + 16);
+            k.Type = word(key + 20);
+            k.Offset = word(record);
+            k.Size = word(record + 4);
+            key += KeySize;
+            record += ResourceRecordSize;
+            if (forSave && (k.Offset < 0 || k.Size < 0 || k.Offset + k.Size > size))
+                return ResultUnexpectedData;
+            each(k);
+        }
     }
     return ResultSucceeded;
+}
+
+template <class TRead>
+[[nodiscard]] TResult ReadIndexWith(TMemoryStream& head, std::int64_t size, TRead read, TPackageIndex& index,
+                      bool forSave) {
+    index.Keys.clear();
+    return ReadKeysWith(head, size, read, index.Header, forSave, [&](const TPackageKey& k) {
+        // The count is checked against the file by the time the first key comes.
+        if (index.Keys.empty()) index.Keys.reserve(static_cast<std::size_t>(index.Header.EntryCount));
+        index.Keys.push_back(k);
+    });
 }
 
 // The same over a stream that holds the file, or its part up to the lists.
@@ -146,6 +179,15 @@ TResult ReadPackageIndex(TMemoryStream& stream, TPackageIndex& index) {
 
 TResult ReadPackageIndex(const TFileReader& file, TPackageIndex& index) {
     return ReadIndexOfFile(file, index, false);
+}
+
+TResult ReadPackageKeys(const TFileReader& file, TMODHeader& header,
+                        const std::function<void(const TPackageKey&)>& each) {
+    TMemoryStream head = HeadOf(file);
+    auto read = [&](std::int64_t offset, std::int64_t length) {
+        return TMemoryStream(file.ReadAt(offset, static_cast<std::size_t>(length)));
+    };
+    return ReadKeysWith(head, file.Size(), read, header, false, each);
 }
 
 TFileKind DetectFileKindOf(const TFileReader& file) {

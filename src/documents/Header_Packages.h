@@ -19,6 +19,7 @@
 #include "structures/Header_NwnData.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,10 @@ constexpr const char* PackageVersion = "V1.0";
 /// The same for a package file, of which only the header and the two lists are read; the
 /// resources are not looked at (ReadResource checks the one it reads).
 [[nodiscard]] TResult ReadPackageIndex(const TFileReader& file, TPackageIndex& index);
+/// The same, handing each key to Each in order instead of keeping them: a listing of a big
+/// package holds no more than a part of its key list at a time.
+[[nodiscard]] TResult ReadPackageKeys(const TFileReader& file, TMODHeader& header,
+                        const std::function<void(const TPackageKey&)>& each);
 
 /// DetectFileKind of a file from its first 160 bytes (and its size).
 TFileKind DetectFileKindOf(const TFileReader& file);

@@ -44,6 +44,8 @@ public:
     TBicListList Lists{this};
     std::string LogFileName;
     std::uint8_t LogLevel = 0;
+    /// The last load's log (LogLevel above 0) when there is no LogFileName to write it to.
+    std::string LoadLog;
 
     /// The one Element answered by lookups that find nothing; never changed.
     TBicElement* NullElement() { return &FNullElement; }
@@ -158,6 +160,7 @@ private:
     bool ReadValueInto(TMemoryStream& stream, std::uint8_t type, std::int32_t varDataOffset,
                        TBicVariant& value);
     friend struct TLoader;
+    friend struct TWriter;
 };
 
 } // namespace vesk

@@ -208,7 +208,7 @@ void TNwnData::Sweep(TDeletion& d, TBicElement* target) {
             e->ParentList->DetachEntry(e);
     if (target && target->Owner && !IsEmptied(target->Owner)) target->Owner->DetachElement(target);
     for (TBicList* l : d.Cleared)
-        l->Entries.clear();
+        l->DropAll();
 
     if (target && Elements.Store.Owns(target)) Elements.MarkRemoved(target);
     for (TBicEntry* e : d.Emptied) {

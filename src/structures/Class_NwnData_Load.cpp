@@ -28,6 +28,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <string_view>
 
@@ -47,8 +49,7 @@ struct TBicVariantAccess {
         v.TextFieldRef(type) = std::move(text);
     }
     static void SetBits(TBicVariant& v, std::uint8_t type, std::uint64_t bits) {
-        v.SwitchType(type);
-        v.SetScalarBits(type, bits);
+        v.InitScalar(type, bits);
     }
 };
 
@@ -75,11 +76,39 @@ std::string WithoutTrailingNuls(const std::uint8_t* p, std::size_t n) {
 // formatted one text at a time.
 class TLoadLog {
 public:
-    TLoadLog(const std::string& fileName, int level) : FileName(fileName), Level(level) {}
+    TLoadLog(const std::string& fileName, int level, std::string& text)
+        : FileName(fileName), Level(level), Text(text) {
+        Text.clear();
+    }
     void Add(const std::string& line) {
         if (Level < 1) return;
         Text += line;
         Text += "\r\n";
+    }
+    // A printf-formatted line, formatted in place (a line longer than the buffer is rare).
+    __attribute__((format(printf, 2, 3))) void AddFormat(const char* fmt, ...) {
+        if (Level < 1) return;
+        char buf[512];
+        va_list args;
+        va_start(args, fmt);
+        va_list again;
+        va_copy(again, args);
+        const int n = std::vsnprintf(buf, sizeof buf, fmt, args);
+        va_end(args);
+        if (n >= 0 && static_cast<std::size_t>(n) < sizeof buf) {
+            Text.append(buf, static_cast<std::size_t>(n));
+        } else if (n > 0) {
+            const std::size_t at = Text.size();
+            Text.resize(at + static_cast<std::size_t>(n) + 1);
+            std::vsnprintf(Text.data() + at, static_cast<std::size_t>(n) + 1, fmt, again);
+            Text.resize(at + static_cast<std::size_t>(n));
+        }
+        va_end(again);
+        Text += "\r\n";
+    }
+    // Room for the lines to come, so that a long log is not copied as it grows.
+    void Expect(std::size_t bytes) {
+        if (Level >= 1) Text.reserve(Text.size() + bytes);
     }
     // "<prefix><n right-aligned in width>" and, when given, ": <label>".
     void AddNumbered(std::string_view prefix, std::int64_t n, int width,
@@ -97,18 +126,20 @@ public:
         }
         Text += "\r\n";
     }
-    // Lines end with CR LF; the file is replaced. Nothing is written at level 0.
-    void Save() const {
+    // Lines end with CR LF; the file is replaced. Nothing is written at level 0; without a
+    // file name the text stays in the structure's LoadLog.
+    void Save() {
         if (Level < 1 || FileName.empty()) return;
         SaveBytesToFile(FileName,
                         std::span<const std::uint8_t>(
                             reinterpret_cast<const std::uint8_t*>(Text.data()), Text.size()));
+        std::string().swap(Text); // a big file's log is not held twice
     }
 
 private:
     std::string FileName;
     int Level;
-    std::string Text;
+    std::string& Text;
 };
 
 } // namespace
@@ -121,7 +152,8 @@ bool TNwnData::ReadValueInto(TMemoryStream& stream, std::uint8_t type, std::int3
         value.ReadInline(stream, type, 4);
         return true;
     }
-    const std::int32_t word = ReadInt32(stream);
+    const std::int32_t word = static_cast<std::int32_t>(Word(stream.Data() + stream.Position()));
+    stream.Seek(stream.Position() + 4);
     const std::int64_t p = static_cast<std::int64_t>(varDataOffset) + word;
     const std::uint8_t* data = stream.Data();
     switch (type) {
@@ -212,6 +244,7 @@ struct TLoader {
     int Level;
     int FirstLabel, FirstEntry, FirstElement;
     std::vector<TBicList*> NewLists;
+    std::vector<TLabel> FileLabels; // the file's labels, each shared by the Elements bearing it
     // The tree in numbers, for CheckTree: per Element its child (an Entry number, -2 - a List
     // number, or -1), and the Elements of each Entry and the Entries of each List in runs.
     std::vector<std::int32_t> Child;
@@ -219,13 +252,14 @@ struct TLoader {
     std::vector<std::int32_t> ListRuns, ListStart;
 
     TLoader(TNwnData& data, TMemoryStream& stream)
-        : Data(data), Stream(stream), Log(data.LogFileName, data.LogLevel), Size(stream.Size()),
+        : Data(data), Stream(stream), Log(data.LogFileName, data.LogLevel, data.LoadLog), Size(stream.Size()),
           Level(data.LogLevel), FirstLabel(static_cast<int>(data.Labels.size())),
-          FirstEntry(data.Entries.Count()), FirstElement(data.Elements.Count()) {}
+          FirstEntry((data.Entries.Compact(), data.Entries.Count())),
+          FirstElement((data.Elements.Compact(), data.Elements.Count())) {}
 
     TResult Fail(TResult code) {
-        Log.Add(Format("ERROR (offset %lld): %s", static_cast<long long>(Stream.Position()),
-                       ResultText(code).c_str()));
+        Log.AddFormat("ERROR (offset %lld): %s", static_cast<long long>(Stream.Position()),
+                       ResultText(code).c_str());
         Log.Save();
         return code;
     }
@@ -239,11 +273,13 @@ struct TLoader {
     static bool BlockInside(std::int64_t start, std::int64_t length, std::int64_t size) {
         return start >= 0 && start + std::max<std::int64_t>(length, 0) <= size;
     }
+    // The tables hold no gaps while a load runs (Run closes them first), so the loader reads
+    // their positions directly.
     TBicEntry* EntryNo(std::int64_t i) const {
-        return Data.Entries.At(FirstEntry + static_cast<int>(i));
+        return Data.Entries.Items[static_cast<std::size_t>(FirstEntry + i)];
     }
     TBicElement* ElementNo(std::int64_t i) const {
-        return Data.Elements.At(FirstElement + static_cast<int>(i));
+        return Data.Elements.Items[static_cast<std::size_t>(FirstElement + i)];
     }
 
     TResult Run();
@@ -257,21 +293,35 @@ struct TLoader {
 
 TResult TLoader::Run() {
     if (Level >= 1) {
-        Log.Add(Data.LogFileName);
-        Log.Add("");
+        if (!Data.LogFileName.empty()) {
+            Log.Add(Data.LogFileName);
+            Log.Add("");
+        }
         Log.Add("Vesk version: " + VersionText());
         Log.Add("This is a diagnostics log that can be used by the developers to troubleshoot "
                 "Vesk if it can't load your BIC. You can safely delete this file.");
         Log.Add("");
     }
     ReadItpHeader(Stream, Header);
+    if (Level >= 2) {
+        // About the length of the item lines each block will log.
+        const auto n = [](std::int32_t count, std::size_t bytes) {
+            return count > 0 ? static_cast<std::size_t>(count) * bytes : 0;
+        };
+        std::size_t expected = 4096;
+        if (Items(Header.VarNameCount)) expected += n(Header.VarNameCount, 32);
+        if (Items(Header.EntryCount))
+            expected += n(Header.EntryCount, 96) + n(Header.ElementCount, 40);
+        if (Items(Header.ElementCount)) expected += n(Header.ElementCount, 72);
+        Log.Expect(std::min<std::size_t>(expected, std::size_t(1) << 28));
+    }
     Data.Signature = Header.Signature;
     Data.Version = Header.Version;
     if (Level >= 2) {
         Log.Add("File format: " + Header.Signature + Header.Version);
         Log.Add("");
         Log.Add("HEADER:");
-        Log.Add(Format("  %-16s: %s%s", "SIG", Header.Signature.c_str(), Header.Version.c_str()));
+        Log.AddFormat("  %-16s: %s%s", "SIG", Header.Signature.c_str(), Header.Version.c_str());
         const std::pair<const char*, std::int32_t> numbers[] = {
             {"EntryOffset", Header.EntryOffset},       {"EntryCount", Header.EntryCount},
             {"ElementOffset", Header.ElementOffset},   {"ElementCount", Header.ElementCount},
@@ -280,7 +330,7 @@ TResult TLoader::Run() {
             {"MultiMapOffset", Header.MultiMapOffset}, {"MultiMapSize", Header.MultiMapSize},
             {"ListOffset", Header.ListOffset},         {"ListSize", Header.ListSize}};
         for (const auto& [name, value] : numbers)
-            Log.Add(Format("  %-16s: %d", name, value));
+            Log.AddFormat("  %-16s: %d", name, value);
     }
     TResult r;
     if ((r = ReadLabels()) != ResultSucceeded) return r;
@@ -304,11 +354,15 @@ TResult TLoader::ReadLabels() {
     if (!BlockInside(Header.VarNameOffset, count * 16, Size)) return Fail(ResultBadOffset);
     Stream.Seek(Header.VarNameOffset);
     const bool items = Items(count);
-    if (count > 0) Data.Labels.reserve(Data.Labels.size() + static_cast<std::size_t>(count));
+    if (count > 0) {
+        Data.Labels.reserve(Data.Labels.size() + static_cast<std::size_t>(count));
+        FileLabels.reserve(static_cast<std::size_t>(count));
+    }
     for (std::int64_t i = 0; i < count; ++i) {
         std::string label;
         ReadFixedText(Stream, 16, label);
-        if (items) Log.Add(Format("  [%4d]: %s", static_cast<int>(i), label.c_str()));
+        if (items) Log.AddFormat("  [%4d]: %s", static_cast<int>(i), label.c_str());
+        FileLabels.emplace_back(label);
         Data.Labels.push_back(std::move(label));
     }
     return ResultSucceeded;
@@ -336,9 +390,9 @@ TResult TLoader::ReadEntries() {
         TBicEntry* e = Data.Entries.AddCopy(templ);
         e->Index = static_cast<std::int32_t>(i);
         if (items)
-            Log.Add(Format("  [%4d]: Code %6d, Offset %6d, Count %4d", static_cast<int>(i),
+            Log.AddFormat("  [%4d]: Code %6d, Offset %6d, Count %4d", static_cast<int>(i),
                            static_cast<std::int32_t>(templ.Code), templ.FileDataField,
-                           templ.FileFieldCount));
+                           templ.FileFieldCount);
     }
     Stream.Seek(Header.EntryOffset + 12 * std::max<std::int64_t>(count, 0));
     Data.Entries.InvalidateIndexCache();
@@ -376,14 +430,14 @@ TResult TLoader::ReadElements() {
             TBicElement* e = Data.Elements.NewItem();
             e->Type = static_cast<std::uint8_t>(type);
             e->LabelIndex = labelIndex;
-            e->Label = Data.Labels[static_cast<std::size_t>(labelAt)];
+            e->Label = FileLabels[static_cast<std::size_t>(labelIndex)];
             e->Index = static_cast<std::int32_t>(i);
             TBicVariantAccess::SetBits(e->Value, static_cast<std::uint8_t>(type), Word(r + 8));
             Stream.Seek(at + 12);
             if (items)
-                Log.Add(Format("  [%4d]: %-16s, type %-8s, data %s", static_cast<int>(i),
+                Log.AddFormat("  [%4d]: %-16s, type %-8s, data %s", static_cast<int>(i),
                                e->Label.c_str(), TypeName(type).c_str(),
-                               e->Value.ToText().c_str()));
+                               e->Value.ToText().c_str());
             continue;
         }
         if (!Data.ReadValueInto(Stream, static_cast<std::uint8_t>(type), Header.VarDataOffset,
@@ -403,7 +457,7 @@ TResult TLoader::ReadElements() {
         TBicElement* e = Data.Elements.NewItem();
         e->Type = static_cast<std::uint8_t>(type);
         e->LabelIndex = labelIndex;
-        e->Label = Data.Labels[static_cast<std::size_t>(labelAt)];
+        e->Label = FileLabels[static_cast<std::size_t>(labelIndex)];
         e->Index = static_cast<std::int32_t>(i);
         TBicVariantAccess::Take(e->Value, value);
         value.SetType(TypeINVALID);
@@ -415,8 +469,8 @@ TResult TLoader::ReadElements() {
             NewLists.push_back(list);
         }
         if (items)
-            Log.Add(Format("  [%4d]: %-16s, type %-8s, data %s", static_cast<int>(i),
-                           e->Label.c_str(), TypeName(type).c_str(), e->Value.ToText().c_str()));
+            Log.AddFormat("  [%4d]: %-16s, type %-8s, data %s", static_cast<int>(i),
+                           e->Label.c_str(), TypeName(type).c_str(), e->Value.ToText().c_str());
     }
     return ResultSucceeded;
 }
@@ -439,19 +493,26 @@ TResult TLoader::ReadLists() {
         const std::int64_t count = std::max<std::int32_t>(list->FileCount, 0);
         if (!Inside(at + 4, count * 4, listSize)) return Fail(ResultBadOffset);
         if (items)
-            Log.Add(Format("  List %4d, [%4d] %s", static_cast<int>(n), owner->Index,
-                           owner->Label.c_str()));
+            Log.AddFormat("  List %4d, [%4d] %s", static_cast<int>(n), owner->Index,
+                           owner->Label.c_str());
         if (count > 0) list->SetCapacity(count);
         list->Entries.reserve(static_cast<std::size_t>(count));
+        // The group lies inside the list block (checked above): its words are read in place.
+        const std::int64_t first = Header.ListOffset + at + 4;
+        const std::uint8_t* words = Stream.Data() + first;
         for (std::int64_t k = 0; k < count; ++k) {
-            const std::int32_t number = ReadInt32(Stream);
-            if (number < 0 || number >= entryCount) return Fail(ResultBadListEntry);
+            const std::int32_t number = static_cast<std::int32_t>(Word(words + 4 * k));
+            if (number < 0 || number >= entryCount) {
+                Stream.Seek(first + 4 * (k + 1)); // the error names the place after the word
+                return Fail(ResultBadListEntry);
+            }
             TBicEntry* e = EntryNo(number);
             list->AppendEntry(e);
             e->ParentList = list;
             ListRuns.push_back(number);
             if (items) Log.AddNumbered("    Entry ", number, 4);
         }
+        Stream.Seek(first + 4 * count);
     }
     ListStart.push_back(static_cast<std::int32_t>(ListRuns.size()));
     return ResultSucceeded;
@@ -482,20 +543,19 @@ TResult TLoader::ReadMultiMap() {
             EntryRuns.push_back(number);
             if (items) {
                 Log.AddNumbered("  Entry ", j, 4);
-                Log.AddNumbered("    Member Element ", number, 4, &el->Label);
+                Log.AddNumbered("    Member Element ", number, 4, &el->Label.str());
             }
             continue;
         }
         if (count > 0 &&
             !Inside(entry->FileDataField, static_cast<std::int64_t>(count) * 4, mmSize)) {
-            Log.Add(Format("ERROR (mmap offset %lld): %s", static_cast<long long>(pos),
-                           ResultText(ResultBadOffset).c_str()));
+            Log.AddFormat("ERROR (mmap offset %lld): %s", static_cast<long long>(pos),
+                           ResultText(ResultBadOffset).c_str());
             Log.Save();
             return ResultBadOffset;
         }
         if (items)
-            Log.Add(
-                Format("  Entry %4d (mmap offset %6d)", static_cast<int>(j), entry->FileDataField));
+            Log.AddFormat("  Entry %4d (mmap offset %6d)", static_cast<int>(j), entry->FileDataField);
         if (count <= 0) continue;
         pos = entry->FileDataField;
         entry->SetCapacity(count);
@@ -505,10 +565,10 @@ TResult TLoader::ReadMultiMap() {
             pos += 4;
             if (number < 0 || number >= elementCount) return Fail(ResultBadFieldIndex);
             TBicElement* el = ElementNo(number);
-            entry->AppendElement(el);
+            entry->Elements.push_back(el); // within the capacity set above
             el->Owner = entry;
             EntryRuns.push_back(number);
-            if (items) Log.AddNumbered("    Member element ", number, 4, &el->Label);
+            if (items) Log.AddNumbered("    Member element ", number, 4, &el->Label.str());
         }
     }
     EntryStart.push_back(static_cast<std::int32_t>(EntryRuns.size()));

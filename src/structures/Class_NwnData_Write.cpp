@@ -8,19 +8,20 @@
 // Element table), as the game's own files do; Elements keep their own labels in memory, so a
 // rename still changes one Element.
 //
-// The tree is walked twice, the same way. The first walk numbers what it meets, gives out the
-// labels and measures every block, so each block's place in the file is known before a byte
-// is written. The second walk fills the blocks in place in the target, which is made big
-// enough once: no block is built apart and copied, and a large write asks for no memory
-// beyond its output and the label bookkeeping. An Entry's record, its run in the field-index
-// block and a List's group get their numbers as the Elements and Entries below get theirs.
-// Numbers come from the walk itself, so an Element or Entry shared by two parents is written
-// correctly at both places.
+// A TWriter walks the tree once. The walk numbers what it meets, gives out the labels and fills
+// each block apart, from its own start (an Entry's record, its run in the field-index block and
+// a List's group get their numbers as the Elements and Entries below get theirs); then the
+// header is made and the blocks are copied behind it into the target, which is made big
+// enough once. So every value is written once, and a write asks for about its output's size
+// again while it runs. Numbers come from the walk itself, so an Element or Entry shared by
+// two parents is written correctly at both places.
 //
 // Elements that have no file form (types 16 and above, a CAPREF without its Entry) are left
 // out, and every count and number agrees with what is written.
 #include "structures/Class_NwnData.h"
 
+#include <atomic>
+#include <bit>
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
@@ -48,60 +49,43 @@ void PutWord(std::uint8_t* p, std::uint32_t v) {
 }
 
 // Width bytes of text, cut or padded with NUL.
-void PutFixed(std::uint8_t* p, const std::string& s, std::size_t width) {
+void PutFixed(std::uint8_t* p, std::string_view s, std::size_t width) {
     const std::size_t n = s.size() < width ? s.size() : width;
     std::memcpy(p, s.data(), n);
     std::memset(p + n, 0, width - n);
 }
 
-// Labels are short (at most 16 bytes reach a file): a plain loop beats a call to memcmp.
-bool SameLabel(const std::string& a, const std::string& b) {
-    const std::size_t n = a.size();
-    if (n != b.size()) return false;
-    const char* p = a.data();
-    const char* q = b.data();
-    for (std::size_t i = 0; i < n; ++i)
-        if (p[i] != q[i]) return false;
-    return true;
+// Words as the file stores them (little-endian), from p on.
+void PutWords(std::uint8_t* p, const std::vector<std::uint32_t>& words) {
+    if constexpr (std::endian::native == std::endian::little) {
+        if (!words.empty()) std::memcpy(p, words.data(), words.size() * 4);
+    } else {
+        for (const std::uint32_t w : words) {
+            PutWord(p, w);
+            p += 4;
+        }
+    }
 }
+
+// Each write gives out labels in a round of its own; a label's text notes the round in which
+// it got its place, so that the Elements sharing it find that place without a look-up.
+std::atomic<std::uint32_t> LastRound{0};
 
 } // namespace
 
-void TNwnData::WriteStructure(TMemoryStream* stream, TBicEntry* topEntry,
-                              const std::string& signature, const std::string& version) {
-    if (!stream) return;
-    EnsureNumbers(); // Entries outside a written subtree show the numbers the edits left
-    TBicEntry* root = RootEntry();
-    if (!topEntry) topEntry = root;
-    if (!topEntry) return;
+// One write: the walk that numbers, labels and fills the blocks, and the assembly of the file.
+struct TWriter {
+    TNwnData& Data;
+    TMemoryStream& Stream;
+    TBicEntry* Top;
+    std::uint32_t Round;
 
-    // Each distinct label once, in first-use order. An Element's LabelIndex from the last load
-    // or write is tried first: when that place of the new table already holds its label, it is
-    // the shared one (labels are never repeated), so a write after a write looks nothing up.
-    Labels.clear(); // refilled in first-use order; the capacity is kept for the new labels
-    Labels.reserve(static_cast<std::size_t>(Elements.Count()));
-    std::unordered_map<std::string_view, std::int32_t> labelAt;
-    auto labelFor = [&](TBicElement* el) {
-        const std::int32_t hint = el->LabelIndex;
-        if (hint >= 0 && static_cast<std::size_t>(hint) < Labels.size() &&
-            SameLabel(Labels[static_cast<std::size_t>(hint)], el->Label))
-            return;
-        const auto [it, fresh] = labelAt.try_emplace(std::string_view(el->Label),
-                                                     static_cast<std::int32_t>(Labels.size()));
-        if (fresh) Labels.push_back(el->Label);
-        el->LabelIndex = it->second;
-    };
-
-    // First walk: the counts and sizes of the blocks. Second walk: where each block starts in
-    // the target and how far it is filled.
-    bool emit = false;
-    std::uint32_t entryCount = 0, elementCount = 0;
-    std::size_t multimapSize = 0, listSize = 0, dataSize = 0;
-    std::size_t entryAt = 0, elementAt = 0, dataAt = 0, multimapAt = 0, listAt = 0;
-    std::size_t multimapRun = 0, listRun = 0, dataRun = 0;
-    auto put = [&](std::size_t at, std::size_t v) {
-        PutWord(stream->Bytes().data() + at, static_cast<std::uint32_t>(v));
-    };
+    // The blocks, each from its own start: Entry and Element records as three words each, the
+    // field data, the field-index runs and the List groups.
+    std::vector<std::uint32_t> EntryWords, ElementWords, MultiMap, ListWords;
+    TMemoryStream FieldData;
+    std::int32_t ElementNo = 0; // every Element met, written or not
+    std::unordered_map<std::string_view, std::int32_t> LabelAt;
 
     struct TFrame {
         TBicEntry* Entry;    // an Entry whose Elements are being written
@@ -111,182 +95,229 @@ void TNwnData::WriteStructure(TMemoryStream* stream, TBicEntry* topEntry,
         std::uint32_t Count; // Elements written so far (Entry frames)
         std::uint32_t Total; // Elements with a file form (Entry frames)
     };
-    std::vector<TFrame> stack;
-    const std::size_t limit = WalkLimit();
+    std::vector<TFrame> Stack;
+    std::size_t Limit;
 
-    // Meets an Entry: the first walk numbers it, the second writes its record; its Elements
-    // follow when its frame runs.
-    auto enter = [&](TBicEntry* e) {
-        if (stack.size() > limit) // a cycle made by hand
-            throw EStreamError("The structure refers back to one of its own Entries.");
-        const std::uint32_t number = entryCount++;
-        const std::uint32_t c = FileFormCount(e);
-        std::size_t slot = 0;
-        if (!emit) {
-            e->Index = static_cast<std::int32_t>(number);
-            if (c > 1) multimapSize += 4ull * c;
-        } else {
-            const std::size_t record = entryAt + 12ull * number;
-            put(record, e->Code);
-            if (c > 1) {
-                put(record + 4, multimapRun);
-                slot = multimapAt + multimapRun;
-                multimapRun += 4ull * c;
-            } else {
-                put(record + 4, 0xFFFFFFFFu);
-                slot = record + 4;
-            }
-            put(record + 8, c);
-        }
-        stack.push_back({e, nullptr, 0, slot, 0, c});
-    };
+    TWriter(TNwnData& data, TMemoryStream& stream, TBicEntry* top)
+        : Data(data), Stream(stream), Top(top), Round(NextRound()), Limit(data.WalkLimit()) {}
 
-    auto walk = [&] {
-        entryCount = elementCount = 0;
-        std::int32_t elementNo = 0;
-        enter(topEntry);
-        while (!stack.empty()) {
-            TFrame& f = stack.back();
-            if (f.List) {
-                if (f.Next >= f.List->Count()) {
-                    stack.pop_back();
-                    continue;
-                }
-                TBicEntry* child = f.List->EntryAt(f.Next);
-                if (emit) put(f.Slot + 4ull * static_cast<std::size_t>(f.Next), entryCount);
-                ++f.Next;
-                enter(child);
-                continue;
-            }
-            if (f.Next >= f.Entry->ElementCount()) {
-                stack.pop_back();
-                continue;
-            }
-            TBicElement* el = f.Entry->ElementAt(f.Next++);
-            if (!el) continue;
-            if (!emit) el->Index = elementNo++;
-            if (!HasFileForm(el)) continue;
-
-            const std::uint32_t number = elementCount++;
-            const std::size_t record = elementAt + 12ull * number;
-            if (emit) {
-                put(f.Total == 1 ? f.Slot : f.Slot + 4ull * f.Count, number);
-                put(record, el->Type);
-                put(record + 4, static_cast<std::uint32_t>(el->LabelIndex));
-            } else {
-                labelFor(el);
-            }
-            ++f.Count;
-
-            switch (el->Type) {
-            case TypeUINT64:
-            case TypeINT64:
-            case TypeDOUBLE:
-            case TypeSTRING:
-            case TypeRESREF:
-            case TypeSTRREF:
-            case TypeDATREF:
-                if (emit) {
-                    put(record + 8, dataRun);
-                    stream->Seek(static_cast<std::int64_t>(dataAt + dataRun));
-                    el->Value.WriteValueAs(*stream, el->Type);
-                    dataRun = static_cast<std::size_t>(stream->Position()) - dataAt;
-                } else {
-                    dataSize += el->Value.FieldDataSizeAs(el->Type);
-                }
-                break;
-            case TypeCAPREF:
-                if (emit) put(record + 8, entryCount);
-                enter(el->Value.Struct); // may move the stack; f is not used after this
-                break;
-            case TypeLIST: {
-                TBicList* list = el->Value.List;
-                const std::size_t count = list ? static_cast<std::size_t>(list->Count()) : 0;
-                std::size_t group = 0;
-                if (emit) {
-                    put(record + 8, listRun);
-                    put(listAt + listRun, count);
-                    group = listAt + listRun + 4;
-                    listRun += 4 + 4 * count;
-                } else {
-                    listSize += 4 + 4 * count;
-                }
-                if (count > 0) stack.push_back({nullptr, list, 0, group, 0, 0});
-                break;
-            }
-            default:
-                if (emit) {
-                    stream->Seek(static_cast<std::int64_t>(record + 8));
-                    el->Value.WriteValueAs(*stream, el->Type);
-                }
-                break;
-            }
-        }
-    };
-
-    try {
-        walk();
-    } catch (...) {
-        // Every Element gets its label back; numbers given so far are stale.
-        RebuildLabels();
-        Entries.InvalidateIndexCache();
-        throw;
+    static std::uint32_t NextRound() {
+        std::uint32_t r = ++LastRound;
+        while (r == 0) // 0 is the round of texts never written
+            r = ++LastRound;
+        return r;
     }
-    Entries.InvalidateIndexCache();
-    // Elements not written (outside the subtree, no file form) still get their label, after
-    // the others; the written ones find theirs at once.
-    Elements.Compact();
-    for (TBicElement* el : Elements.Items)
-        labelFor(el);
-    LabelLookupValid = false;
 
-    if (!signature.empty()) Signature = signature;
-    if (!version.empty()) Version = version;
-    if (Signature.empty()) Signature = "BIC ";
-    if (Version.empty()) Version = "V3.2";
+    void Run(const std::string& signature, const std::string& version);
+    void GiveLabel(TBicElement* el);
+    void Enter(TBicEntry* e);
+    void Walk();
+    void Element(TFrame& f, TBicElement* el);
+    void Assemble();
+};
 
-    const std::size_t labelBytes = Labels.size() * 16;
+// Each distinct label once, in first-use order. The texts loaded from one file are shared by
+// the Elements bearing them, so mostly the round's note answers; texts made apart that read
+// the same are joined by the look-up.
+void TWriter::GiveLabel(TBicElement* el) {
+    TLabel::TText* text = el->Label.Shared;
+    if (text && text->WriteRound == Round) {
+        el->LabelIndex = text->WriteIndex;
+        return;
+    }
+    const std::string& label = el->Label.str();
+    const auto [it, fresh] =
+        LabelAt.try_emplace(std::string_view(label), static_cast<std::int32_t>(Data.Labels.size()));
+    if (fresh) Data.Labels.push_back(label);
+    el->LabelIndex = it->second;
+    if (text) {
+        text->WriteRound = Round;
+        text->WriteIndex = it->second;
+    }
+}
+
+// Meets an Entry: numbers it and makes its record; its Elements follow when its frame runs.
+void TWriter::Enter(TBicEntry* e) {
+    if (Stack.size() > Limit) // a cycle made by hand
+        throw EStreamError("The structure refers back to one of its own Entries.");
+    const std::uint32_t number = static_cast<std::uint32_t>(EntryWords.size() / 3);
+    const std::uint32_t c = FileFormCount(e);
+    e->Index = static_cast<std::int32_t>(number);
+    std::size_t slot;
+    if (c > 1) {
+        slot = MultiMap.size();
+        EntryWords.insert(EntryWords.end(), {e->Code, static_cast<std::uint32_t>(4 * slot), c});
+        MultiMap.resize(slot + c);
+    } else {
+        slot = EntryWords.size() + 1;
+        EntryWords.insert(EntryWords.end(), {e->Code, 0xFFFFFFFFu, c});
+    }
+    Stack.push_back({e, nullptr, 0, slot, 0, c});
+}
+
+// Numbers, labels and records one Element of the Entry frame F. Meeting a CAPREF or a LIST
+// pushes a frame, so F is not to be used after this.
+void TWriter::Element(TFrame& f, TBicElement* el) {
+    el->Index = ElementNo++;
+    if (!HasFileForm(el)) return;
+    const std::uint32_t number = static_cast<std::uint32_t>(ElementWords.size() / 3);
+    (f.Total == 1 ? EntryWords[f.Slot] : MultiMap[f.Slot + f.Count]) = number;
+    ++f.Count;
+    GiveLabel(el);
+    std::uint32_t data = 0;
+    switch (el->Type) {
+    case TypeUINT64:
+    case TypeINT64:
+    case TypeDOUBLE:
+    case TypeSTRING:
+    case TypeRESREF:
+    case TypeSTRREF:
+    case TypeDATREF:
+        data = static_cast<std::uint32_t>(FieldData.Position());
+        el->Value.WriteValueAs(FieldData, el->Type);
+        break;
+    case TypeCAPREF:
+        data = static_cast<std::uint32_t>(EntryWords.size() / 3); // the number Enter gives
+        break;
+    case TypeLIST:
+        data = static_cast<std::uint32_t>(4 * ListWords.size());
+        break;
+    default:
+        data = el->Value.InlineWordAs(el->Type);
+        break;
+    }
+    ElementWords.insert(ElementWords.end(),
+                        {el->Type, static_cast<std::uint32_t>(el->LabelIndex), data});
+    if (el->Type == TypeCAPREF) {
+        Enter(el->Value.Struct);
+    } else if (el->Type == TypeLIST) {
+        TBicList* list = el->Value.List;
+        const std::size_t count = list ? static_cast<std::size_t>(list->Count()) : 0;
+        ListWords.push_back(static_cast<std::uint32_t>(count));
+        const std::size_t group = ListWords.size();
+        ListWords.resize(group + count);
+        if (count > 0) Stack.push_back({nullptr, list, 0, group, 0, 0});
+    }
+}
+
+// Depth first from the top Entry, in writing order.
+void TWriter::Walk() {
+    Enter(Top);
+    while (!Stack.empty()) {
+        TFrame& f = Stack.back();
+        if (f.List) {
+            if (f.Next >= f.List->Count()) {
+                Stack.pop_back();
+                continue;
+            }
+            TBicEntry* child = f.List->EntryAt(f.Next);
+            ListWords[f.Slot + static_cast<std::size_t>(f.Next)] =
+                static_cast<std::uint32_t>(EntryWords.size() / 3);
+            ++f.Next;
+            Enter(child);
+            continue;
+        }
+        if (f.Next >= f.Entry->ElementCount()) {
+            Stack.pop_back();
+            continue;
+        }
+        TBicElement* el = f.Entry->ElementAt(f.Next++);
+        if (el) Element(f, el);
+    }
+}
+
+// The header and the blocks into the target, which is made big enough once; the header goes
+// first, so a stream that cannot be written refuses before anything else is touched. At the
+// end of the target (the usual case) each block is appended as it is, never zeroed first.
+void TWriter::Assemble() {
+    const std::vector<std::string>& labels = Data.Labels;
+    const std::size_t entryCount = EntryWords.size() / 3;
+    const std::size_t elementCount = ElementWords.size() / 3;
+    const std::size_t dataSize = static_cast<std::size_t>(FieldData.Size());
+    const std::size_t multimapSize = 4 * MultiMap.size();
+    const std::size_t listSize = 4 * ListWords.size();
     const std::size_t entryOffset = 56;
-    const std::size_t elementOffset = entryOffset + 12ull * entryCount;
-    const std::size_t labelOffset = elementOffset + 12ull * elementCount;
-    const std::size_t dataOffset = labelOffset + labelBytes;
+    const std::size_t elementOffset = entryOffset + 12 * entryCount;
+    const std::size_t labelOffset = elementOffset + 12 * elementCount;
+    const std::size_t dataOffset = labelOffset + 16 * labels.size();
     const std::size_t mmOffset = dataOffset + dataSize;
     const std::size_t listOffset = mmOffset + multimapSize;
     const std::size_t total = listOffset + listSize;
 
     std::uint8_t head[56];
-    PutFixed(head, Signature, 4);
-    PutFixed(head + 4, Version, 4);
+    PutFixed(head, Data.Signature, 4);
+    PutFixed(head + 4, Data.Version, 4);
     const std::size_t header[12] = {entryOffset, entryCount,    elementOffset, elementCount,
-                                    labelOffset, Labels.size(), dataOffset,    dataSize,
+                                    labelOffset, labels.size(), dataOffset,    dataSize,
                                     mmOffset,    multimapSize,  listOffset,    listSize};
     for (std::size_t i = 0; i < 12; ++i)
         PutWord(head + 8 + 4 * i, static_cast<std::uint32_t>(header[i]));
+    std::vector<std::uint8_t> labelBlock(16 * labels.size());
+    for (std::size_t i = 0; i < labels.size(); ++i)
+        PutFixed(labelBlock.data() + 16 * i, labels[i], 16);
 
-    // The target is made big enough once; the header goes first, so a stream that cannot be
-    // written refuses before anything else is touched.
-    const std::size_t base = static_cast<std::size_t>(stream->Position());
-    if (static_cast<std::int64_t>(base + total) > stream->Size()) {
-        stream->Reserve(base + total);
-        stream->SetSize(static_cast<std::int64_t>(base + total));
+    const std::size_t base = static_cast<std::size_t>(Stream.Position());
+    Stream.Reserve(base + total);
+    Stream.Write(head, sizeof head);
+    auto words = [&](const std::vector<std::uint32_t>& block) {
+        if constexpr (std::endian::native == std::endian::little) {
+            Stream.Write(block.data(), 4 * block.size());
+        } else {
+            std::vector<std::uint8_t> bytes(4 * block.size());
+            PutWords(bytes.data(), block);
+            Stream.Write(bytes.data(), bytes.size());
+        }
+    };
+    words(EntryWords);
+    words(ElementWords);
+    Stream.Write(labelBlock.data(), labelBlock.size());
+    Stream.Write(FieldData.Data(), dataSize);
+    words(MultiMap);
+    words(ListWords);
+}
+
+void TWriter::Run(const std::string& signature, const std::string& version) {
+    Data.Labels.clear(); // refilled in first-use order
+    const std::size_t elements = static_cast<std::size_t>(Data.Elements.Count());
+    const std::size_t entries = static_cast<std::size_t>(Data.Entries.Count());
+    // Room for the whole table: a write of the whole structure asks for no more.
+    ElementWords.reserve(3 * elements);
+    EntryWords.reserve(3 * entries);
+    MultiMap.reserve(elements);
+    ListWords.reserve(entries + static_cast<std::size_t>(Data.Lists.Count()));
+    FieldData.Reserve(16 * elements + 256);
+    try {
+        Walk();
+    } catch (...) {
+        // Every Element gets its label back; numbers given so far are stale.
+        Data.RebuildLabels();
+        Data.Entries.InvalidateIndexCache();
+        throw;
     }
-    stream->Seek(static_cast<std::int64_t>(base));
-    stream->Write(head, sizeof head);
+    Data.Entries.InvalidateIndexCache();
+    // Elements not written (outside the subtree, no file form) still get their label, after
+    // the others; the written ones find theirs at once.
+    Data.Elements.Compact();
+    for (TBicElement* el : Data.Elements.Items)
+        GiveLabel(el);
+    Data.LabelLookupValid = false;
 
-    emit = true;
-    entryAt = base + entryOffset;
-    elementAt = base + elementOffset;
-    dataAt = base + dataOffset;
-    multimapAt = base + mmOffset;
-    listAt = base + listOffset;
-    walk();
-    std::uint8_t* labelBlock = stream->Bytes().data() + base + labelOffset;
-    for (const std::string& label : Labels) {
-        PutFixed(labelBlock, label, 16);
-        labelBlock += 16;
-    }
-    stream->Seek(static_cast<std::int64_t>(base + total));
+    if (!signature.empty()) Data.Signature = signature;
+    if (!version.empty()) Data.Version = version;
+    if (Data.Signature.empty()) Data.Signature = "BIC ";
+    if (Data.Version.empty()) Data.Version = "V3.2";
+    Assemble();
+}
 
+void TNwnData::WriteStructure(TMemoryStream* stream, TBicEntry* topEntry,
+                              const std::string& signature, const std::string& version) {
+    if (!stream) return;
+    EnsureNumbers(); // Entries outside a written subtree show the numbers the edits left
+    TBicEntry* root = RootEntry();
+    if (!topEntry) topEntry = root;
+    if (!topEntry) return;
+    TWriter writer(*this, *stream, topEntry);
+    writer.Run(signature, version);
     // A subtree write numbered its Entries from 0; number the whole tree again so that
     // RootEntry still finds the real root.
     if (root && topEntry != root) Renumber(root);

@@ -19,6 +19,7 @@
 #include "structures/Header_Files.h"
 
 #include <charconv>
+#include <cstring>
 #include <functional>
 #include <string_view>
 
@@ -80,6 +81,90 @@ void Escaped(std::string& out, std::string_view s) {
         ++p;
     }
 }
+
+// Escaped as by Escaped, into P, which has room for six bytes per byte of S; answers the end.
+char* EscapedInto(char* p, std::string_view s) {
+    for (const char c : s) {
+        switch (EscapeTable.Kind[static_cast<unsigned char>(c)]) {
+        case 0:
+            *p++ = c;
+            break;
+        case 1:
+            *p++ = '?';
+            break;
+        default: {
+            std::string_view entity;
+            switch (c) {
+            case '&': entity = "&amp;"; break;
+            case '<': entity = "&lt;"; break;
+            case '>': entity = "&gt;"; break;
+            case '"': entity = "&quot;"; break;
+            case '\t': entity = "&#9;"; break;
+            case '\n': entity = "&#10;"; break;
+            default: entity = "&#13;"; break;
+            }
+            std::memcpy(p, entity.data(), entity.size());
+            p += entity.size();
+        }
+        }
+    }
+    return p;
+}
+
+// One <element> line, put together on the stack and appended to the dump at once: appending
+// its dozen pieces one by one was most of the dump's time. Long texts, deep tabs and the
+// values shown by AppendText go to the dump directly, after the line so far.
+class TElementLine {
+public:
+    explicit TElementLine(std::string& out) : Out(out) {}
+    template <std::size_t N> void Put(const char (&text)[N]) {
+        std::memcpy(P, text, N - 1);
+        P += N - 1;
+    }
+    void Put(std::string_view s) { // at most Short bytes
+        std::memcpy(P, s.data(), s.size());
+        P += s.size();
+    }
+    void Tabs(int n) {
+        if (n <= Short) {
+            std::memset(P, '\t', static_cast<std::size_t>(n));
+            P += n;
+        } else {
+            Flush();
+            Out.append(static_cast<std::size_t>(n), '\t');
+        }
+    }
+    void Number(std::int64_t n) { P = std::to_chars(P, P + 24, n).ptr; }
+    void Escaped(std::string_view s) {
+        if (s.size() <= Short) {
+            P = EscapedInto(P, s);
+        } else {
+            Flush();
+            vesk::Escaped(Out, s);
+        }
+    }
+    void Value(const TBicVariant& v) {
+        if (v.HasStoredText()) {
+            Escaped(v.TextView());
+        } else if (char* end = v.PutIntegerText(P)) {
+            P = end; // numbers and list offsets have nothing to escape
+        } else {
+            Flush();
+            v.AppendText(Out);
+        }
+    }
+    // Whatever is put together goes to the dump.
+    void Flush() {
+        Out.append(Buffer, static_cast<std::size_t>(P - Buffer));
+        P = Buffer;
+    }
+
+private:
+    static constexpr int Short = 64; // bytes of text (or tabs) the line takes in itself
+    std::string& Out;
+    char Buffer[1024]; // tabs, a label and a value of Short bytes escaped six-fold, the rest
+    char* P = Buffer;
+};
 
 // The type names as constants: they need no escaping and no text of their own.
 std::string_view TypeNameView(std::uint8_t type) {
@@ -202,30 +287,28 @@ void DumpXml(TNwnData& data, std::size_t limit, TBicEntry* topEntry, const std::
         if (!el) continue;
         if (numberAsWeGo) el->Index = elementNo++;
         const int depth = f.Depth;
-        Tabs(out, depth + 2);
-        out += "<element index=\"";
-        Number(out, el->Index);
-        out += "\" name=\"";
-        Escaped(out, el->Label);
-        out += "\" type=\"";
-        out += TypeNameView(el->Type);
-        out += "\" value=\"";
-        // Numbers, hexadecimal bytes and list offsets have nothing to escape.
-        if (el->Value.HasStoredText())
-            Escaped(out, el->Value.TextView());
-        else
-            el->Value.AppendText(out);
-        out += "\"";
+        TElementLine line(out);
+        line.Tabs(depth + 2);
+        line.Put("<element index=\"");
+        line.Number(el->Index);
+        line.Put("\" name=\"");
+        line.Escaped(el->Label);
+        line.Put("\" type=\"");
+        line.Put(TypeNameView(el->Type));
+        line.Put("\" value=\"");
+        line.Value(el->Value);
         if (TalkTextSource && el->Type == TypeSTRREF) {
             const std::string talk = TalkTextSource(el->Value);
             if (!talk.empty()) {
-                out += " talk=\"";
-                Escaped(out, talk);
-                out += "\"";
+                line.Flush(); // the talk text may be long: it goes to the dump directly
+                out += "\" talk=\"";
+                Escaped(out, talk); // the line's end closes the attribute
             }
         }
+        line.Put(el->Type == TypeLIST || el->Type == TypeCAPREF ? std::string_view("\">\r\n")
+                                                                : std::string_view("\"/>\r\n"));
+        line.Flush();
         if (el->Type == TypeLIST) {
-            out += ">\r\n";
             if (el->Value.List) {
                 stack.push_back({nullptr, el->Value.List, 0, depth, false});
             } else {
@@ -233,15 +316,12 @@ void DumpXml(TNwnData& data, std::size_t limit, TBicEntry* topEntry, const std::
                 out += "</element>\r\n";
             }
         } else if (el->Type == TypeCAPREF) {
-            out += ">\r\n";
             if (el->Value.Struct) {
                 enter(el->Value.Struct, depth + 2, true);
             } else {
                 Tabs(out, depth + 2);
                 out += "</element>\r\n";
             }
-        } else {
-            out += "/>\r\n";
         }
     }
     out += "</BIC>\r\n";

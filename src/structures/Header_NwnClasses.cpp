@@ -3,6 +3,8 @@
 #include "structures/Class_NwnData.h"
 
 #include <algorithm>
+#include <cstring>
+#include <ostream>
 #include <unordered_set>
 
 namespace vesk {
@@ -21,9 +23,24 @@ template <class T> void DetachFirst(std::vector<T*>& items, T* item) {
 
 } // namespace
 
-// An inline Element stays within 80 bytes (see TBicElement): the budget of a big structure.
-static_assert(sizeof(void*) != 8 || sizeof(TBicElement) <= 80, "TBicElement grew");
+// An inline Element stays within 56 bytes (see TBicElement): the budget of a big structure.
+static_assert(sizeof(void*) != 8 || sizeof(TBicElement) <= 56, "TBicElement grew");
 static_assert(sizeof(void*) != 8 || sizeof(TBicEntry) <= 56, "TBicEntry grew");
+
+// ---- TLabel ----------------------------------------------------------------------------------
+
+TLabel::TLabel(std::string_view text) {
+    if (!text.empty()) Shared = new TText{std::string(text)};
+}
+
+const std::string& TLabel::Empty() {
+    static const std::string empty;
+    return empty;
+}
+
+std::ostream& operator<<(std::ostream& out, const TLabel& label) {
+    return out << label.str();
+}
 
 // ---- TBicElement ----------------------------------------------------------------------------
 
@@ -78,29 +95,69 @@ void TBicEntry::SetCapacity(std::int64_t n) {
 // ---- TBicList -------------------------------------------------------------------------------
 
 void TBicList::AppendEntry(TBicEntry* e) {
-    if (static_cast<std::int64_t>(Entries.size()) >= FCapacity) SetCapacity(FCapacity + 64);
-    Entries.push_back(e);
+    if (Count() >= FCapacity) SetCapacity(FCapacity + 64);
+    Entries.push_back(e); // after the gap: the end of the vector is the end of the List
 }
 
 void TBicList::DetachEntry(TBicEntry* e) {
-    DetachFirst(Entries, e);
+    if (Hint < static_cast<std::uint32_t>(Count()) && Entries[Physical(Hint)] == e) {
+        RemoveAt(Hint);
+        return;
+    }
+    const std::uint32_t n = static_cast<std::uint32_t>(Count());
+    for (std::uint32_t i = 0; i < n; ++i) {
+        if (Entries[Physical(i)] == e) {
+            RemoveAt(i);
+            return;
+        }
+    }
 }
 
-TBicEntry* TBicList::EntryAt(int i) const {
-    return i >= 0 && i < Count() ? Entries[static_cast<std::size_t>(i)] : nullptr;
+void TBicList::RemoveAt(std::uint32_t i) {
+    TBicEntry** items = Entries.data();
+    if (GapLength == 0) {
+        GapStart = i;
+    } else if (i < GapStart) { // the references between move up, behind the gap
+        std::memmove(items + i + GapLength, items + i, (GapStart - i) * sizeof(TBicEntry*));
+        GapStart = i;
+    } else if (i > GapStart) { // those after the gap move down, before it
+        std::memmove(items + GapStart, items + GapStart + GapLength,
+                     (i - GapStart) * sizeof(TBicEntry*));
+        GapStart = i;
+    }
+    ++GapLength; // the reference at i is now the gap's last slot
+    // A gap of more than half the vector is closed, so that the removals' cost stays shared.
+    if (GapLength > Entries.size() / 2 + 64) CloseGap();
+}
+
+void TBicList::CloseGap() const {
+    if (GapLength == 0) return;
+    const std::size_t tail = Entries.size() - GapStart - GapLength;
+    TBicEntry** items = Entries.data();
+    std::memmove(items + GapStart, items + GapStart + GapLength, tail * sizeof(TBicEntry*));
+    Entries.resize(Entries.size() - GapLength);
+    GapStart = 0;
+    GapLength = 0;
+}
+
+void TBicList::DropAll() {
+    Entries.clear();
+    GapStart = 0;
+    GapLength = 0;
 }
 
 void TBicList::Assign(const TBicList& source) {
     FileCount = source.FileCount;
     OwnerElement = source.OwnerElement;
     if (&source == this) return;
-    Entries.reserve(Entries.size() + source.Entries.size());
-    for (TBicEntry* e : source.Entries)
+    const std::vector<TBicEntry*>& from = source.EntryList();
+    Entries.reserve(Entries.size() + from.size());
+    for (TBicEntry* e : from)
         AppendEntry(e);
 }
 
 void TBicList::Clear() {
-    Entries.clear();
+    DropAll();
     Entries.shrink_to_fit();
     FCapacity = 0;
 }

@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <new>
 #include <string>
@@ -29,6 +30,7 @@ class TBicEntry;
 class TBicList;
 class TNwnData;
 struct TLoader;
+struct TWriter;
 
 /// Largest capacity any table or reference array may have.
 constexpr std::int32_t MAXSIZE = 134217727;
@@ -221,6 +223,9 @@ public:
     std::string ToText() const;
     /// Appends ToText to Out, without a text of its own.
     void AppendText(std::string& out) const;
+    /// For the types shown as whole numbers (8 to 64 bits, CAPREF, LIST): writes ToText at P
+    /// (at most 20 bytes) and answers its end. Null for every other type, P untouched.
+    char* PutIntegerText(char* p) const;
     /// Whether the display text is a stored text (STRING, *TEXT*, RESREF, STRREF) rather than
     /// one made of digits and letters.
     bool HasStoredText() const {
@@ -234,12 +239,19 @@ public:
     /// Converts to another type through the display text.
     void ChangeType(std::uint8_t t);
 
+    /// A value never set (as made) takes a scalar type (0-9) and its bits from the file, as
+    /// SetType and SetScalarBits would give it.
+    void InitScalar(std::uint8_t t, std::uint64_t bits);
     /// Reads a value held in the data word (types 0-9); width 4 in this system.
     void ReadInline(TMemoryStream& stream, std::uint8_t type, int width);
     /// Writes the value's file form (inline word or field-data form).
     void WriteValue(TMemoryStream& stream) const;
     /// Writes the file form of the given type's field (the writer follows the Element's type).
     void WriteValueAs(TMemoryStream& stream, std::uint8_t type) const;
+    /// The data word WriteValueAs writes for an inline type (types 0-5 and FLOAT).
+    std::uint32_t InlineWordAs(std::uint8_t type) const {
+        return static_cast<std::uint32_t>(ScalarBits(type));
+    }
     /// Bytes WriteValueAs puts into the field data for the type (0 for the inline types).
     std::size_t FieldDataSizeAs(std::uint8_t type) const;
 
@@ -258,6 +270,66 @@ private:
     friend struct TBicVariantAccess;
 };
 
+// ---- Label ------------------------------------------------------------------------------
+// An Element's label. Elements loaded from one file share one text per label of the file (a
+// big area bears a few hundred labels on a million Elements), so an Element holds a pointer,
+// not a text of its own; giving an Element another label changes that Element only. The
+// counts are plain, not atomic: a structure and its labels belong to one thread at a time.
+class TLabel {
+public:
+    TLabel() = default;
+    TLabel(std::string_view text);
+    TLabel(const std::string& text) : TLabel(std::string_view(text)) {}
+    TLabel(const char* text) : TLabel(std::string_view(text)) {}
+    TLabel(const TLabel& other) noexcept : Shared(other.Shared) {
+        if (Shared) ++Shared->Users;
+    }
+    TLabel& operator=(const TLabel& other) noexcept {
+        if (other.Shared) ++other.Shared->Users;
+        Release();
+        Shared = other.Shared;
+        return *this;
+    }
+    TLabel& operator=(std::string_view text) { return *this = TLabel(text); }
+    TLabel& operator=(const std::string& text) { return *this = TLabel(text); }
+    TLabel& operator=(const char* text) { return *this = TLabel(text); }
+    ~TLabel() { Release(); }
+
+    /// The text.
+    const std::string& str() const { return Shared ? Shared->Text : Empty(); }
+    operator const std::string&() const { return str(); }
+    operator std::string_view() const { return str(); }
+    const char* c_str() const { return str().c_str(); }
+    const char* data() const { return str().data(); }
+    std::size_t size() const { return str().size(); }
+    bool empty() const { return !Shared || Shared->Text.empty(); }
+
+    friend bool operator==(const TLabel& a, const TLabel& b) {
+        return a.Shared == b.Shared || a.str() == b.str();
+    }
+    friend bool operator==(const TLabel& a, std::string_view b) { return a.str() == b; }
+    friend bool operator==(const TLabel& a, const std::string& b) { return a.str() == b; }
+    friend bool operator==(const TLabel& a, const char* b) { return a.str() == b; }
+    friend std::string operator+(const std::string& a, const TLabel& b) { return a + b.str(); }
+    friend std::string operator+(const TLabel& a, const std::string& b) { return a.str() + b; }
+    friend std::ostream& operator<<(std::ostream& out, const TLabel& label);
+
+private:
+    struct TText {
+        std::string Text;
+        std::uint32_t Users = 1;
+        // The writer's note of where the text stands in the label table it is building.
+        std::uint32_t WriteRound = 0;
+        std::int32_t WriteIndex = -1;
+    };
+    TText* Shared = nullptr; // none: the empty label
+    void Release() noexcept {
+        if (Shared && --Shared->Users == 0) delete Shared;
+    }
+    static const std::string& Empty();
+    friend struct TWriter;
+};
+
 // ---- Element ----------------------------------------------------------------------------
 class TBicElement {
 public:
@@ -266,8 +338,8 @@ public:
     TBicElement& operator=(const TBicElement&) = delete;
 
     TBicEntry* Owner = nullptr;
-    std::string Label;
-    // The value's tail padding holds Type: an inline Element stays within 80 bytes.
+    TLabel Label;
+    // The value's tail padding holds Type: an inline Element stays within 56 bytes.
     [[no_unique_address]] TBicVariant Value;
     std::uint8_t Type = TypeINVALID;
 
@@ -344,12 +416,17 @@ public:
 
     /// Appends an Entry reference (the capacity grows in steps of 64).
     void AppendEntry(TBicEntry* e);
-    /// Removes the first reference to the Entry, keeping the order of the rest.
+    /// Removes a reference to the Entry, keeping the order of the rest: the one at the position
+    /// last asked for by EntryAt when it is there, else the first.
     void DetachEntry(TBicEntry* e);
     /// Number of Entries.
-    int Count() const { return static_cast<int>(Entries.size()); }
+    int Count() const { return static_cast<int>(Entries.size() - GapLength); }
     /// The i-th Entry; none outside the range.
-    TBicEntry* EntryAt(int i) const;
+    TBicEntry* EntryAt(int i) const {
+        if (i < 0 || i >= Count()) return nullptr;
+        Hint = static_cast<std::uint32_t>(i);
+        return Entries[Physical(Hint)];
+    }
     /// Copies FileCount and OwnerElement and appends the source's Entry references.
     void Assign(const TBicList& source);
     /// Drops all references; capacity 0.
@@ -359,12 +436,25 @@ public:
     /// The capacity (64 at creation, steps of 64).
     std::int64_t Capacity() const { return FCapacity; }
     /// The Entry references in order.
-    const std::vector<TBicEntry*>& EntryList() const { return Entries; }
+    const std::vector<TBicEntry*>& EntryList() const {
+        CloseGap();
+        return Entries;
+    }
 
 private:
-    std::vector<TBicEntry*> Entries;
+    // The references with a gap of removed ones at GapStart: removing Entries one by one near
+    // the same place (a user deleting rows) moves only the references between two removals,
+    // not the rest of a List of 100,000. The gap closes when the whole vector is asked for.
+    mutable std::vector<TBicEntry*> Entries;
+    mutable std::uint32_t GapStart = 0;
+    mutable std::uint32_t GapLength = 0;
+    mutable std::uint32_t Hint = 0; // the position EntryAt last answered
     std::int32_t FCapacity = 64;
     std::uint32_t Mark = 0;
+    std::size_t Physical(std::uint32_t i) const { return i < GapStart ? i : i + GapLength; }
+    void CloseGap() const;
+    void RemoveAt(std::uint32_t i);
+    void DropAll(); // every reference, the capacity kept
     friend class TNwnData;
     friend struct TLoader;
 };
@@ -411,6 +501,7 @@ private:
     detail::TSlab<TBicElement> Store;
     friend class TNwnData;
     friend struct TLoader;
+    friend struct TWriter;
 };
 
 class TBicEntryList {

@@ -632,6 +632,27 @@ void TBicVariant::AppendText(std::string& out) const {
     }
 }
 
+char* TBicVariant::PutIntegerText(char* p) const {
+    // In step with AppendText.
+    switch (FType) {
+    case TypeUINT8:
+    case TypeUINT16:
+    case TypeUINT32:
+        return std::to_chars(p, p + 20, ScalarBits(FType)).ptr;
+    case TypeINT8:
+    case TypeINT16:
+    case TypeINT32:
+    case TypeUINT64:
+    case TypeINT64:
+        return std::to_chars(p, p + 20, static_cast<std::int64_t>(ScalarBits(FType))).ptr;
+    case TypeCAPREF:
+    case TypeLIST:
+        return std::to_chars(p, p + 20, Reference).ptr;
+    default:
+        return nullptr;
+    }
+}
+
 bool TBicVariant::FromText(const std::string& s) {
     std::int64_t n = 0;
     double x = 0;
@@ -700,6 +721,16 @@ void TBicVariant::ChangeType(std::uint8_t t) {
 
 // ---- TBicVariant: byte forms -----------------------------------------------------------------
 
+void TBicVariant::InitScalar(std::uint8_t t, std::uint64_t bits) {
+    if (FType != TypeINVALID || FFull || Slot.Bits != 0 || !IsScalar(t)) {
+        SwitchType(t);
+        SetScalarBits(t, bits);
+        return;
+    }
+    FType = t; // nothing held yet: no payload to free, the slot takes the bits
+    Slot.Bits = Canonical(t, bits);
+}
+
 void TBicVariant::ReadInline(TMemoryStream& stream, std::uint8_t type, int width) {
     if (width < 1 || width > 8 || stream.Remaining() < width) return;
     const std::uint8_t t = type == TypeVARIANT ? FType : type;
@@ -719,7 +750,7 @@ void TBicVariant::WriteValue(TMemoryStream& stream) const {
 
 void TBicVariant::WriteValueAs(TMemoryStream& stream, std::uint8_t type) const {
     if (IsInlineType(type)) {
-        stream.WriteUInt32(static_cast<std::uint32_t>(ScalarBits(type)));
+        stream.WriteUInt32(InlineWordAs(type));
         return;
     }
     switch (type) {

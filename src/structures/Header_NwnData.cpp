@@ -118,12 +118,17 @@ std::size_t TMemoryStream::Read(void* dst, std::size_t n) {
 void TMemoryStream::Write(const void* src, std::size_t n) {
     if (IsView) throw EStreamError("Stream write error: the stream is read-only.");
     if (n == 0) return;
-    const std::size_t end = static_cast<std::size_t>(Pos) + n;
-    if (end > Owned.size()) {
-        if (end > Owned.capacity()) Owned.reserve(std::max(end, Owned.capacity() * 2));
-        Owned.resize(end);
+    const std::size_t at = static_cast<std::size_t>(Pos);
+    const std::size_t end = at + n;
+    if (end > Owned.capacity()) Owned.reserve(std::max(end, Owned.capacity() * 2));
+    if (at == Owned.size()) {
+        // At the end (the usual case) the bytes are appended, not zeroed first and copied.
+        const auto* p = static_cast<const std::uint8_t*>(src);
+        Owned.insert(Owned.end(), p, p + n);
+    } else {
+        if (end > Owned.size()) Owned.resize(end);
+        std::memcpy(Owned.data() + at, src, n);
     }
-    std::memcpy(Owned.data() + Pos, src, n);
     Pos = static_cast<std::int64_t>(end);
 }
 

@@ -1,5 +1,6 @@
 // The Advanced Editor driven with keys and menus on real game files. Every edit that is saved
 // is read back: the saved file's XML dump differs from the original's in the edited places only.
+#include "documents/Class_NwnPackageData.h"
 #include "EditorFixture.h"
 
 #include "documents/Class_NwnFile.h"
@@ -1209,7 +1210,7 @@ void TestAdvEdit::UnsavedChangesAskedOnCloseAndOpen() {
     run.UI.OpenAnswers.push_back(TScriptedUI::TFileChoice{SamplePath(Module).toStdString(), 1});
     f.actFileOpen->trigger();
     QVERIFY(run.Child(run.Top(), QStringLiteral("Mod_ID")));
-    TNwnData back;
+    TNwnPackageData back;
     QCOMPARE(back.LoadFromFile(saved.toStdString()), ResultSucceeded);
     QCOMPARE(GetElementText(back, "FirstName"), std::string("Changed"));
     // No throws the change away and closes.

@@ -168,6 +168,52 @@ TEST(PackageRead, OnlyTheIndexAndTheChosenResourceAreRead) {
     }
 }
 
+// The key list is read a part at a time: a list longer than a part gives the same keys, in
+// order, as the whole index; names keep a NUL inside them and lose only the trailing ones.
+TEST(PackageRead, KeysReadPartByPartAreTheWholeIndex) {
+    TScratchDir dir;
+    const std::string file = dir / "many.hak";
+    std::vector<TRawResource> res;
+    for (int i = 0; i < 5000; ++i)
+        res.push_back({"r" + std::to_string(i), i % 3 ? 2015 : 2027, TBytes(i % 7, 0x41)});
+    res[1].Name = "abcdefghijklmnop";
+    res[2].Name = std::string("ab\0cd", 5);
+    res[3].Name = "abcdefgh";
+    res[4].Name = "";
+    const TBytes bytes = BuildPackage(res);
+    WriteBytes(file, bytes);
+
+    TMemoryStream stream(bytes);
+    TPackageIndex whole;
+    ASSERT_EQ(ReadPackageIndex(stream, whole), ResultSucceeded);
+    ASSERT_EQ(whole.Keys.size(), res.size());
+    EXPECT_EQ(whole.Keys[2].Name, res[2].Name);
+    EXPECT_EQ(whole.Keys[3].Name, "abcdefgh");
+    EXPECT_EQ(whole.Keys[4].Name, "");
+
+    const TFileReader reader(file);
+    TMODHeader header;
+    std::vector<TPackageKey> seen;
+    ASSERT_EQ(ReadPackageKeys(reader, header, [&](const TPackageKey& k) { seen.push_back(k); }),
+              ResultSucceeded);
+    EXPECT_EQ(header.EntryCount, 5000);
+    ASSERT_EQ(seen.size(), whole.Keys.size());
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].Name, whole.Keys[i].Name) << i;
+        EXPECT_EQ(seen[i].Type, whole.Keys[i].Type) << i;
+        EXPECT_EQ(seen[i].Offset, whole.Keys[i].Offset) << i;
+        EXPECT_EQ(seen[i].Size, whole.Keys[i].Size) << i;
+    }
+
+    // A resource list that runs past the end is refused before any key is handed out.
+    WriteBytes(file, TBytes(bytes.begin(), bytes.end() - 5000 * 7));
+    const TFileReader cut(file);
+    int handed = 0;
+    EXPECT_EQ(ReadPackageKeys(cut, header, [&](const TPackageKey&) { ++handed; }),
+              ResultUnexpectedData);
+    EXPECT_EQ(handed, 0);
+}
+
 TEST(PackageRead, SeveralResourcesAskAndLoadTheChosenOne) {
     TScratchDir dir;
     const std::string file = dir / "several.sav";

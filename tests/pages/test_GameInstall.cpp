@@ -2,6 +2,7 @@
 // into the talk table, a class of a hak's own named by the talk table, the game's portrait
 // picture, the About box's line and the Options fields; and the same windows without an
 // install, as before.
+#include "documents/Class_NwnPackageData.h"
 #include "../resources/ResourceBuilders.h"
 #include "PagesFixture.h"
 #include "platform/Header_CodePage.h"
@@ -100,7 +101,7 @@ std::string ReadAll(const std::string& file) {
 // A module whose information names the haks "farm" and "coop" and a talk table of its own,
 // with the chicken blueprint inside.
 std::string FarmModule(const char* talkTable) {
-    TNwnData ifo;
+    TNwnPackageData ifo;
     ifo.NewStructure("IFO ", "V3.2");
     SetElementText(ifo, "Mod_Name", "Farm");
     AddListElement(ifo, "Mod_HakList");

@@ -1,5 +1,6 @@
 // The user's install: finding the folders, the resolution order (hak, override, index), BIFs
 // left closed until asked for, the talk tables, and the haks a module names.
+#include "documents/Class_NwnPackageData.h"
 #include "ResourceFixtures.h"
 #include "resources/Class_GameInstall.h"
 #include "structures/Header_NwnDataHL.h"
@@ -184,7 +185,7 @@ TEST(GameInstall, RefusesFoldersWithoutAUsableIndex) {
 }
 
 TEST(GameInstall, HaksOfAModulePackage) {
-    TNwnData ifo;
+    TNwnPackageData ifo;
     MakeModuleInfo(ifo, {});
     AddListElement(ifo, "Mod_HakList");
     TBicList* list = ifo.FindElement("Mod_HakList")->Value.List;
@@ -207,7 +208,7 @@ TEST(GameInstall, HaksOfAModulePackage) {
     EXPECT_EQ(tlk, "cep_tlk");
 
     // The single hak of the first releases.
-    TNwnData old;
+    TNwnPackageData old;
     MakeModuleInfo(old, {});
     SetElementText(old, "Mod_Hak", "oldhak");
     ModuleContent(old, haks, tlk);
@@ -232,7 +233,7 @@ TEST(GameInstallSample, RealModuleHasNoHaks) {
 TEST(GameInstallSample, XmlDumpCarriesTalkTextsOnlyWithAnInstall) {
     const std::string file = Sample("rollnw_nw_chicken.utc");
     if (file.empty()) GTEST_SKIP() << "samples absent";
-    TNwnData data;
+    TNwnPackageData data;
     ASSERT_EQ(data.LoadFromFile(file), ResultSucceeded);
     const std::string plain = data.XmlText();
 

@@ -479,6 +479,28 @@ TEST(LoadLog, NoneWritesNothingAndAFailedMultimapRunNamesItsOffset) {
     EXPECT_EQ(lines.back(), "ERROR (mmap offset 64): " + ResultText(ResultBadOffset));
 }
 
+TEST(LoadLog, WithoutAFileNameTheLogStaysInMemory) {
+    TTempDir dir;
+    auto b = EveryType().Bytes();
+    TNwnData filed;
+    filed.LogFileName = dir.File("load.txt");
+    filed.LogLevel = 3;
+    ASSERT_EQ(Load(filed, b), ResultSucceeded);
+    EXPECT_TRUE(filed.LoadLog.empty()); // written, not held twice
+    const std::string written = ReadAll(filed.LogFileName);
+
+    TNwnData kept;
+    kept.LogLevel = 3;
+    ASSERT_EQ(Load(kept, b), ResultSucceeded);
+    // The same lines, less the file name and the blank line after it.
+    EXPECT_EQ(kept.LoadLog, written.substr(written.find("\r\n\r\n") + 4));
+
+    PatchWord(b, WordAt(b, 16), 20); // first Element's type
+    ASSERT_EQ(Load(kept, b), ResultInvalidType);
+    EXPECT_NE(kept.LoadLog.find("Invalid or unsupported Element type."), std::string::npos);
+    EXPECT_EQ(kept.LoadLog.find("Done."), std::string::npos); // the last load's log only
+}
+
 TEST(LoadLog, ALogThatCannotBeCreatedReachesTheCaller) {
     TTempDir dir;
     TNwnData data;

@@ -179,3 +179,57 @@ TEST(Model, ListAndEntryReferenceArrays) {
     list.Clear();
     EXPECT_EQ(copy.Count(), 2);
 }
+
+// Removals keep a gap in the List's references; whatever the order of removals, appends and
+// positional questions, the List answers as a plain sequence would.
+TEST(Model, AListAnswersAsAPlainSequenceThroughRemovalsAndAppends) {
+    std::vector<TBicEntry> pool(600);
+    TBicList list;
+    std::vector<TBicEntry*> model;
+    for (int i = 0; i < 400; ++i) {
+        list.AppendEntry(&pool[static_cast<std::size_t>(i)]);
+        model.push_back(&pool[static_cast<std::size_t>(i)]);
+    }
+    std::uint32_t seed = 12345;
+    auto next = [&](std::size_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<std::size_t>((seed >> 8) % n);
+    };
+    std::size_t fresh = 400;
+    for (int step = 0; step < 2000 && !model.empty(); ++step) {
+        const std::size_t kind = next(10);
+        if (kind < 6) { // remove one asked for by position, near the last or anywhere
+            const std::size_t at = kind < 4 ? std::min(model.size() - 1, next(3) + model.size() / 2)
+                                            : next(model.size());
+            ASSERT_EQ(list.EntryAt(static_cast<int>(at)), model[at]);
+            list.DetachEntry(model[at]);
+            model.erase(model.begin() + static_cast<std::ptrdiff_t>(at));
+        } else if (kind < 8) { // remove one named only (the position asked last is elsewhere)
+            const std::size_t at = next(model.size());
+            list.DetachEntry(model[at]);
+            model.erase(model.begin() + static_cast<std::ptrdiff_t>(at));
+        } else if (fresh < pool.size()) {
+            list.AppendEntry(&pool[fresh]);
+            model.push_back(&pool[fresh++]);
+        }
+        ASSERT_EQ(list.Count(), static_cast<int>(model.size())) << step;
+        if (step % 97 == 0) ASSERT_EQ(list.EntryList(), model) << step;
+    }
+    for (std::size_t i = 0; i < model.size(); ++i)
+        EXPECT_EQ(list.EntryAt(static_cast<int>(i)), model[i]) << i;
+    EXPECT_EQ(list.EntryList(), model);
+
+    // An Entry held twice: the reference last asked for goes, else the first.
+    TBicList twice;
+    TBicEntry a, b;
+    for (TBicEntry* e : {&a, &b, &a, &b})
+        twice.AppendEntry(e);
+    EXPECT_EQ(twice.EntryAt(2), &a);
+    twice.DetachEntry(&a);
+    EXPECT_EQ(twice.EntryList(), (std::vector<TBicEntry*>{&a, &b, &b}));
+    twice.DetachEntry(&b); // asked at 2, which now holds b
+    EXPECT_EQ(twice.EntryList(), (std::vector<TBicEntry*>{&a, &b}));
+    EXPECT_EQ(twice.EntryAt(0), &a);
+    twice.DetachEntry(&b);
+    EXPECT_EQ(twice.EntryList(), (std::vector<TBicEntry*>{&a}));
+}

@@ -81,6 +81,36 @@ TEST(Xml, AttributeValuesAreEscaped) {
                         "value=\"&lt;b&gt;&amp;'&#9;x??\xE9\"/>");
 }
 
+// Short texts are escaped into the line as it is put together, long ones straight into the
+// dump: on both sides of that length, and past a deep nesting, the line reads the same.
+TEST(Xml, LongTextsAndDeepNestingAreEscapedAlike) {
+    auto escaped = [](const std::string& s) {
+        std::string out;
+        for (const char c : s)
+            out += c == '&' ? "&amp;" : c == '"' ? "&quot;" : c == '\n' ? "&#10;" : std::string(1, c);
+        return out;
+    };
+    for (const std::size_t n : {1u, 63u, 64u, 65u, 300u}) {
+        TNwnData d;
+        TBicEntry* e = MakeRoot(d);
+        const std::string label = std::string(n - 1, 'L') + "&";
+        const std::string text = "\"" + std::string(n - 1, 'v');
+        for (int depth = 0; depth < 40; ++depth) // each CAPREF nests two tabs deeper
+            e = AddStruct(d, e, "S", depth);
+        AddText(d, e, label, text);
+        AddInt(d, e, "N\n", -7);
+        const auto lines = Lines(d.XmlText());
+        ASSERT_GE(lines.size(), 47u);
+        const std::string tabs(82, '\t');
+        EXPECT_EQ(lines[45], tabs + "<element index=\"40\" name=\"" + escaped(label) +
+                                 "\" type=\"STRING\" value=\"" + escaped(text) + "\"/>")
+            << n;
+        EXPECT_EQ(lines[46], tabs + "<element index=\"41\" name=\"N&#10;\" type=\"INT32\" "
+                                    "value=\"-7\"/>")
+            << n;
+    }
+}
+
 TEST(Xml, SaveXmlReplacesTheFile) {
     TTempDir dir;
     TNwnData d;

@@ -11,7 +11,9 @@
 #include "documents/TUserInterface.h"
 
 #include <charconv>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,37 +53,51 @@ int FindKey(const TPackageIndex& index, const std::string& name, const std::stri
 
 int List(const std::vector<std::string>& args) {
     if (args.size() != 1) return Fail("usage: list PKG");
-    std::unique_ptr<TFileReader> file;
-    TPackageIndex& index = UntilExit<TPackageIndex>();
-    std::string error = ReadPackage(args[0], file, index);
-    if (!error.empty()) return Fail(error);
-    // "%-16s %-4s %10lld" per resource, formatted by hand (printf was most of the time of a
-    // list of 50,000 resources) and written in pieces.
+    if (!FileExists(args[0])) return Fail(ResultText(ResultFileNotFound) + " " + args[0]);
+    const TFileReader file(args[0]);
+    if (!IsPackageKind(DetectFileKindOf(file))) return Fail(args[0] + " is not a package");
+    // "%-16s %-4s %10lld" per resource, put together by hand in a buffer (printf, and even
+    // string appends, were most of the time of a list of 50,000 resources) and written in
+    // pieces as the keys are read. A name is at most 16 bytes, a line at most 64.
     constexpr std::size_t Piece = 1 << 16;
-    std::string out;
-    out.reserve(Piece + 64);
-    auto padded = [&](const std::string& text, std::size_t width) {
-        out += text;
-        if (text.size() < width) out.append(width - text.size(), ' ');
+    std::vector<char> buffer(Piece + 128);
+    char* const start = buffer.data();
+    char* p = start;
+    // Text left-aligned in a field of Width spaces (at least its own length).
+    auto padded = [&](std::string_view text, std::size_t width) {
+        std::memset(p, ' ', width);
+        std::memcpy(p, text.data(), text.size());
+        p += std::max(width, text.size());
     };
-    for (const TPackageKey& k : index.Keys) {
-        padded(KeyDisplayName(k), 16);
-        out += ' ';
-        padded(ResTypeToExt(k.Type), 4);
-        out += ' ';
-        char digits[24];
-        const auto r =
-            std::to_chars(digits, digits + sizeof digits, static_cast<long long>(k.Size));
-        const std::size_t n = static_cast<std::size_t>(r.ptr - digits);
-        if (n < 10) out.append(10 - n, ' ');
-        out.append(digits, n);
-        out += '\n';
-        if (out.size() >= Piece) {
-            std::fwrite(out.data(), 1, out.size(), stdout);
-            out.clear();
+    std::int32_t lastType = -1; // most packages hold runs of one type
+    std::string ext = ResTypeToExt(lastType).substr(0, 16);
+    TMODHeader header;
+    const TResult r = ReadPackageKeys(file, header, [&](const TPackageKey& k) {
+        padded(TrimView(k.Name).substr(0, 16), 16); // KeyDisplayName without a text of its own
+        *p++ = ' ';
+        if (k.Type != lastType) {
+            lastType = k.Type;
+            ext = ResTypeToExt(k.Type).substr(0, 16);
         }
-    }
-    std::fwrite(out.data(), 1, out.size(), stdout);
+        padded(ext, 4);
+        *p++ = ' ';
+        // The size right-aligned in ten places.
+        char digits[24];
+        const auto d =
+            std::to_chars(digits, digits + sizeof digits, static_cast<long long>(k.Size));
+        const std::size_t n = static_cast<std::size_t>(d.ptr - digits);
+        std::memset(p, ' ', 10);
+        if (n < 10) p += 10 - n;
+        std::memcpy(p, digits, n);
+        p += n;
+        *p++ = '\n';
+        if (static_cast<std::size_t>(p - start) >= Piece) {
+            std::fwrite(start, 1, static_cast<std::size_t>(p - start), stdout);
+            p = start;
+        }
+    });
+    if (r != ResultSucceeded) return Fail(args[0] + ": " + ResultText(r));
+    std::fwrite(start, 1, static_cast<std::size_t>(p - start), stdout);
     return 0;
 }
 

@@ -7,10 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <system_error>
-#include <unistd.h>
 #include <vector>
 
 namespace vesk::tool {
@@ -103,22 +100,7 @@ int Info(const std::vector<std::string>& args) {
     }
     if (file.empty()) return Usage(InfoUsage);
 
-    // The log needs a file of its own; without --log it goes into a fresh private folder
-    // (never a guessable name in the shared temporary folder).
-    std::string tempFolder;
-    if (logFile.empty()) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vesktool-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) return Fail("cannot create a temporary folder");
-        tempFolder = pattern;
-        logFile = tempFolder + "/load-log.txt";
-    }
-    struct TCleanup {
-        const std::string& Folder;
-        ~TCleanup() {
-            std::error_code ec;
-            if (!Folder.empty()) std::filesystem::remove_all(Folder, ec);
-        }
-    } cleanup{tempFolder};
+    // Without --log the log stays in memory and is printed: a read-only command writes no file.
     TNwnData& data = UntilExit<TNwnData>();
     data.LogFileName = logFile;
     data.LogLevel = static_cast<std::uint8_t>(level);
@@ -145,7 +127,10 @@ int Info(const std::vector<std::string>& args) {
                     data.Elements.Count(), data.Lists.Count(), data.Labels.size());
         std::printf("Result: %d %s\n", static_cast<int>(result), ResultText(result).c_str());
     }
-    if (level > 0 && FileExists(logFile)) {
+    if (level > 0 && logFile.empty()) {
+        std::printf("\nLoad log:\n");
+        std::fwrite(data.LoadLog.data(), 1, data.LoadLog.size(), stdout);
+    } else if (level > 0 && FileExists(logFile)) {
         std::printf("\nLoad log (%s):\n", logFile.c_str());
         TMemoryStream log = TMemoryStream::LoadFromFile(logFile);
         std::fwrite(log.Data(), 1, static_cast<std::size_t>(log.Size()), stdout);

@@ -274,6 +274,11 @@ void TestPages::BoxesWriteTheirFieldWithItsType() {
     QCOMPARE(int(sheet.Type(path)), type);
     QCOMPARE(ToQt(sheet.Text(path)), value);
     QCOMPARE(sheet.Data().FindElement(path)->Owner, sheet.Data().RootEntry());
+    if (shown == value) { // the page filled again shows what was stored
+        sheet.Show(page == 1 ? 2 : 1);
+        sheet.Show(page);
+        QCOMPARE(edit->text(), shown);
+    }
 }
 
 void TestPages::NumbersTheFieldCannotHoldAreRefused_data() {

@@ -85,9 +85,8 @@ bool FitsIntegerType(std::uint8_t type, std::int64_t value) {
         return value >= 0 && value <= 0xFFFF;
     case TypeINT16:
         return value >= -32768 && value <= 32767;
-    // The typed setters take 32-bit numbers, so a UINT32 field stops at the INT32 limit.
     case TypeUINT32:
-        return value >= 0 && value <= std::numeric_limits<std::int32_t>::max();
+        return value >= 0 && value <= std::numeric_limits<std::uint32_t>::max();
     case TypeINT32:
         return value >= std::numeric_limits<std::int32_t>::min() &&
                value <= std::numeric_limits<std::int32_t>::max();
@@ -107,6 +106,9 @@ QString FieldNumberText(const std::string& label) {
     if (!PageLoaded()) return QString();
     const TBicElement* field = PagePC().Data().FindElement(label);
     if (!field->IsValid()) return QString();
+    // AsInteger gives the 32 bits signed: a UINT32 (gold, experience) past 2^31 is positive.
+    if (field->Type == TypeUINT32)
+        return QString::number(static_cast<std::uint32_t>(field->Value.AsInteger()));
     return QString::number(field->Value.AsInteger());
 }
 
@@ -136,7 +138,9 @@ void StoreEdit(QLineEdit* edit, const std::string& label, std::uint8_t type) {
             edit->clear();
             return;
         }
-        SetElementInt(data, label, static_cast<std::int32_t>(*n), false, type);
+        // The setter takes 32 bits; a UINT32 past 2^31 goes over as the same bits.
+        SetElementInt(data, label, static_cast<std::int32_t>(static_cast<std::uint32_t>(*n)), false,
+                      type);
         break;
     }
     default:

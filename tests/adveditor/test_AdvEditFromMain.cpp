@@ -41,7 +41,7 @@ void TestAdvEditFromMain::EditorWorksOnItsOwnCopy() {
     QVERIFY(main.DocumentLoaded());
     const std::string before = main.PC->Data().XmlText();
 
-    bool seen = false, mainHidden = false;
+    bool seen = false, mainHidden = false, minimisable = false, hiddenWhileMinimised = false;
     std::string editorFile;
     QTimer::singleShot(0, [&] {
         auto* editor = qobject_cast<TfmAdvEdit*>(QApplication::activeModalWidget());
@@ -49,6 +49,12 @@ void TestAdvEditFromMain::EditorWorksOnItsOwnCopy() {
         seen = true;
         mainHidden = !main.isVisible();
         editorFile = editor->Document->FileName;
+        // Minimised, the editor takes the whole program with it: the main window stays away.
+        minimisable = editor->windowFlags().testFlag(Qt::WindowMinimizeButtonHint);
+        editor->showMinimized();
+        QApplication::processEvents();
+        hiddenWhileMinimised = editor->isMinimized() && !main.isVisible();
+        editor->showNormal();
         // An edit in the editor's structure, then close without saving.
         TBicElement* age = editor->Document->Data.FindElement("Age");
         age->Value.SetInteger(99);
@@ -59,6 +65,8 @@ void TestAdvEditFromMain::EditorWorksOnItsOwnCopy() {
     main.actAdvEdit->trigger();
     QVERIFY(seen);
     QVERIFY(mainHidden);
+    QVERIFY(minimisable);
+    QVERIFY(hiddenWhileMinimised);
     QCOMPARE(editorFile, file.toStdString());
     QVERIFY(main.isVisible());
     QCOMPARE(main.PC->Data().XmlText(), before);

@@ -23,6 +23,9 @@ TfmAdvEdit::TfmAdvEdit(TUserInterface* ui, const QString& programFolder,
       HelpFolder(programFolder + QStringLiteral("Help/Advanced/")) {
     setObjectName(QStringLiteral("fmAdvEdit"));
     setWindowTitle(QStringLiteral("Advanced Editor"));
+    // The main window is hidden while the editor is open, so minimising the editor puts the
+    // whole program away: it needs the button a dialog does not get by itself.
+    setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
     resize(570, 420);
     AskFindText = [this](QString& text) {
         bool ok = false;

@@ -418,6 +418,10 @@ private slots:
         QVERIFY(replies.isEmpty());
         QCOMPARE(both.Text("FirstName"), QStringLiteral("Aribeth"));
         QCOMPARE(both.Main->WayboardWindow, both.Pad->Ipc->Handle());
+        // Nor does the partner itself get a write done with a block of another message number.
+        both.Main->OnIpcText(both.Pad->Ipc->Handle(), both.Main->IpcMessage + 1,
+                             "%{itp:FirstName}%Evil%{/itp}%");
+        QCOMPARE(both.Text("FirstName"), QStringLiteral("Aribeth"));
         // Nor can it answer in the main program's place.
         both.Pad->Answered = false;
         QVERIFY(SendTextTo(both.Pad->Ipc->Handle(), stranger.Handle(), "forged"));

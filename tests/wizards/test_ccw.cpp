@@ -64,6 +64,7 @@ private slots:
     void cancelledResourcePickerWritesNoExportInfo();
     void blueprintToPlayerKeepsRanksAndFeats();
     void blueprintToPlayerWithoutHitPointRebuildKeepsTheMaximum();
+    void blueprintToPlayerSavesACopyAsACharacterFile();
     void expertPageWritesOnlyWhatItShould();
     void failedTaskLeavesTheCharacterAsItWas();
     void unsavedChangesAreAskedAboutBeforeTheTask();
@@ -257,6 +258,33 @@ void TestCCW::blueprintToPlayerWithoutHitPointRebuildKeepsTheMaximum() {
     w.jbtNext->click();
     QVERIFY(IsPlayerWithLevels(d));
     QCOMPARE(GetElementInt(d, "MaxHitPoints"), maxHitPoints);
+}
+
+void TestCCW::blueprintToPlayerSavesACopyAsACharacterFile() {
+    TWizardCharacter c;
+    REQUIRE_SAMPLE(c, Wizard);
+    const std::string copy = c.File("vault.bic");
+    TfmCCW w(c.PC, &c.UI);
+    Start(w, TfmCCW::ModeNPCToPC);
+    QVERIFY(w.jckNP_Copy->isChecked());
+    c.UI.SaveAnswers.push_back(TScriptedUI::TFileChoice{copy, 1}); // as a structure file
+    c.UI.Answers = {TModalResult::No}; // not again
+    w.jbtNext->click();
+    QCOMPARE(w.result(), int(QDialog::Accepted));
+    // The copy is the converted character exactly, with the header of a player character.
+    TNwnPackageData saved;
+    saved.LogLevel = 0;
+    QCOMPARE(saved.LoadFromFile(copy), ResultSucceeded);
+    QCOMPARE(saved.Signature, std::string("BIC "));
+    QCOMPARE(GetElementInt(saved, "IsPC"), 1);
+    QVERIFY(IsPlayerWithLevels(saved));
+    // (Through a write of its own: a List made by the task has no list-block offset before.)
+    TMemoryStream written;
+    c.Data().SaveToStream(&written, nullptr, c.Data().Signature, c.Data().Version);
+    TNwnPackageData converted;
+    converted.LogLevel = 0;
+    QCOMPARE(converted.LoadFromStream(written), ResultSucceeded);
+    QCOMPARE(saved.XmlText(), converted.XmlText());
 }
 
 void TestCCW::expertPageWritesOnlyWhatItShould() {

@@ -270,9 +270,9 @@ void TestGameInstall::ModuleHaksNameItsBlueprints() {
     };
     QVERIFY(open("farm.mod", "coop"));
     QCOMPARE(CurrentInstall()->Haks(), (std::vector<std::string>{"farm", "coop"}));
-    for (const std::string& v : sheet.Lists().ListValues("Races")) qDebug() << v.c_str();
-    qDebug() << CurrentInstall()->StrRefText(16777216).c_str() << CurrentInstall()->CustomTalkTableName().c_str();
-    qDebug() << sheet.Data().Signature.c_str() << sheet.Text("Tag").c_str() << sheet.Int("Race") << sheet.Lists().LookupInt("races", "index", 8, "race") << sheet.Form->FrameVitals->cbRace->count() << sheet.Form->FrameVitals->cbRace->currentIndex();
+    // The lists made again for the module's haks write nothing into the blueprint.
+    const std::string fromModule = sheet.Data().XmlText();
+    QCOMPARE(sheet.Int("Race"), 8);
     QCOMPARE(sheet.Form->FrameVitals->cbRace->currentText(), QStringLiteral("Coop Dweller"));
     sheet.Show(4);
     QCOMPARE(sheet.Form->FrameClasses->edClass1->text(), QStringLiteral("Farmer of the Realm"));
@@ -288,6 +288,7 @@ void TestGameInstall::ModuleHaksNameItsBlueprints() {
     QCOMPARE(sheet.Form->FrameVitals->cbRace->currentText(), QStringLiteral("Barnyard Animal"));
     sheet.Show(4);
     QCOMPARE(sheet.Form->FrameClasses->edClass1->text(), QStringLiteral("Commoner"));
+    QCOMPARE(sheet.Data().XmlText(), fromModule);
 }
 
 void TestGameInstall::AdvancedEditorShowsTheTalkTablesText() {

@@ -112,7 +112,7 @@ TEST_P(KeyIndexDamaged, IsRefusedWithItsReason) {
     TKey key;
     key.Bifs = {{"data\\one.bif", {{"alpha", 2017, "a"}, {"beta", 2017, "b"}}}};
     TBytes b = key.Bytes();
-    if (c.PatchAt) Set32(b, c.PatchAt, c.Value);
+    if (c.PatchAt) PatchWord(b, c.PatchAt, c.Value);
     if (c.CutTo) b.resize(c.CutTo);
     TKeyIndex k;
     EXPECT_FALSE(k.OpenBytes(b));
@@ -163,7 +163,7 @@ TEST(BifFile, DamagedTablesAndTruncatedData) {
     TBytes good = BifBytes({{"a", 2017, "first"}, {"b", 2017, "second"}});
 
     TBytes wrongId = good;
-    Set32(wrongId, 20 + 16, 7); // entry 1 carries id 7
+    PatchWord(wrongId, 20 + 16, 7); // entry 1 carries id 7
     WriteBytes(dir / "id.bif", wrongId);
     TBifFile bif;
     ASSERT_TRUE(bif.Open(dir / "id.bif"));
@@ -181,7 +181,7 @@ TEST(BifFile, DamagedTablesAndTruncatedData) {
     EXPECT_TRUE(out.empty());
 
     TBytes table = good;
-    Set32(table, 8, 1000); // more entries than the file holds
+    PatchWord(table, 8, 1000); // more entries than the file holds
     WriteBytes(dir / "table.bif", table);
     EXPECT_FALSE(bif.Open(dir / "table.bif"));
     EXPECT_NE(bif.Error().find("resource table of 1000"), std::string::npos) << bif.Error();

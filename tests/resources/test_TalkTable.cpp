@@ -55,7 +55,7 @@ TEST(TalkTable, EntriesWithoutTextOrWithDamagedTextAnswerEmpty) {
     tlk.Strings = {{"zero"}, {"hidden", false}, {"two", true, "vs_chicken"}, {"three"}};
     TBytes b = tlk.Bytes();
     // Entry 3 claims far more text than the file holds.
-    Set32(b, 20 + 40 * 3 + 32, 100000);
+    PatchWord(b, 20 + 40 * 3 + 32, 100000);
     TTalkTable t;
     ASSERT_TRUE(t.OpenBytes(b)) << t.Error();
     EXPECT_EQ(t.Text(0), "zero");
@@ -92,7 +92,7 @@ TEST_P(TalkTableDamaged, IsRefusedWithItsReason) {
     if (c.PatchText) {
         std::memcpy(&b[c.PatchAt], c.PatchText, 4);
     } else if (c.PatchAt) {
-        Set32(b, c.PatchAt, c.PatchValue);
+        PatchWord(b, c.PatchAt, c.PatchValue);
     }
     if (c.CutTo) b.resize(c.CutTo);
     TTalkTable t;

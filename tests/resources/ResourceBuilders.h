@@ -6,6 +6,8 @@
 #include "LittleEndian.h"
 
 #include <cstdint>
+#include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,29 @@ inline void PutText(TBytes& b, const std::string& s, std::size_t width = 0) {
     b.insert(b.end(), s.begin(), s.end());
     for (std::size_t i = s.size(); i < width; ++i)
         b.push_back(0);
+}
+
+/// One way to damage a file for the refusal tests: four bytes of text or a word written over
+/// it, then cut short; Reason is a part of the error the reader must give.
+struct TDamage {
+    const char* Case;
+    std::size_t CutTo;   // 0: keep the whole file
+    std::size_t PatchAt; // with Value, or with Text when set
+    std::uint32_t Value;
+    const char* Text;
+    const char* Reason;
+
+    void Apply(TBytes& b) const {
+        if (Text)
+            std::memcpy(&b[PatchAt], Text, 4);
+        else if (PatchAt)
+            PatchWord(b, PatchAt, Value);
+        if (CutTo) b.resize(CutTo);
+    }
+};
+/// The case's name in the test names.
+inline void PrintTo(const TDamage& c, std::ostream* os) {
+    *os << c.Case;
 }
 
 /// A talk table: one text per string; an empty optional-like flag leaves "text present" off.

@@ -273,6 +273,7 @@ void TestGameInstall::ModuleHaksNameItsBlueprints() {
     const std::string fromModule = sheet.Data().XmlText();
     QCOMPARE(sheet.Int("Race"), 8);
     QCOMPARE(sheet.Form->FrameVitals->cbRace->currentText(), QStringLiteral("Coop Dweller"));
+    SaveShot(sheet.Form.get(), "install_module_vitals.png");
     sheet.Show(4);
     QCOMPARE(sheet.Form->FrameClasses->edClass1->text(), QStringLiteral("Farmer of the Realm"));
 

@@ -4,6 +4,7 @@
 // add under 30 MB; a lookup is a hash probe; no BIF is read while opening. With the game's
 // tables in the override folder, the start-up as the program does it: the install opened and
 // the lookup lists made from its tables and talk table.
+#include "../tests/resources/ResourceBuilders.h"
 #include "character/Header_InstallLists.h"
 #include "resources/Class_GameInstall.h"
 #include "resources/Class_KeyIndex.h"
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <malloc.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -32,15 +34,7 @@ fs::path Root() {
     return fs::temp_directory_path() / "vesk-bench-install";
 }
 
-void Put32(std::vector<std::uint8_t>& b, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-void Put16(std::vector<std::uint8_t>& b, std::uint16_t v) {
-    b.push_back(static_cast<std::uint8_t>(v));
-    b.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void Write(const fs::path& file, const std::vector<std::uint8_t>& b) {
+void Write(const fs::path& file, const test::TBytes& b) {
     fs::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary)
         .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
@@ -53,60 +47,21 @@ void Generate() {
     static bool done = false;
     if (done) return;
     done = true;
-    std::vector<std::uint8_t> k;
-    const std::uint32_t namesAt = 64 + 12 * BifCount;
-    std::vector<std::uint8_t> names;
-    std::vector<std::uint32_t> nameAt;
-    for (std::uint32_t i = 0; i < BifCount; ++i) {
-        nameAt.push_back(namesAt + static_cast<std::uint32_t>(names.size()));
-        std::string n = "data\\bif" + std::to_string(i) + ".bif";
-        names.insert(names.end(), n.begin(), n.end());
-        names.push_back(0);
-    }
-    const std::uint32_t keyTable = namesAt + static_cast<std::uint32_t>(names.size());
-    for (char c : std::string("KEY V1  "))
-        k.push_back(static_cast<std::uint8_t>(c));
-    Put32(k, BifCount);
-    Put32(k, KeyCount);
-    Put32(k, 64);
-    Put32(k, keyTable);
-    Put32(k, 126);
-    Put32(k, 1);
-    k.resize(64, 0);
-    for (std::uint32_t i = 0; i < BifCount; ++i) {
-        Put32(k, 1 << 20);
-        Put32(k, nameAt[i]);
-        Put16(k, 16);
-        Put16(k, 1);
-    }
-    k.insert(k.end(), names.begin(), names.end());
-    for (std::uint32_t i = 0; i < KeyCount; ++i) {
-        std::string n = Name(i);
-        n.resize(16, '\0');
-        k.insert(k.end(), n.begin(), n.end());
-        Put16(k, static_cast<std::uint16_t>(i % 7 == 0 ? 2017 : 3));
-        Put32(k, (i % BifCount) << 20 | (i / BifCount));
-    }
-    Write(Root() / "data" / "nwn_base.key", k);
+    // The keys spread over the BIFs in turn; the BIFs themselves are never written, as opening
+    // must not read them.
+    test::TKey key;
+    for (std::uint32_t i = 0; i < BifCount; ++i)
+        key.Bifs.push_back({"data\\bif" + std::to_string(i) + ".bif", {}});
+    for (std::uint32_t i = 0; i < KeyCount; ++i)
+        key.Bifs[i % BifCount].Resources.push_back(
+            {Name(i), static_cast<std::uint16_t>(i % 7 == 0 ? 2017 : 3), {}});
+    Write(Root() / "data" / "nwn_base.key", key.Bytes());
 
-    std::vector<std::uint8_t> t;
-    for (char c : std::string("TLK V3.0"))
-        t.push_back(static_cast<std::uint8_t>(c));
-    Put32(t, 0);
-    Put32(t, StringCount);
-    Put32(t, 20 + 40 * StringCount);
-    std::string texts;
-    for (std::uint32_t i = 0; i < StringCount; ++i) {
-        const std::string s = "String number " + std::to_string(i) + " of the talk table";
-        Put32(t, 1);
-        t.resize(t.size() + 24, 0);
-        Put32(t, static_cast<std::uint32_t>(texts.size()));
-        Put32(t, static_cast<std::uint32_t>(s.size()));
-        Put32(t, 0);
-        texts += s;
-    }
-    t.insert(t.end(), texts.begin(), texts.end());
-    Write(Root() / "lang" / "en" / "data" / "dialog.tlk", t);
+    test::TTlk tlk;
+    tlk.Strings.reserve(StringCount);
+    for (std::uint32_t i = 0; i < StringCount; ++i)
+        tlk.Strings.emplace_back("String number " + std::to_string(i) + " of the talk table");
+    Write(Root() / "lang" / "en" / "data" / "dialog.tlk", tlk.Bytes());
 
     // The game's own tables, for the lookup lists.
     std::error_code ec;
@@ -132,17 +87,27 @@ double ResidentMB() {
     return resident * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
+// Bytes the heap has handed out and not got back.
+std::size_t HeapInUse() {
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
 void BM_OpenInstall(benchmark::State& state) {
     Generate();
     const TGameFolders folders{Root().string(), (Root() / "user").string(), "en"};
-    // The memory an open install keeps, measured once on a fresh heap before the timed runs
-    // (later runs reuse what the earlier ones freed).
-    static double added = -1;
+    // The memory an open install keeps, measured once before the timed runs: the heap it
+    // holds, and the resident memory it adds once the heap has given back what building the
+    // files freed (else the open reuses those pages and seems to add nothing).
+    static double added = -1, held = -1;
     if (added < 0) {
+        malloc_trim(0);
         const double before = ResidentMB();
+        const std::size_t heapBefore = HeapInUse();
         TGameInstall g;
         g.Open(folders);
         added = ResidentMB() - before;
+        held = static_cast<double>(HeapInUse() - heapBefore) / (1024.0 * 1024.0);
     }
     for (auto _ : state) {
         auto g = std::make_unique<TGameInstall>();
@@ -152,6 +117,7 @@ void BM_OpenInstall(benchmark::State& state) {
     state.counters["entries"] = KeyCount;
     state.counters["strings"] = StringCount;
     state.counters["added_MB"] = added;
+    state.counters["heap_MB"] = held;
 }
 BENCHMARK(BM_OpenInstall)->Unit(benchmark::kMillisecond);
 
@@ -195,15 +161,17 @@ void BM_NameLookup(benchmark::State& state) {
     Generate();
     TKeyIndex k;
     k.Open((Root() / "data" / "nwn_base.key").string());
-    std::vector<std::string> names;
+    // Names of the index in mixed case, each with its own type: every lookup finds its key.
+    std::vector<std::pair<std::string, std::uint16_t>> names;
     for (std::uint32_t i = 0; i < 1000; ++i)
-        names.push_back(Name(i * 43));
+        names.push_back({"RES_" + std::to_string(i * 43),
+                         static_cast<std::uint16_t>((i * 43) % 7 == 0 ? 2017 : 3)});
     std::size_t i = 0, found = 0;
     for (auto _ : state) {
-        const std::string& n = names[i++ % names.size()];
-        found += k.Find(n, (i * 43) % 7 == 0 ? 2017 : 3) != nullptr;
+        const auto& [name, type] = names[i++ % names.size()];
+        found += k.Find(name, type) != nullptr;
     }
-    benchmark::DoNotOptimize(found);
+    if (found != i) state.SkipWithError("a lookup missed its key");
 }
 BENCHMARK(BM_NameLookup);
 

@@ -64,8 +64,8 @@ bool TBifFile::Read(std::uint32_t index, std::uint16_t type, std::vector<std::ui
         return false;
     }
     try {
-        std::vector<std::uint8_t> e =
-            File->ReadAt(std::int64_t(TableOffset) + std::int64_t(index) * EntrySize, EntrySize);
+        std::vector<std::uint8_t> e = File->ReadAt(
+            std::int64_t(TableOffset) + std::int64_t(index) * std::int64_t(EntrySize), EntrySize);
         const std::uint32_t id = Word(&e[0]);
         const std::uint64_t offset = Word(&e[4]);
         const std::uint64_t size = Word(&e[8]);

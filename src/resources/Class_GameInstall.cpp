@@ -52,8 +52,8 @@ std::vector<std::string> UsualGameFolders(const std::string& home) {
         ".local/share/Steam/steamapps/common/Neverwinter Nights",
         ".steam/steam/steamapps/common/Neverwinter Nights",
         ".steam/debian-installation/steamapps/common/Neverwinter Nights",
-        ".var/app/com.valvesoftware.Steam/.local/share/Steam/steamapps/common/Neverwinter "
-        "Nights",
+        (".var/app/com.valvesoftware.Steam/.local/share/Steam/steamapps/common/Neverwinter "
+         "Nights"),
         "Beamdog Library/00829",
         ".local/share/Beamdog Library/00829",
     };

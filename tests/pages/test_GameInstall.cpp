@@ -2,9 +2,9 @@
 // into the talk table, a class of a hak's own named by the talk table, the game's portrait
 // picture, the About box's line and the Options fields; and the same windows without an
 // install, as before.
-#include "documents/Class_NwnPackageData.h"
 #include "../resources/ResourceBuilders.h"
 #include "PagesFixture.h"
+#include "documents/Class_NwnPackageData.h"
 #include "platform/Header_CodePage.h"
 #include "resources/Class_GameInstall.h"
 #include "ui/adveditor/Class_AETree.h"
@@ -32,7 +32,7 @@ void Write(const QString& file, const std::string& bytes) {
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(bytes.data(), static_cast<qint64>(bytes.size()));
 }
-void Write(const QString& file, const TResourceBytes& bytes) {
+void Write(const QString& file, const TBytes& bytes) {
     Write(file, std::string(bytes.begin(), bytes.end()));
 }
 
@@ -115,7 +115,7 @@ std::string FarmModule(const char* talkTable) {
     TMemoryStream stream;
     ifo.SaveToStream(&stream);
     const std::string ifoBytes(stream.View().begin(), stream.View().end());
-    TResourceBytes mod =
+    TBytes mod =
         HakBytes({{"module", 2014, ifoBytes}, {"nw_chicken", 2027, ReadAll(Sample(Chicken))}});
     std::copy_n("MOD ", 4, mod.begin());
     return std::string(mod.begin(), mod.end());
@@ -128,8 +128,7 @@ void AddCoop(const TFixtureGame& game) {
     for (int r = 1; r < 8; ++r)
         races += std::to_string(r) + " Race" + std::to_string(r) + " ****\n";
     races += "8 Fowl 16777216\n";
-    Write(game.User() + QStringLiteral("/hak/coop.hak"),
-          HakBytes({{"racialtypes", 2017, races}}));
+    Write(game.User() + QStringLiteral("/hak/coop.hak"), HakBytes({{"racialtypes", 2017, races}}));
     for (const auto& [name, text] : {std::pair<const char*, const char*>{"coop", "Coop Dweller"},
                                      {"henhouse", "Hen House Resident"}}) {
         TTlk tlk;
@@ -270,10 +269,11 @@ void TestGameInstall::ModuleHaksNameItsBlueprints() {
     };
     QVERIFY(open("farm.mod", "coop"));
     QCOMPARE(CurrentInstall()->Haks(), (std::vector<std::string>{"farm", "coop"}));
-    for (const std::string& v : sheet.Lists().ListValues("Races")) qDebug() << v.c_str();
-    qDebug() << CurrentInstall()->StrRefText(16777216).c_str() << CurrentInstall()->CustomTalkTableName().c_str();
-    qDebug() << sheet.Data().Signature.c_str() << sheet.Text("Tag").c_str() << sheet.Int("Race") << sheet.Lists().LookupInt("races", "index", 8, "race") << sheet.Form->FrameVitals->cbRace->count() << sheet.Form->FrameVitals->cbRace->currentIndex();
+    // The lists made again for the module's haks write nothing into the blueprint.
+    const std::string fromModule = sheet.Data().XmlText();
+    QCOMPARE(sheet.Int("Race"), 8);
     QCOMPARE(sheet.Form->FrameVitals->cbRace->currentText(), QStringLiteral("Coop Dweller"));
+    SaveShot(sheet.Form.get(), "install_module_vitals.png");
     sheet.Show(4);
     QCOMPARE(sheet.Form->FrameClasses->edClass1->text(), QStringLiteral("Farmer of the Realm"));
 
@@ -288,6 +288,7 @@ void TestGameInstall::ModuleHaksNameItsBlueprints() {
     QCOMPARE(sheet.Form->FrameVitals->cbRace->currentText(), QStringLiteral("Barnyard Animal"));
     sheet.Show(4);
     QCOMPARE(sheet.Form->FrameClasses->edClass1->text(), QStringLiteral("Commoner"));
+    QCOMPARE(sheet.Data().XmlText(), fromModule);
 }
 
 void TestGameInstall::AdvancedEditorShowsTheTalkTablesText() {

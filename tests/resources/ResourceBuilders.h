@@ -3,30 +3,44 @@
 // layout the game's tools write; tests break single fields afterwards.
 #pragma once
 
+#include "LittleEndian.h"
+
 #include <cstdint>
+#include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
 namespace vesk::test {
 
-using TResourceBytes = std::vector<std::uint8_t>;
-
-inline void Put32(TResourceBytes& b, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-inline void Put16(TResourceBytes& b, std::uint16_t v) {
-    b.push_back(static_cast<std::uint8_t>(v));
-    b.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-inline void PutText(TResourceBytes& b, const std::string& s, std::size_t width = 0) {
+/// Appends text, NUL-padded to a width (0: as it is).
+inline void PutText(TBytes& b, const std::string& s, std::size_t width = 0) {
     b.insert(b.end(), s.begin(), s.end());
     for (std::size_t i = s.size(); i < width; ++i)
         b.push_back(0);
 }
-inline void Set32(TResourceBytes& b, std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+
+/// One way to damage a file for the refusal tests: four bytes of text or a word written over
+/// it, then cut short; Reason is a part of the error the reader must give.
+struct TDamage {
+    const char* Case;
+    std::size_t CutTo;   // 0: keep the whole file
+    std::size_t PatchAt; // with Value, or with Text when set
+    std::uint32_t Value;
+    const char* Text;
+    const char* Reason;
+
+    void Apply(TBytes& b) const {
+        if (Text)
+            std::memcpy(&b[PatchAt], Text, 4);
+        else if (PatchAt)
+            PatchWord(b, PatchAt, Value);
+        if (CutTo) b.resize(CutTo);
+    }
+};
+/// The case's name in the test names.
+inline void PrintTo(const TDamage& c, std::ostream* os) {
+    *os << c.Case;
 }
 
 /// A talk table: one text per string; an empty optional-like flag leaves "text present" off.
@@ -41,21 +55,21 @@ struct TTlk {
     std::uint32_t Language = 0;
     std::vector<TString> Strings;
 
-    TResourceBytes Bytes() const {
-        TResourceBytes b;
+    TBytes Bytes() const {
+        TBytes b;
         PutText(b, "TLK V3.0");
-        Put32(b, Language);
-        Put32(b, static_cast<std::uint32_t>(Strings.size()));
-        Put32(b, static_cast<std::uint32_t>(20 + 40 * Strings.size()));
+        PutWord(b, Language);
+        PutWord(b, static_cast<std::uint32_t>(Strings.size()));
+        PutWord(b, static_cast<std::uint32_t>(20 + 40 * Strings.size()));
         std::uint32_t offset = 0;
         for (const TString& s : Strings) {
-            Put32(b, (s.Present ? 1u : 0u) | (s.Sound.empty() ? 0u : 2u));
+            PutWord(b, (s.Present ? 1u : 0u) | (s.Sound.empty() ? 0u : 2u));
             PutText(b, s.Sound, 16);
-            Put32(b, 0);
-            Put32(b, 0);
-            Put32(b, offset);
-            Put32(b, static_cast<std::uint32_t>(s.Text.size()));
-            Put32(b, 0);
+            PutWord(b, 0);
+            PutWord(b, 0);
+            PutWord(b, offset);
+            PutWord(b, static_cast<std::uint32_t>(s.Text.size()));
+            PutWord(b, 0);
             offset += static_cast<std::uint32_t>(s.Text.size());
         }
         for (const TString& s : Strings)
@@ -72,18 +86,18 @@ struct TBifResource {
 };
 
 /// A BIF V1 file of the resources, in order (place n = resource n).
-inline TResourceBytes BifBytes(const std::vector<TBifResource>& res) {
-    TResourceBytes b;
+inline TBytes BifBytes(const std::vector<TBifResource>& res) {
+    TBytes b;
     PutText(b, "BIFFV1  ");
-    Put32(b, static_cast<std::uint32_t>(res.size()));
-    Put32(b, 0);
-    Put32(b, 20);
+    PutWord(b, static_cast<std::uint32_t>(res.size()));
+    PutWord(b, 0);
+    PutWord(b, 20);
     std::uint32_t offset = static_cast<std::uint32_t>(20 + 16 * res.size());
     for (std::size_t i = 0; i < res.size(); ++i) {
-        Put32(b, static_cast<std::uint32_t>(i));
-        Put32(b, offset);
-        Put32(b, static_cast<std::uint32_t>(res[i].Data.size()));
-        Put32(b, res[i].Type);
+        PutWord(b, static_cast<std::uint32_t>(i));
+        PutWord(b, offset);
+        PutWord(b, static_cast<std::uint32_t>(res[i].Data.size()));
+        PutWord(b, res[i].Type);
         offset += static_cast<std::uint32_t>(res[i].Data.size());
     }
     for (const TBifResource& r : res)
@@ -99,8 +113,8 @@ struct TKey {
     };
     std::vector<TBif> Bifs;
 
-    TResourceBytes Bytes() const {
-        TResourceBytes names;
+    TBytes Bytes() const {
+        TBytes names;
         std::vector<std::uint32_t> nameAt;
         std::uint32_t keyCount = 0;
         for (const TBif& f : Bifs)
@@ -113,27 +127,27 @@ struct TKey {
             names.push_back(0);
         }
         const std::uint32_t keyTable = namesAt + static_cast<std::uint32_t>(names.size());
-        TResourceBytes b;
+        TBytes b;
         PutText(b, "KEY V1  ");
-        Put32(b, static_cast<std::uint32_t>(Bifs.size()));
-        Put32(b, keyCount);
-        Put32(b, fileTable);
-        Put32(b, keyTable);
-        Put32(b, 126);
-        Put32(b, 1);
+        PutWord(b, static_cast<std::uint32_t>(Bifs.size()));
+        PutWord(b, keyCount);
+        PutWord(b, fileTable);
+        PutWord(b, keyTable);
+        PutWord(b, 126);
+        PutWord(b, 1);
         PutText(b, "", 32);
         for (std::size_t i = 0; i < Bifs.size(); ++i) {
-            Put32(b, 1000);
-            Put32(b, nameAt[i]);
-            Put16(b, static_cast<std::uint16_t>(Bifs[i].Name.size() + 1));
-            Put16(b, 1);
+            PutWord(b, 1000);
+            PutWord(b, nameAt[i]);
+            PutHalf(b, static_cast<std::uint16_t>(Bifs[i].Name.size() + 1));
+            PutHalf(b, 1);
         }
         b.insert(b.end(), names.begin(), names.end());
         for (std::size_t i = 0; i < Bifs.size(); ++i) {
             for (std::size_t r = 0; r < Bifs[i].Resources.size(); ++r) {
                 PutText(b, Bifs[i].Resources[r].ResRef, 16);
-                Put16(b, Bifs[i].Resources[r].Type);
-                Put32(b, static_cast<std::uint32_t>(i << 20 | r));
+                PutHalf(b, Bifs[i].Resources[r].Type);
+                PutWord(b, static_cast<std::uint32_t>(i << 20 | r));
             }
         }
         return b;
@@ -148,30 +162,30 @@ struct THakResource {
 };
 
 /// A hak (ERF V1.0 "HAK ") of the resources, laid out one block after another.
-inline TResourceBytes HakBytes(const std::vector<THakResource>& res) {
-    TResourceBytes b;
+inline TBytes HakBytes(const std::vector<THakResource>& res) {
+    TBytes b;
     const auto n = static_cast<std::uint32_t>(res.size());
     PutText(b, "HAK V1.0");
-    Put32(b, 0);
-    Put32(b, 0);
-    Put32(b, n);
-    Put32(b, 160);
-    Put32(b, 160);
-    Put32(b, 160 + 24 * n);
-    Put32(b, 126);
-    Put32(b, 1);
-    Put32(b, 0xFFFFFFFF);
+    PutWord(b, 0);
+    PutWord(b, 0);
+    PutWord(b, n);
+    PutWord(b, 160);
+    PutWord(b, 160);
+    PutWord(b, 160 + 24 * n);
+    PutWord(b, 126);
+    PutWord(b, 1);
+    PutWord(b, 0xFFFFFFFF);
     b.resize(160, 0);
     for (std::uint32_t i = 0; i < n; ++i) {
         PutText(b, res[i].ResRef, 16);
-        Put32(b, i);
-        Put16(b, res[i].Type);
-        Put16(b, 0);
+        PutWord(b, i);
+        PutHalf(b, res[i].Type);
+        PutHalf(b, 0);
     }
     std::uint32_t offset = 160 + 32 * n;
     for (const THakResource& r : res) {
-        Put32(b, offset);
-        Put32(b, static_cast<std::uint32_t>(r.Data.size()));
+        PutWord(b, offset);
+        PutWord(b, static_cast<std::uint32_t>(r.Data.size()));
         offset += static_cast<std::uint32_t>(r.Data.size());
     }
     for (const THakResource& r : res)
@@ -181,9 +195,9 @@ inline TResourceBytes HakBytes(const std::vector<THakResource>& res) {
 
 /// An uncompressed 24-bit TGA picture, rows stored bottom-up as the game's portraits are.
 inline std::string TgaBytes(int width, int height, std::uint32_t (*colour)(int x, int y)) {
-    TResourceBytes b = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    Put16(b, static_cast<std::uint16_t>(width));
-    Put16(b, static_cast<std::uint16_t>(height));
+    TBytes b = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    PutHalf(b, static_cast<std::uint16_t>(width));
+    PutHalf(b, static_cast<std::uint16_t>(height));
     b.push_back(24);
     b.push_back(0);
     for (int y = height - 1; y >= 0; --y)

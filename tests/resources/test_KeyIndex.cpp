@@ -93,27 +93,14 @@ TEST(KeyIndex, SixteenCharacterNamesHaveNoTerminator) {
     EXPECT_EQ(k.Entries()[0].ResRef, "abcdefghijklmnop");
 }
 
-struct TDamagedKey {
-    const char* Case;
-    std::size_t CutTo;
-    std::size_t PatchAt;
-    std::uint32_t Value;
-    const char* Reason;
-};
-
-void PrintTo(const TDamagedKey& c, std::ostream* os) {
-    *os << c.Case;
-}
-
-class KeyIndexDamaged : public ::testing::TestWithParam<TDamagedKey> {};
+class KeyIndexDamaged : public ::testing::TestWithParam<TDamage> {};
 
 TEST_P(KeyIndexDamaged, IsRefusedWithItsReason) {
-    const TDamagedKey& c = GetParam();
+    const TDamage& c = GetParam();
     TKey key;
     key.Bifs = {{"data\\one.bif", {{"alpha", 2017, "a"}, {"beta", 2017, "b"}}}};
     TBytes b = key.Bytes();
-    if (c.PatchAt) Set32(b, c.PatchAt, c.Value);
-    if (c.CutTo) b.resize(c.CutTo);
+    c.Apply(b);
     TKeyIndex k;
     EXPECT_FALSE(k.OpenBytes(b));
     EXPECT_NE(k.Error().find(c.Reason), std::string::npos) << k.Error();
@@ -123,22 +110,15 @@ TEST_P(KeyIndexDamaged, IsRefusedWithItsReason) {
 // Offsets: file table at 64 (12 bytes), name "data\one.bif" at 76 (13 bytes), keys at 89.
 INSTANTIATE_TEST_SUITE_P(
     Cases, KeyIndexDamaged,
-    ::testing::Values(TDamagedKey{"short", 40, 0, 0, "too short for its header"},
-                      TDamagedKey{"version", 0, 4, 0x20203256, "is not V1"},
-                      TDamagedKey{"bif_count", 0, 8, 0x10000000, "file table of"},
-                      TDamagedKey{"truncated_keys", 100, 0, 0, "key table of 2 keys"},
-                      TDamagedKey{"name_offset", 0, 64 + 4, 0xFFFFFF00, "name of BIF 0"},
-                      TDamagedKey{"bif_number", 0, 89 + 22 + 18, 5u << 20, "names BIF 5 of 1"}),
+    ::testing::Values(TDamage{"signature", 0, 0, 0, "XEY ", "not a resource index"},
+                      TDamage{"short", 40, 0, 0, nullptr, "too short for its header"},
+                      TDamage{"version", 0, 4, 0x20203256, nullptr, "is not V1"},
+                      TDamage{"bif_count", 0, 8, 0x10000000, nullptr, "file table of"},
+                      TDamage{"truncated_keys", 100, 0, 0, nullptr, "key table of 2 keys"},
+                      TDamage{"name_offset", 0, 64 + 4, 0xFFFFFF00, nullptr, "name of BIF 0"},
+                      TDamage{"bif_number", 0, 89 + 22 + 18, 5u << 20, nullptr,
+                              "names BIF 5 of 1"}),
     [](const auto& info) { return std::string(info.param.Case); });
-
-TEST(KeyIndexDamaged, SignatureCase) {
-    TKey key;
-    TBytes b = key.Bytes();
-    b[0] = 'X';
-    TKeyIndex k;
-    EXPECT_FALSE(k.OpenBytes(b));
-    EXPECT_NE(k.Error().find("not a resource index"), std::string::npos);
-}
 
 TEST(BifFile, ReadsOneResourceByPlaceAndChecksIt) {
     TScratchDir dir;
@@ -163,7 +143,7 @@ TEST(BifFile, DamagedTablesAndTruncatedData) {
     TBytes good = BifBytes({{"a", 2017, "first"}, {"b", 2017, "second"}});
 
     TBytes wrongId = good;
-    Set32(wrongId, 20 + 16, 7); // entry 1 carries id 7
+    PatchWord(wrongId, 20 + 16, 7); // entry 1 carries id 7
     WriteBytes(dir / "id.bif", wrongId);
     TBifFile bif;
     ASSERT_TRUE(bif.Open(dir / "id.bif"));
@@ -181,7 +161,7 @@ TEST(BifFile, DamagedTablesAndTruncatedData) {
     EXPECT_TRUE(out.empty());
 
     TBytes table = good;
-    Set32(table, 8, 1000); // more entries than the file holds
+    PatchWord(table, 8, 1000); // more entries than the file holds
     WriteBytes(dir / "table.bif", table);
     EXPECT_FALSE(bif.Open(dir / "table.bif"));
     EXPECT_NE(bif.Error().find("resource table of 1000"), std::string::npos) << bif.Error();

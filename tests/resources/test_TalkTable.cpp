@@ -55,7 +55,7 @@ TEST(TalkTable, EntriesWithoutTextOrWithDamagedTextAnswerEmpty) {
     tlk.Strings = {{"zero"}, {"hidden", false}, {"two", true, "vs_chicken"}, {"three"}};
     TBytes b = tlk.Bytes();
     // Entry 3 claims far more text than the file holds.
-    Set32(b, 20 + 40 * 3 + 32, 100000);
+    PatchWord(b, 20 + 40 * 3 + 32, 100000);
     TTalkTable t;
     ASSERT_TRUE(t.OpenBytes(b)) << t.Error();
     EXPECT_EQ(t.Text(0), "zero");
@@ -67,34 +67,14 @@ TEST(TalkTable, EntriesWithoutTextOrWithDamagedTextAnswerEmpty) {
     EXPECT_EQ(t.Count(), 4u); // numbers after a damaged entry keep their places
 }
 
-struct TDamagedTlk;
-void PrintTo(const TDamagedTlk& c, std::ostream* os);
-struct TDamagedTlk {
-    const char* Case;
-    std::size_t CutTo;   // 0: keep the whole file
-    std::size_t PatchAt; // with PatchValue (32-bit), or a text when PatchText is set
-    std::uint32_t PatchValue;
-    const char* PatchText;
-    const char* Reason;
-};
-
-void PrintTo(const TDamagedTlk& c, std::ostream* os) {
-    *os << c.Case;
-}
-
-class TalkTableDamaged : public ::testing::TestWithParam<TDamagedTlk> {};
+class TalkTableDamaged : public ::testing::TestWithParam<TDamage> {};
 
 TEST_P(TalkTableDamaged, IsRefusedWithItsReason) {
-    const TDamagedTlk& c = GetParam();
+    const TDamage& c = GetParam();
     TTlk tlk;
     tlk.Strings = {{"one"}, {"two"}};
     TBytes b = tlk.Bytes();
-    if (c.PatchText) {
-        std::memcpy(&b[c.PatchAt], c.PatchText, 4);
-    } else if (c.PatchAt) {
-        Set32(b, c.PatchAt, c.PatchValue);
-    }
-    if (c.CutTo) b.resize(c.CutTo);
+    c.Apply(b);
     TTalkTable t;
     EXPECT_FALSE(t.OpenBytes(b));
     EXPECT_FALSE(t.IsValid());
@@ -104,13 +84,13 @@ TEST_P(TalkTableDamaged, IsRefusedWithItsReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TalkTableDamaged,
-    ::testing::Values(TDamagedTlk{"short", 12, 0, 0, nullptr, "too short for its header"},
-                      TDamagedTlk{"signature", 0, 0, 0, "TLX ", "not a talk table"},
-                      TDamagedTlk{"version", 0, 4, 0, "V4.0", "\"V4.0\" is not V3.0"},
-                      TDamagedTlk{"count", 0, 12, 0x7FFFFFFF, nullptr, "past the end of the file"},
-                      TDamagedTlk{"truncated_table", 70, 0, 0, nullptr, "past the end of the file"},
-                      TDamagedTlk{"text_offset", 0, 16, 5, nullptr,
-                                  "string data offset 5 lies outside"}),
+    ::testing::Values(TDamage{"short", 12, 0, 0, nullptr, "too short for its header"},
+                      TDamage{"signature", 0, 0, 0, "TLX ", "not a talk table"},
+                      TDamage{"version", 0, 4, 0, "V4.0", "\"V4.0\" is not V3.0"},
+                      TDamage{"count", 0, 12, 0x7FFFFFFF, nullptr, "past the end of the file"},
+                      TDamage{"truncated_table", 70, 0, 0, nullptr, "past the end of the file"},
+                      TDamage{"text_offset", 0, 16, 5, nullptr,
+                              "string data offset 5 lies outside"}),
     [](const auto& info) { return std::string(info.param.Case); });
 
 TEST(TalkTable, MissingFileIsRefused) {

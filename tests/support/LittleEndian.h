@@ -15,6 +15,11 @@ inline void PutWord(TBytes& b, std::uint32_t v) {
     for (int i = 0; i < 4; ++i)
         b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
+/// Appends a 16-bit word (the type and size fields of the resource files).
+inline void PutHalf(TBytes& b, std::uint16_t v) {
+    b.push_back(static_cast<std::uint8_t>(v));
+    b.push_back(static_cast<std::uint8_t>(v >> 8));
+}
 /// Overwrites the 32-bit word at a byte offset.
 inline void PatchWord(TBytes& b, std::size_t at, std::uint32_t v) {
     for (std::size_t i = 0; i < 4; ++i)

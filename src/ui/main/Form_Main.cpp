@@ -417,6 +417,10 @@ void TfmSkin::FillChoiceLists() {
 }
 
 void TfmSkin::ReloadChoiceLists() {
+    // A document is loaded: emptying and filling the boxes again must not write their
+    // passing choices into it.
+    TFrameBase::TFilling vitals(*FrameVitals), appearance(*FrameAppearance), stats(*FrameStats),
+        classes(*FrameClasses), skills(*FrameSkills), feats(*FrameFeats);
     Lists = std::make_unique<TVeskLists>();
     PC->ReloadLists();
     for (QComboBox* combo :

@@ -96,16 +96,9 @@ public:
 
     TImage32* imgFrame;
 
-protected:
-    /// The page's own fill (called with writing switched off).
-    virtual void FillPage() {}
-    /// The page's own clearing (called with writing switched off).
-    virtual void ClearControls();
-    /// Whether a change of a control is the user's and may be written.
-    bool Writing() const { return !FFilling && PageLoaded(); }
-
-    /// Switches writing off for one scope: filling and clearing set controls, which must not
-    /// write what they show back into the character.
+    /// Switches writing off for one scope: filling and clearing set controls, and so does the
+    /// main window when it fills the lookup lists again, and none of it may write what it
+    /// shows back into the character.
     class TFilling {
     public:
         explicit TFilling(TFrameBase& frame) : Frame(frame), Was(frame.FFilling) {
@@ -119,6 +112,14 @@ protected:
         TFrameBase& Frame;
         bool Was;
     };
+
+protected:
+    /// The page's own fill (called with writing switched off).
+    virtual void FillPage() {}
+    /// The page's own clearing (called with writing switched off).
+    virtual void ClearControls();
+    /// Whether a change of a control is the user's and may be written.
+    bool Writing() const { return !FFilling && PageLoaded(); }
 
     /// A one-line edit box at the given place, carrying a tag and a maximum length (0: none).
     QLineEdit* AddEdit(const char* name, int x, int y, int w, int tag, int maxLength = 0,

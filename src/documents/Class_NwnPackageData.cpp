@@ -2,7 +2,6 @@
 // (plain file, back where it came from, into a package, into a List).
 #include "documents/Class_NwnPackageData.h"
 
-#include "documents/Class_NwnFile.h"
 #include "documents/Class_PickList.h"
 #include "documents/Class_PickRes.h"
 #include "documents/Class_PickResInto.h"
@@ -593,15 +592,15 @@ TResult TNwnPackageData::SaveIntoPackage(const std::string& fileName, std::strin
 namespace {
 
 // The List to copy into or the Entry to replace, as the user picks it in the list browser;
-// none when the user backed out, or when the browser had nothing to offer or closed without a
-// node, which it says itself.
-const TLPNodeRec* PickListTarget(TNwnPackageData& target, TPickList& browser) {
+// none when the user backed out, or (Stop says which) when the browser had nothing to offer
+// or closed without a node. The browser asks; what went wrong is the caller's to say.
+const TLPNodeRec* PickListTarget(TNwnPackageData& target, TPickList& browser, TListStop& stop) {
     TUserInterface* ui = target.UI;
     browser.OpenMode = false;
     browser.Fill(target, ui);
     browser.ToDo = TPickList::SavePrompt;
     if (!browser.Found) {
-        if (ui) ui->ShowMessage(NoValidListMessage);
+        stop = TListStop::NoList;
         return nullptr;
     }
     const bool ok = ui && ui->PickList(browser);
@@ -611,7 +610,7 @@ const TLPNodeRec* PickListTarget(TNwnPackageData& target, TPickList& browser) {
     const TLPNodeRec* chosen = browser.Result.get();
     if (!chosen || (chosen->Kind == "List" && !(chosen->Element && chosen->Element->Value.List)) ||
         (chosen->Kind == "Entry" && !chosen->Entry)) {
-        if (ui) ui->ShowMessage(SaveErrorMessage());
+        stop = TListStop::NoNode;
         return nullptr;
     }
     return chosen;
@@ -619,19 +618,21 @@ const TLPNodeRec* PickListTarget(TNwnPackageData& target, TPickList& browser) {
 
 } // namespace
 
-TResult TNwnPackageData::SaveIntoList(const std::string& fileName, TBicEntry* topEntry,
-                                      const std::string& signature, const std::string& version) {
+TListSaveResult TNwnPackageData::SaveIntoList(const std::string& fileName, TBicEntry* topEntry,
+                                              const std::string& signature,
+                                              const std::string& version) {
     TNwnPackageData target;
     target.UI = UI;
     TResult result = target.LoadFromFile(fileName);
-    if (result != ResultSucceeded) return result;
-    if (!target.Loaded) return ResultUnknownError;
+    if (result != ResultSucceeded) return {result};
+    if (!target.Loaded) return {ResultUnknownError};
 
     TPickList browser;
-    const TLPNodeRec* chosen = PickListTarget(target, browser);
-    if (!chosen) return ResultUserCancelled;
+    TListStop stop = TListStop::None;
+    const TLPNodeRec* chosen = PickListTarget(target, browser, stop);
+    if (!chosen) return {ResultUserCancelled, stop};
     TBicEntry* source = topEntry ? topEntry : RootEntry();
-    if (!source) return ResultUserCancelled;
+    if (!source) return {ResultUserCancelled};
     if (chosen->Kind == "List") {
         // CopyEntry takes the new Entry's List and code from its source: point them at the
         // target for the copy and put them back afterwards, whatever happens.
@@ -655,7 +656,7 @@ TResult TNwnPackageData::SaveIntoList(const std::string& fileName, TBicEntry* to
     if (!signature.empty()) Signature = signature;
     if (!version.empty()) Version = version;
     TUIHourglass hourglass(UI);
-    return target.SaveDocument(fileName);
+    return {target.SaveDocument(fileName)};
 }
 
 } // namespace vesk

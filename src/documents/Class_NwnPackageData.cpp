@@ -91,8 +91,8 @@ std::size_t NameLength(const std::uint8_t* key) {
 }
 
 template <class TRead, class TEach>
-[[nodiscard]] TResult ReadKeysWith(TMemoryStream& head, std::int64_t size, TRead read, TMODHeader& header,
-                     bool forSave, TEach each) {
+[[nodiscard]] TResult ReadKeysWith(TMemoryStream& head, std::int64_t size, TRead read,
+                                   TMODHeader& header, bool forSave, TEach each) {
     ReadPackageHeader(head, header);
     const TMODHeader& h = header;
     if (size < PackageHeaderSize) return ResultUnexpectedData;
@@ -136,12 +136,13 @@ template <class TRead, class TEach>
 }
 
 template <class TRead>
-[[nodiscard]] TResult ReadIndexWith(TMemoryStream& head, std::int64_t size, TRead read, TPackageIndex& index,
-                      bool forSave) {
+[[nodiscard]] TResult ReadIndexWith(TMemoryStream& head, std::int64_t size, TRead read,
+                                    TPackageIndex& index, bool forSave) {
     index.Keys.clear();
     return ReadKeysWith(head, size, read, index.Header, forSave, [&](const TPackageKey& k) {
         // The count is checked against the file by the time the first key comes.
-        if (index.Keys.empty()) index.Keys.reserve(static_cast<std::size_t>(index.Header.EntryCount));
+        if (index.Keys.empty())
+            index.Keys.reserve(static_cast<std::size_t>(index.Header.EntryCount));
         index.Keys.push_back(k);
     });
 }

@@ -77,9 +77,10 @@ public:
     /// for the List or the Entry to replace. Answers the target's load result when it did
     /// not load, the result of saving the target, or 3 when the list browser gave no target:
     /// cancelled, or (Stop says which) it found no List or closed without a chosen node.
-    [[nodiscard]] TListSaveResult SaveIntoList(const std::string& fileName, TBicEntry* topEntry = nullptr,
-                                       const std::string& signature = {},
-                                       const std::string& version = {});
+    [[nodiscard]] TListSaveResult SaveIntoList(const std::string& fileName,
+                                               TBicEntry* topEntry = nullptr,
+                                               const std::string& signature = {},
+                                               const std::string& version = {});
     /// The header and the one description string of a new, empty package.
     static void WritePackageHeader(TMemoryStream& stream, const std::string& typeAndVersion,
                                    std::int32_t descriptionStrRef, const std::string& description);

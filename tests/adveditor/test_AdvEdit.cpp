@@ -1,8 +1,8 @@
 // The Advanced Editor driven with keys and menus on real game files. Every edit that is saved
 // is read back: the saved file's XML dump differs from the original's in the edited places only.
-#include "documents/Class_NwnPackageData.h"
 #include "DropFile.h"
 #include "EditorFixture.h"
+#include "documents/Class_NwnPackageData.h"
 
 #include "documents/Class_NwnFile.h"
 #include "platform/Header_CodePage.h"

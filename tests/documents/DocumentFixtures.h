@@ -4,6 +4,7 @@
 #pragma once
 
 #include "LittleEndian.h"
+#include "PackageLayout.h"
 #include "PlayerList.h"
 #include "ResultPrinter.h"
 #include "documents/Class_NwnPackageData.h"
@@ -170,14 +171,19 @@ struct TReadResource {
 /// under test).
 inline std::vector<TReadResource> ReadResources(const TBytes& b) {
     std::vector<TReadResource> out;
-    const std::int32_t n = Int32At(b, 16), keys = Int32At(b, 24), list = Int32At(b, 28);
+    const std::int32_t n = Int32At(b, PackageHeader::EntryCount);
+    const auto keys = static_cast<std::size_t>(Int32At(b, PackageHeader::KeyListOffset));
+    const auto list = static_cast<std::size_t>(Int32At(b, PackageHeader::ResourceListOffset));
     for (std::int32_t i = 0; i < n; ++i) {
+        const std::size_t key = keys + PackageKey::Size * std::size_t(i);
+        const std::size_t record = list + PackageResource::Size * std::size_t(i);
         TReadResource r;
-        r.Name = TextAt(b, keys + 24 * i, 16);
+        r.Name = TextAt(b, key + PackageKey::Name, 16);
         r.Name.erase(r.Name.find_last_not_of('\0') + 1);
-        r.ResId = Int32At(b, keys + 24 * i + 16);
-        r.Type = Int32At(b, keys + 24 * i + 20);
-        const std::int32_t off = Int32At(b, list + 8 * i), size = Int32At(b, list + 8 * i + 4);
+        r.ResId = Int32At(b, key + PackageKey::ResId);
+        r.Type = Int32At(b, key + PackageKey::Type);
+        const std::int32_t off = Int32At(b, record + PackageResource::Offset);
+        const std::int32_t size = Int32At(b, record + PackageResource::Length);
         if (off >= 0 && size >= 0 && std::size_t(off) + size <= b.size())
             r.Data.assign(b.begin() + off, b.begin() + off + size);
         out.push_back(std::move(r));

@@ -495,7 +495,8 @@ TEST(LoadLog, WithoutAFileNameTheLogStaysInMemory) {
     // The same lines, less the file name and the blank line after it.
     EXPECT_EQ(kept.LoadLog, written.substr(written.find("\r\n\r\n") + 4));
 
-    PatchWord(b, WordAt(b, 16), 20); // first Element's type
+    // The first Element's type becomes one that does not exist.
+    PatchWord(b, WordAt(b, GffHeader::ElementOffset) + GffElement::Type, 20);
     ASSERT_EQ(Load(kept, b), ResultInvalidType);
     EXPECT_NE(kept.LoadLog.find("Invalid or unsupported Element type."), std::string::npos);
     EXPECT_EQ(kept.LoadLog.find("Done."), std::string::npos); // the last load's log only

@@ -7,6 +7,7 @@
 #include "PackageLayout.h"
 #include "PlayerList.h"
 #include "ResultPrinter.h"
+#include "ScratchDir.h"
 #include "documents/Class_NwnPackageData.h"
 #include "structures/Header_NwnDataHL.h"
 
@@ -22,33 +23,6 @@
 #include <vector>
 
 namespace vesk::test {
-
-/// A fresh folder below the system's temporary folder, removed with the object.
-class TScratchDir {
-public:
-    TScratchDir() {
-        std::random_device rd;
-        Path = std::filesystem::temp_directory_path() /
-               ("vesk-documents-" + std::to_string(rd()) + "-" + std::to_string(rd()));
-        std::filesystem::create_directories(Path);
-    }
-    ~TScratchDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(Path, ec);
-    }
-    TScratchDir(const TScratchDir&) = delete;
-    TScratchDir& operator=(const TScratchDir&) = delete;
-    std::string operator/(const std::string& name) const { return (Path / name).string(); }
-    /// Names of the files in the folder, sorted.
-    std::vector<std::string> Files() const {
-        std::vector<std::string> out;
-        for (auto& e : std::filesystem::directory_iterator(Path))
-            out.push_back(e.path().filename().string());
-        std::sort(out.begin(), out.end());
-        return out;
-    }
-    std::filesystem::path Path;
-};
 
 inline TBytes ReadBytes(const std::string& fileName) {
     std::ifstream in(fileName, std::ios::binary);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds Vesk on a fresh Debian 12 machine and runs every test (GUI tests offscreen), then the
-# core's tests again under the sanitizers (clang), then a one-minute smoke run of the fuzzers
-# (half a minute each).
+# core's tests again under the sanitizers (clang), then a smoke run of the fuzzers (half a
+# minute each).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh

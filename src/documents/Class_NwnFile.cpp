@@ -399,13 +399,20 @@ bool TNwnFile::SaveAs(bool askHeader, TBicEntry* topEntry, std::string signature
     // A save keeps backups of the file it replaces; an XML dump is an export, not a save.
     const std::uint64_t writes = CommittedWrites();
     TBackupScope backups(kind == KindXml ? 0 : SaveBackupLimit());
+    // A target that raises leaves no result of its own.
+    LastResult = ResultUnknownError;
+    LastStop = TListStop::None;
     TResult result = ResultSucceeded;
+    TListStop stop = TListStop::None;
     switch (kind) {
-    case KindIntoList:
+    case KindIntoList: {
         // The list browser and the package pickers show their own hourglass around the work,
         // so that no dialog is shown under it.
-        result = Data.SaveIntoList(fileName, topEntry, signature, version);
+        const TListSaveResult intoList = Data.SaveIntoList(fileName, topEntry, signature, version);
+        result = intoList.Result;
+        stop = intoList.Stop;
         break;
+    }
     case KindXml: {
         TUIHourglass hourglass(Owner);
         Data.SaveXml(fileName, topEntry, signature, version);
@@ -423,9 +430,18 @@ bool TNwnFile::SaveAs(bool askHeader, TBicEntry* topEntry, std::string signature
     default:
         break;
     }
-    // A refused target would otherwise look like a save that worked.
-    if (result != ResultSucceeded && result != ResultUserCancelled && Owner)
-        Owner->ShowMessage(ResultMessage(result));
+    LastResult = result;
+    LastStop = stop;
+    // The one place a save's result becomes its message: a refused target would otherwise
+    // look like a save that worked.
+    if (Owner && ShowsSaveFailure) {
+        if (stop == TListStop::NoList)
+            Owner->ShowMessage(NoValidListMessage);
+        else if (stop == TListStop::NoNode)
+            Owner->ShowMessage(SaveErrorMessage());
+        else if (result != ResultSucceeded && result != ResultUserCancelled)
+            Owner->ShowMessage(ResultMessage(result));
+    }
     if (kind != KindXml && CommittedWrites() != writes) MarkUnchanged();
     return true;
 }

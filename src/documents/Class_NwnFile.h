@@ -77,6 +77,13 @@ public:
     std::string FileName;
     /// Full name of the file most recently saved to, by any target.
     std::string LastTarget;
+    /// The result of the save most recently attempted: 4 written, 3 backed out in a picker
+    /// (or, with LastStop set, the list browser had no target), else why the target refused.
+    TResult LastResult = ResultSucceeded;
+    TListStop LastStop = TListStop::None;
+    /// Whether SaveAs shows the message of a save that failed. A flow that says so in its
+    /// own words (a wizard) turns it off and reads LastResult, so the user hears it once.
+    bool ShowsSaveFailure = true;
     /// A structure is loaded and may be shown, edited and saved.
     bool Loaded = false;
     /// Set by a successful open of a character out of a List; not valid otherwise.
@@ -102,7 +109,8 @@ public:
     /// Saves the structure (from TopEntry; none: the first Entry). Empty FileName: the save
     /// dialog chooses the file and the target; else Kind names the target (1 into a List,
     /// 2 XML, 3 ITP file, 19 into a package). False when backed out before anything was
-    /// attempted; true when a save was attempted (LastTarget names its file).
+    /// attempted; true when a save was attempted (LastTarget names its file, LastResult
+    /// tells how it went).
     bool SaveAs(bool askHeader = false, TBicEntry* topEntry = nullptr, std::string signature = {},
                 std::string version = {}, int kind = 0, std::string fileName = {});
 

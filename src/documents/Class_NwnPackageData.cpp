@@ -2,7 +2,6 @@
 // (plain file, back where it came from, into a package, into a List).
 #include "documents/Class_NwnPackageData.h"
 
-#include "documents/Class_NwnFile.h"
 #include "documents/Class_PickList.h"
 #include "documents/Class_PickRes.h"
 #include "documents/Class_PickResInto.h"
@@ -92,8 +91,8 @@ std::size_t NameLength(const std::uint8_t* key) {
 }
 
 template <class TRead, class TEach>
-[[nodiscard]] TResult ReadKeysWith(TMemoryStream& head, std::int64_t size, TRead read, TMODHeader& header,
-                     bool forSave, TEach each) {
+[[nodiscard]] TResult ReadKeysWith(TMemoryStream& head, std::int64_t size, TRead read,
+                                   TMODHeader& header, bool forSave, TEach each) {
     ReadPackageHeader(head, header);
     const TMODHeader& h = header;
     if (size < PackageHeaderSize) return ResultUnexpectedData;
@@ -137,12 +136,13 @@ template <class TRead, class TEach>
 }
 
 template <class TRead>
-[[nodiscard]] TResult ReadIndexWith(TMemoryStream& head, std::int64_t size, TRead read, TPackageIndex& index,
-                      bool forSave) {
+[[nodiscard]] TResult ReadIndexWith(TMemoryStream& head, std::int64_t size, TRead read,
+                                    TPackageIndex& index, bool forSave) {
     index.Keys.clear();
     return ReadKeysWith(head, size, read, index.Header, forSave, [&](const TPackageKey& k) {
         // The count is checked against the file by the time the first key comes.
-        if (index.Keys.empty()) index.Keys.reserve(static_cast<std::size_t>(index.Header.EntryCount));
+        if (index.Keys.empty())
+            index.Keys.reserve(static_cast<std::size_t>(index.Header.EntryCount));
         index.Keys.push_back(k);
     });
 }
@@ -593,15 +593,15 @@ TResult TNwnPackageData::SaveIntoPackage(const std::string& fileName, std::strin
 namespace {
 
 // The List to copy into or the Entry to replace, as the user picks it in the list browser;
-// none when the user backed out, or when the browser had nothing to offer or closed without a
-// node, which it says itself.
-const TLPNodeRec* PickListTarget(TNwnPackageData& target, TPickList& browser) {
+// none when the user backed out, or (Stop says which) when the browser had nothing to offer
+// or closed without a node. The browser asks; what went wrong is the caller's to say.
+const TLPNodeRec* PickListTarget(TNwnPackageData& target, TPickList& browser, TListStop& stop) {
     TUserInterface* ui = target.UI;
     browser.OpenMode = false;
     browser.Fill(target, ui);
     browser.ToDo = TPickList::SavePrompt;
     if (!browser.Found) {
-        if (ui) ui->ShowMessage(NoValidListMessage);
+        stop = TListStop::NoList;
         return nullptr;
     }
     const bool ok = ui && ui->PickList(browser);
@@ -611,7 +611,7 @@ const TLPNodeRec* PickListTarget(TNwnPackageData& target, TPickList& browser) {
     const TLPNodeRec* chosen = browser.Result.get();
     if (!chosen || (chosen->Kind == "List" && !(chosen->Element && chosen->Element->Value.List)) ||
         (chosen->Kind == "Entry" && !chosen->Entry)) {
-        if (ui) ui->ShowMessage(SaveErrorMessage());
+        stop = TListStop::NoNode;
         return nullptr;
     }
     return chosen;
@@ -619,19 +619,21 @@ const TLPNodeRec* PickListTarget(TNwnPackageData& target, TPickList& browser) {
 
 } // namespace
 
-TResult TNwnPackageData::SaveIntoList(const std::string& fileName, TBicEntry* topEntry,
-                                      const std::string& signature, const std::string& version) {
+TListSaveResult TNwnPackageData::SaveIntoList(const std::string& fileName, TBicEntry* topEntry,
+                                              const std::string& signature,
+                                              const std::string& version) {
     TNwnPackageData target;
     target.UI = UI;
     TResult result = target.LoadFromFile(fileName);
-    if (result != ResultSucceeded) return result;
-    if (!target.Loaded) return ResultUnknownError;
+    if (result != ResultSucceeded) return {result};
+    if (!target.Loaded) return {ResultUnknownError};
 
     TPickList browser;
-    const TLPNodeRec* chosen = PickListTarget(target, browser);
-    if (!chosen) return ResultUserCancelled;
+    TListStop stop = TListStop::None;
+    const TLPNodeRec* chosen = PickListTarget(target, browser, stop);
+    if (!chosen) return {ResultUserCancelled, stop};
     TBicEntry* source = topEntry ? topEntry : RootEntry();
-    if (!source) return ResultUserCancelled;
+    if (!source) return {ResultUserCancelled};
     if (chosen->Kind == "List") {
         // CopyEntry takes the new Entry's List and code from its source: point them at the
         // target for the copy and put them back afterwards, whatever happens.
@@ -655,7 +657,7 @@ TResult TNwnPackageData::SaveIntoList(const std::string& fileName, TBicEntry* to
     if (!signature.empty()) Signature = signature;
     if (!version.empty()) Version = version;
     TUIHourglass hourglass(UI);
-    return target.SaveDocument(fileName);
+    return {target.SaveDocument(fileName)};
 }
 
 } // namespace vesk

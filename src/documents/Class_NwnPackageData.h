@@ -20,6 +20,20 @@ namespace vesk {
 class TUserInterface; // documents/TUserInterface.h
 class TFileReader;    // structures/Header_Files.h
 
+/// Why a save into a List found no target in the list browser, beyond a cancel.
+enum class TListStop : std::uint8_t {
+    None,   ///< it did not stop at the browser, or the user backed out there
+    NoList, ///< the target holds no player or associate List under its first Entry
+    NoNode, ///< the browser closed with OK but without a List or an Entry
+};
+
+/// What a save into a List answers: the result, and when the browser gave no target (the
+/// result is then 3), why, so that the flow that talks to the user can say so.
+struct [[nodiscard]] TListSaveResult {
+    TResult Result = ResultSucceeded;
+    TListStop Stop = TListStop::None;
+};
+
 class TNwnPackageData : public TNwnData {
 public:
     /// The dialogs of the package side (resource pickers, list browser); none answers as a
@@ -62,10 +76,11 @@ public:
     /// Saves TopEntry (none: the first Entry) into a List of another file, asking the user
     /// for the List or the Entry to replace. Answers the target's load result when it did
     /// not load, the result of saving the target, or 3 when the list browser gave no target:
-    /// cancelled, or it found no List or no chosen node and has said so itself.
-    [[nodiscard]] TResult SaveIntoList(const std::string& fileName, TBicEntry* topEntry = nullptr,
-                                       const std::string& signature = {},
-                                       const std::string& version = {});
+    /// cancelled, or (Stop says which) it found no List or closed without a chosen node.
+    [[nodiscard]] TListSaveResult SaveIntoList(const std::string& fileName,
+                                               TBicEntry* topEntry = nullptr,
+                                               const std::string& signature = {},
+                                               const std::string& version = {});
     /// The header and the one description string of a new, empty package.
     static void WritePackageHeader(TMemoryStream& stream, const std::string& typeAndVersion,
                                    std::int32_t descriptionStrRef, const std::string& description);

@@ -52,7 +52,7 @@ constexpr const char* PackageVersion = "V1.0";
 /// The same, handing each key to Each in order instead of keeping them: a listing of a big
 /// package holds no more than a part of its key list at a time.
 [[nodiscard]] TResult ReadPackageKeys(const TFileReader& file, TMODHeader& header,
-                        const std::function<void(const TPackageKey&)>& each);
+                                      const std::function<void(const TPackageKey&)>& each);
 
 /// DetectFileKind of a file from its first 160 bytes (and its size).
 TFileKind DetectFileKindOf(const TFileReader& file);

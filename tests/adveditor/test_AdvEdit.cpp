@@ -1,15 +1,14 @@
 // The Advanced Editor driven with keys and menus on real game files. Every edit that is saved
 // is read back: the saved file's XML dump differs from the original's in the edited places only.
-#include "documents/Class_NwnPackageData.h"
+#include "DropFile.h"
 #include "EditorFixture.h"
+#include "documents/Class_NwnPackageData.h"
 
 #include "documents/Class_NwnFile.h"
 #include "platform/Header_CodePage.h"
 #include "structures/Header_NwnDataHL.h"
 
 #include <QComboBox>
-#include <QDropEvent>
-#include <QMimeData>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -1227,17 +1226,9 @@ void TestAdvEdit::DroppedFileOpensInTheEditor() {
     QVERIFY(run.Open(Character));
     TfmAdvEdit& f = *run.Form;
     // Dropped on the STRING memo, which would otherwise paste the file's name.
-    QWidget* target = f.meSTRING->viewport();
-    QMimeData mime;
-    mime.setUrls({QUrl::fromLocalFile(SamplePath(Module))});
-    mime.setText(SamplePath(Module));
-    const QPoint at(5, 5);
-    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &enter);
-    QVERIFY(enter.isAccepted());
-    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &drop);
-    QVERIFY(drop.isAccepted());
+    const TDropAnswer answer = DropFile(f.meSTRING->viewport(), SamplePath(Module));
+    QVERIFY(answer.Entered);
+    QVERIFY(answer.Dropped);
     QTRY_VERIFY(run.Child(run.Top(), QStringLiteral("Mod_ID")));
     QVERIFY(f.windowTitle().endsWith(QStringLiteral("rollnw_module.ifo")));
     QCOMPARE(run.UI.Count("OpenFileDialog"), 0);

@@ -5,6 +5,7 @@
 #include "character/Header_NwnDataHL_Rules.h"
 
 #include "CharacterFixtures.h"
+#include "ScratchDir.h"
 
 #include <filesystem>
 #include <random>
@@ -24,24 +25,6 @@ protected:
         Build(PC.Data(), c);
         PC.Document.Loaded = true;
     }
-};
-
-class TScratch {
-public:
-    TScratch() {
-        std::random_device rd;
-        Path = std::filesystem::temp_directory_path() /
-               ("vesk-character-" + std::to_string(rd()) + std::to_string(rd()));
-        std::filesystem::create_directories(Path);
-    }
-    ~TScratch() {
-        std::error_code ec;
-        std::filesystem::remove_all(Path, ec);
-    }
-    TScratch(const TScratch&) = delete;
-    TScratch& operator=(const TScratch&) = delete;
-    std::string operator/(const std::string& n) const { return (Path / n).string(); }
-    std::filesystem::path Path;
 };
 
 } // namespace
@@ -222,7 +205,7 @@ TEST_F(NwnPC, MissingEntriesReadAsMinusOne) {
 TEST_F(NwnPC, OpensACharacterWithItsLogSettingsAndSavesItAsAFile) {
     std::string sample = std::string(VESK_SAMPLES_DIR) + "/nwnlib_wellformed_gff.bic";
     if (!FileExists(sample)) GTEST_SKIP() << "samples absent";
-    TScratch dir;
+    TScratchDir dir;
     PC.LoadLogName = dir / "open.log";
     PC.LoadLogLevel = 3;
     ASSERT_TRUE(PC.OpenCharacter(sample));

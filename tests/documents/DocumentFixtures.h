@@ -4,8 +4,10 @@
 #pragma once
 
 #include "LittleEndian.h"
+#include "PackageLayout.h"
 #include "PlayerList.h"
 #include "ResultPrinter.h"
+#include "ScratchDir.h"
 #include "documents/Class_NwnPackageData.h"
 #include "structures/Header_NwnDataHL.h"
 
@@ -21,33 +23,6 @@
 #include <vector>
 
 namespace vesk::test {
-
-/// A fresh folder below the system's temporary folder, removed with the object.
-class TScratchDir {
-public:
-    TScratchDir() {
-        std::random_device rd;
-        Path = std::filesystem::temp_directory_path() /
-               ("vesk-documents-" + std::to_string(rd()) + "-" + std::to_string(rd()));
-        std::filesystem::create_directories(Path);
-    }
-    ~TScratchDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(Path, ec);
-    }
-    TScratchDir(const TScratchDir&) = delete;
-    TScratchDir& operator=(const TScratchDir&) = delete;
-    std::string operator/(const std::string& name) const { return (Path / name).string(); }
-    /// Names of the files in the folder, sorted.
-    std::vector<std::string> Files() const {
-        std::vector<std::string> out;
-        for (auto& e : std::filesystem::directory_iterator(Path))
-            out.push_back(e.path().filename().string());
-        std::sort(out.begin(), out.end());
-        return out;
-    }
-    std::filesystem::path Path;
-};
 
 inline TBytes ReadBytes(const std::string& fileName) {
     std::ifstream in(fileName, std::ios::binary);
@@ -170,14 +145,19 @@ struct TReadResource {
 /// under test).
 inline std::vector<TReadResource> ReadResources(const TBytes& b) {
     std::vector<TReadResource> out;
-    const std::int32_t n = Int32At(b, 16), keys = Int32At(b, 24), list = Int32At(b, 28);
+    const std::int32_t n = Int32At(b, PackageHeader::EntryCount);
+    const auto keys = static_cast<std::size_t>(Int32At(b, PackageHeader::KeyListOffset));
+    const auto list = static_cast<std::size_t>(Int32At(b, PackageHeader::ResourceListOffset));
     for (std::int32_t i = 0; i < n; ++i) {
+        const std::size_t key = keys + PackageKey::Size * std::size_t(i);
+        const std::size_t record = list + PackageResource::Size * std::size_t(i);
         TReadResource r;
-        r.Name = TextAt(b, keys + 24 * i, 16);
+        r.Name = TextAt(b, key + PackageKey::Name, 16);
         r.Name.erase(r.Name.find_last_not_of('\0') + 1);
-        r.ResId = Int32At(b, keys + 24 * i + 16);
-        r.Type = Int32At(b, keys + 24 * i + 20);
-        const std::int32_t off = Int32At(b, list + 8 * i), size = Int32At(b, list + 8 * i + 4);
+        r.ResId = Int32At(b, key + PackageKey::ResId);
+        r.Type = Int32At(b, key + PackageKey::Type);
+        const std::int32_t off = Int32At(b, record + PackageResource::Offset);
+        const std::int32_t size = Int32At(b, record + PackageResource::Length);
         if (off >= 0 && size >= 0 && std::size_t(off) + size <= b.size())
             r.Data.assign(b.begin() + off, b.begin() + off + size);
         out.push_back(std::move(r));

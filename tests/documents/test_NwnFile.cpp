@@ -78,6 +78,9 @@ TEST(NwnFileOpen, FailedLoadShowsOneMessageAndForgetsTheFile) {
     TNwnFile doc(&ui);
     EXPECT_FALSE(doc.Open(dir / "junk.bic"));
     EXPECT_EQ(ui.Texts(), std::vector<std::string>{ResultText(ResultUnexpectedData) + Help()});
+    // An error box that names the file.
+    EXPECT_EQ(ui.Asked[0].Type, TMsgDlgType::Error);
+    EXPECT_EQ(ui.Asked[0].Title, "Cannot open junk.bic");
     EXPECT_FALSE(doc.Loaded);
     EXPECT_TRUE(doc.FileName.empty());
     EXPECT_EQ(ui.HourglassDepth, 0);
@@ -453,14 +456,23 @@ TEST(NwnFileSave, OverwritingAPlayerInsideAPackage) {
     ExpectSameEntry(list->EntryAt(1), doc.Data.RootEntry(), "replaced");
 }
 
-TEST(NwnFileSave, IntoListFailuresLeaveTheTargetAlone) {
-    TScratchDir dir;
+namespace {
+
+// Targets of a save into a List: module.ifo with one player, plain.bic a character (no List).
+void WriteListTargets(const TScratchDir& dir) {
     TNwnPackageData ifo;
     MakeModuleInfo(ifo, {{"Pat", "Ann", "Smith"}});
     SaveStructure(ifo, dir / "module.ifo");
     TNwnPackageData plain;
     MakeCharacter(plain, "Ann", "Smith");
     SaveStructure(plain, dir / "plain.bic");
+}
+
+} // namespace
+
+TEST(NwnFileSave, IntoListFailuresLeaveTheTargetAlone) {
+    TScratchDir dir;
+    WriteListTargets(dir);
     WriteBytes(dir / "junk.ifo", TBytes(80, 'j'));
     struct {
         const char* What;
@@ -490,6 +502,35 @@ TEST(NwnFileSave, IntoListFailuresLeaveTheTargetAlone) {
         EXPECT_EQ(texts, c.Texts) << c.What;
         EXPECT_EQ(ReadBytes(dir / c.File), before) << c.What;
         EXPECT_EQ(ui.HourglassDepth, 0) << c.What;
+    }
+}
+
+// The package side answers why the browser gave no target and says nothing itself: the
+// messages above are the save flow's.
+TEST(NwnFileSave, IntoListAnswersWhyItStopped) {
+    TScratchDir dir;
+    WriteListTargets(dir);
+    struct {
+        const char* What;
+        std::string File;
+        std::function<bool(TPickList&)> Pick;
+        TListStop Stop;
+    } cases[] = {
+        {"no List", "plain.bic", nullptr, TListStop::NoList},
+        {"browser cancelled", "module.ifo", [](TPickList&) { return false; }, TListStop::None},
+        {"OK on the file node", "module.ifo",
+         [](TPickList& b) { return b.NodeActivated(b.Root.get()); }, TListStop::NoNode},
+    };
+    for (const auto& c : cases) {
+        TScriptedUI ui;
+        ui.OnPickList = c.Pick;
+        TNwnPackageData d;
+        d.UI = &ui;
+        MakeCharacter(d, "Bea", "Jones");
+        const TListSaveResult r = d.SaveIntoList(dir / c.File);
+        EXPECT_EQ(r.Result, ResultUserCancelled) << c.What;
+        EXPECT_EQ(r.Stop, c.Stop) << c.What;
+        EXPECT_TRUE(ui.Texts().empty()) << c.What;
     }
 }
 

@@ -19,6 +19,11 @@ using namespace vesk::test;
 
 namespace {
 
+// The one description string of a new package, right after the header; the record of the
+// first resource of a package without one, right after the header and its one key.
+constexpr std::size_t Description = PackageHeader::Size;
+constexpr std::size_t OneResource = PackageHeader::Size + PackageKey::Size;
+
 TBytes CharacterBytes(const std::string& first) {
     TNwnPackageData d;
     MakeCharacter(d, first, "Smith");
@@ -33,24 +38,27 @@ void ExpectTodaysBuildDate(const TBytes& b) {
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    EXPECT_EQ(Int32At(b, 32), local.tm_year);
-    EXPECT_EQ(Int32At(b, 36), local.tm_yday);
+    EXPECT_EQ(Int32At(b, PackageHeader::BuildYear), local.tm_year);
+    EXPECT_EQ(Int32At(b, PackageHeader::BuildDay), local.tm_yday);
 }
 
 // Resource data in key order right after the lists, without gaps: the layout this writer keeps.
 void ExpectCompactLayout(const TBytes& b) {
-    const std::int32_t n = Int32At(b, 16);
-    EXPECT_EQ(Int32At(b, 20), 160);
-    EXPECT_EQ(Int32At(b, 24), 160 + Int32At(b, 12));
-    EXPECT_EQ(Int32At(b, 28), Int32At(b, 24) + 24 * n);
-    std::int32_t pos = Int32At(b, 28) + 8 * n;
+    const std::int32_t n = Int32At(b, PackageHeader::EntryCount);
+    const std::int32_t keys = Int32At(b, PackageHeader::KeyListOffset);
+    const std::int32_t list = Int32At(b, PackageHeader::ResourceListOffset);
+    EXPECT_EQ(Int32At(b, PackageHeader::LocalizedStringOffset), 160);
+    EXPECT_EQ(keys, 160 + Int32At(b, PackageHeader::LocalizedStringSize));
+    EXPECT_EQ(list, keys + std::int32_t(PackageKey::Size) * n);
+    std::int32_t pos = list + std::int32_t(PackageResource::Size) * n;
     for (std::int32_t i = 0; i < n; ++i) {
-        EXPECT_EQ(Int32At(b, Int32At(b, 28) + 8 * i), pos) << "resource " << i;
-        pos += Int32At(b, Int32At(b, 28) + 8 * i + 4);
+        const std::size_t record = std::size_t(list) + PackageResource::Size * std::size_t(i);
+        EXPECT_EQ(Int32At(b, record + PackageResource::Offset), pos) << "resource " << i;
+        pos += Int32At(b, record + PackageResource::Length);
     }
     EXPECT_EQ(static_cast<std::size_t>(pos), b.size());
     for (int w = 0; w < 29; ++w)
-        EXPECT_EQ(Int32At(b, 44 + 4 * w), 0);
+        EXPECT_EQ(Int32At(b, PackageHeader::Reserved + 4 * std::size_t(w)), 0);
 }
 
 } // namespace
@@ -81,16 +89,22 @@ TEST(PackageRead, BrokenOrForeignPackagesAnswerACodeWithoutAsking) {
          ResultUnknownFormat},
         {"version V1.1, one entry", BuildPackage({{"a", 2015, bic}}, v11), ResultUnknownFormat},
         {"unknown signature", BuildPackage({{"a", 2015, bic}}, unknownSig), ResultUnexpectedData},
-        {"negative entry count", patched(two, 16, -3), ResultUnexpectedData},
-        {"huge entry count", patched(two, 16, 0x7FFFFFFF), ResultUnexpectedData},
-        {"key list outside", patched(two, 24, 0x7FFFFF00), ResultUnexpectedData},
-        {"negative key list", patched(two, 24, -24), ResultUnexpectedData},
-        {"resource list outside", patched(two, 28, static_cast<std::int32_t>(two.size()) - 4),
+        {"negative entry count", patched(two, PackageHeader::EntryCount, -3), ResultUnexpectedData},
+        {"huge entry count", patched(two, PackageHeader::EntryCount, 0x7FFFFFFF),
+         ResultUnexpectedData},
+        {"key list outside", patched(two, PackageHeader::KeyListOffset, 0x7FFFFF00),
+         ResultUnexpectedData},
+        {"negative key list", patched(two, PackageHeader::KeyListOffset, -24),
+         ResultUnexpectedData},
+        {"resource list outside",
+         patched(two, PackageHeader::ResourceListOffset, static_cast<std::int32_t>(two.size()) - 4),
          ResultUnexpectedData},
         {"truncated in the lists", truncated, ResultUnexpectedData},
-        {"resource past the end", patched(one, 160 + 24 + 4, static_cast<std::int32_t>(one.size())),
+        {"resource past the end",
+         patched(one, OneResource + PackageResource::Length, static_cast<std::int32_t>(one.size())),
          ResultUnexpectedData},
-        {"negative resource offset", patched(one, 160 + 24, -100), ResultUnexpectedData},
+        {"negative resource offset", patched(one, OneResource + PackageResource::Offset, -100),
+         ResultUnexpectedData},
         {"resource no structure", BuildPackage({{"a", 2017, TBytes(300, 'x')}}),
          ResultUnknownFormat},
     };
@@ -275,14 +289,14 @@ TEST(PackageWrite, HeaderOfANewPackage) {
     TBytes b(s.View().begin(), s.View().end());
     ASSERT_EQ(b.size(), 160u + 8 + 4);
     EXPECT_EQ(TextAt(b, 0, 8), "HAK V1.0");
-    const std::int32_t words[] = {1, 12, 0, 160, 172, 172};
-    for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(Int32At(b, 8 + 4 * i), words[i]) << i;
-    EXPECT_EQ(Int32At(b, 40), 1234);
+    const std::int32_t words[] = {1, 12, 0, 160, 172, 172}; // language count to resource list
+    for (std::size_t i = 0; i < 6; ++i)
+        EXPECT_EQ(Int32At(b, PackageHeader::LanguageCount + 4 * i), words[i]) << i;
+    EXPECT_EQ(Int32At(b, PackageHeader::DescriptionStrRef), 1234);
     ExpectTodaysBuildDate(b);
-    EXPECT_EQ(Int32At(b, 160), 0);
-    EXPECT_EQ(Int32At(b, 164), 4);
-    EXPECT_EQ(TextAt(b, 168, 4), "desc");
+    EXPECT_EQ(Int32At(b, Description + PackageString::Language), 0);
+    EXPECT_EQ(Int32At(b, Description + PackageString::Length), 4);
+    EXPECT_EQ(TextAt(b, Description + PackageString::Text, 4), "desc");
 
     TMemoryStream shortType;
     TNwnPackageData::WritePackageHeader(shortType, "ERF", -1, "");
@@ -301,13 +315,15 @@ TEST(PackageWrite, SavingIntoAMissingPackageCreatesIt) {
         ASSERT_GT(b.size(), 160u);
         const std::string desc = "hero\n" + HelpForumAddress() + "\nCreated with Vesk, v0.3.1.65";
         EXPECT_EQ(TextAt(b, 0, 8), UpperCase(ext) + " V1.0");
-        EXPECT_EQ(Int32At(b, 8), 1);
-        EXPECT_EQ(Int32At(b, 12), static_cast<std::int32_t>(desc.size()) + 8);
-        EXPECT_EQ(Int32At(b, 16), 1);
-        EXPECT_EQ(Int32At(b, 24), 168 + static_cast<std::int32_t>(desc.size()));
-        EXPECT_EQ(Int32At(b, 40), -1);
-        EXPECT_EQ(Int32At(b, 160), 0);
-        EXPECT_EQ(TextAt(b, 168, desc.size()), desc);
+        EXPECT_EQ(Int32At(b, PackageHeader::LanguageCount), 1);
+        EXPECT_EQ(Int32At(b, PackageHeader::LocalizedStringSize),
+                  static_cast<std::int32_t>(desc.size()) + 8);
+        EXPECT_EQ(Int32At(b, PackageHeader::EntryCount), 1);
+        EXPECT_EQ(Int32At(b, PackageHeader::KeyListOffset),
+                  168 + static_cast<std::int32_t>(desc.size()));
+        EXPECT_EQ(Int32At(b, PackageHeader::DescriptionStrRef), -1);
+        EXPECT_EQ(Int32At(b, Description + PackageString::Language), 0);
+        EXPECT_EQ(TextAt(b, Description + PackageString::Text, desc.size()), desc);
         ExpectCompactLayout(b);
         ExpectTodaysBuildDate(b);
         auto res = ReadResources(b);
@@ -345,7 +361,7 @@ TEST(PackageWrite, ReplacingKeepsEveryOtherResourceWhateverTheDataOrder) {
     ASSERT_EQ(d.SaveIntoPackage(file, "hero", 2015), ResultSucceeded);
     const TBytes b = ReadBytes(file);
     EXPECT_EQ(TextAt(b, 0, 8), "SAV V1.0");
-    EXPECT_EQ(TextAt(b, 168, 13), "my saved game");
+    EXPECT_EQ(TextAt(b, Description + PackageString::Text, 13), "my saved game");
     ExpectCompactLayout(b);
     ExpectTodaysBuildDate(b);
     auto res = ReadResources(b);
@@ -388,9 +404,11 @@ TEST(PackageWrite, NamesAndTypesOfTheTargetKey) {
     EXPECT_EQ(res[1].Type, 2027);
     EXPECT_EQ(res[2].Name, "abcdefghijklmnop");
     EXPECT_EQ(res[2].ResId, 2);
-    const std::size_t key2 = static_cast<std::size_t>(Int32At(b, 24)) + 24 * 2;
-    EXPECT_EQ(TextAt(b, key2, 16), "abcdefghijklmnop") << "16 characters, no NUL";
-    EXPECT_EQ(TextAt(b, key2 + 20, 4), std::string(4, '\xFF'));
+    const std::size_t key2 =
+        static_cast<std::size_t>(Int32At(b, PackageHeader::KeyListOffset)) + PackageKey::Size * 2;
+    EXPECT_EQ(TextAt(b, key2 + PackageKey::Name, 16), "abcdefghijklmnop")
+        << "16 characters, no NUL";
+    EXPECT_EQ(TextAt(b, key2 + PackageKey::Type, 4), std::string(4, '\xFF'));
 }
 
 // Every save that names its resource finds the existing key without regard to case, as the
@@ -443,9 +461,9 @@ TEST(PackageWrite, DescriptionlessPackageGetsItsKeyListAt160) {
     MakeCharacter(d, "Bea", "Jones");
     ASSERT_EQ(d.SaveIntoPackage(file, "y", 2015), ResultSucceeded);
     const TBytes b = ReadBytes(file);
-    EXPECT_EQ(Int32At(b, 8), 0);
-    EXPECT_EQ(Int32At(b, 12), 0);
-    EXPECT_EQ(Int32At(b, 24), 160);
+    EXPECT_EQ(Int32At(b, PackageHeader::LanguageCount), 0);
+    EXPECT_EQ(Int32At(b, PackageHeader::LocalizedStringSize), 0);
+    EXPECT_EQ(Int32At(b, PackageHeader::KeyListOffset), 160);
     ExpectCompactLayout(b);
     EXPECT_EQ(ReadResources(b).size(), 2u);
 }
@@ -663,9 +681,11 @@ TEST_P(SamplePackages, ListLoadAndReplaceOneResource) {
     EXPECT_EQ(after[target].Data, GffBytes(d));
     // The description block is carried over unchanged.
     const TBytes old = ReadBytes(sample);
-    EXPECT_EQ(TextAt(b, 160, static_cast<std::size_t>(Int32At(b, 12))),
-              TextAt(old, static_cast<std::size_t>(Int32At(old, 20)),
-                     static_cast<std::size_t>(Int32At(old, 12))));
+    EXPECT_EQ(TextAt(b, PackageHeader::Size,
+                     static_cast<std::size_t>(Int32At(b, PackageHeader::LocalizedStringSize))),
+              TextAt(old,
+                     static_cast<std::size_t>(Int32At(old, PackageHeader::LocalizedStringOffset)),
+                     static_cast<std::size_t>(Int32At(old, PackageHeader::LocalizedStringSize))));
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, SamplePackages,

@@ -212,7 +212,8 @@ TEST(PickList, BuildsNodeTextsForPlayersAndTheirAssociates) {
     browser.Fill(d, &ui);
     EXPECT_TRUE(browser.Found);
     EXPECT_EQ(Texts(browser.Root.get()),
-              (std::vector<std::string>{"module.ifo", "  Mod_PlayerList", "    (Pat) Ann Smith",
+              (std::vector<std::string>{"module.ifo", "  " + std::string(PlayerListLabel),
+                                        "    (Pat) Ann Smith",
                                         "      AssociateList", "        Familiar ", "    Entry",
                                         "    Bob ", "    (Sam)  "}));
     EXPECT_TRUE(AllExpanded(browser.Root.get()));
@@ -245,7 +246,7 @@ TEST(PickList, PackageResourceNodeHoldsTheLists) {
     TPickList browser;
     browser.Fill(d);
     EXPECT_EQ(Texts(browser.Root.get()),
-              (std::vector<std::string>{"quick.sav", "  Module.IFO", "    Mod_PlayerList",
+              (std::vector<std::string>{"quick.sav", "  Module.IFO", "    " + std::string(PlayerListLabel),
                                         "      (Pat) Ann Smith"}));
 }
 

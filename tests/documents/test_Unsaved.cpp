@@ -230,18 +230,6 @@ TEST(DocumentDialogs, StartWhereTheUserWasAndSuggestTheName) {
     EXPECT_EQ(run.Doc.DisplayName(), "module.ifo");
 }
 
-TEST(DocumentDialogs, AFailedOpenNamesTheFileInAnErrorBox) {
-    TScratchDir dir;
-    WriteBytes(dir / "junk.bic", TBytes(20, 'x'));
-    TScriptedUI ui;
-    TNwnFile doc(&ui);
-    EXPECT_FALSE(doc.Open(dir / "junk.bic"));
-    ASSERT_EQ(ui.Asked.size(), 1u);
-    EXPECT_EQ(ui.Asked[0].Text, ResultMessage(ResultUnexpectedData));
-    EXPECT_EQ(ui.Asked[0].Type, TMsgDlgType::Error);
-    EXPECT_EQ(ui.Asked[0].Title, "Cannot open junk.bic");
-}
-
 TEST(ListPicks, AChosenPlayerOpensAgainWithoutThePickers) {
     TScratchDir dir;
     TNwnPackageData ifo;

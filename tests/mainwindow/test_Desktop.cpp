@@ -1,6 +1,7 @@
 // The main window on the desktop: files named on the command line, dropped on the window or
 // chosen under "Open &Recent", the unsaved-changes question on close and open, the caption
 // mark, the backup limit in Options and the load log in the state folder.
+#include "DropFile.h"
 #include "PlayerList.h"
 #include "TestFolders.h"
 #include "character/Class_NwnPC.h"
@@ -10,7 +11,6 @@
 #include "ui/main/Form_Main.h"
 #include "ui/main/Form_Options.h"
 
-#include <QMimeData>
 #include <QtTest>
 
 #include <memory>
@@ -155,28 +155,16 @@ void TestDesktop::DroppedFileOpensAsIfChosen() {
     const QString file = WriteCharacter(run.File(QStringLiteral("dropped.bic")), "Dora");
     // Dropped on a text box of the page, which would otherwise paste the file's name.
     QLineEdit* target = run.Form->FrameVitals->edFirstName;
-    QMimeData mime;
-    mime.setUrls({QUrl::fromLocalFile(file)});
-    mime.setText(file);
-    const QPoint at(5, 5);
-    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &enter);
-    QVERIFY(enter.isAccepted());
-    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &drop);
-    QVERIFY(drop.isAccepted());
+    const TDropAnswer answer = DropFile(target, file);
+    QVERIFY(answer.Entered);
+    QVERIFY(answer.Dropped);
     QTRY_VERIFY(run.Form->DocumentLoaded());
     QCOMPARE(run.FirstName(), std::string("Dora"));
     QCOMPARE(run.UI.Count("OpenFileDialog"), 0);
     QCOMPARE(target->text(), QStringLiteral("Dora")); // filled by the page, not pasted
 
     // Two files, or something that is not a file, are not taken.
-    QMimeData two;
-    two.setUrls({QUrl::fromLocalFile(file), QUrl::fromLocalFile(file)});
-    QDragEnterEvent refused(at, Qt::CopyAction, &two, Qt::LeftButton, Qt::NoModifier);
-    refused.ignore();
-    QApplication::sendEvent(run.Form.get(), &refused);
-    QVERIFY(!refused.isAccepted());
+    QVERIFY(!DropFiles(run.Form.get(), {file, file}).Entered);
 }
 
 void TestDesktop::RecentFiles() {

@@ -4,6 +4,7 @@
 #include "GffImage.h"
 #include "LittleEndian.h"
 #include "ResultPrinter.h"
+#include "ScratchDir.h"
 #include "structures/Class_NwnData.h"
 
 #include <cstdint>
@@ -86,21 +87,6 @@ inline TBicEntry* AddStruct(TNwnData& data, TBicEntry* owner, const std::string&
     e->Value.Struct = nested;
     return nested;
 }
-
-/// A folder of its own below the system's temporary folder, removed at the end.
-struct TTempDir {
-    std::filesystem::path Path;
-    TTempDir() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "vesk-structures-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) Path = pattern;
-    }
-    ~TTempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(Path, ec);
-    }
-    std::string File(const std::string& name) const { return (Path / name).string(); }
-};
 
 /// The whole content of a file.
 inline std::string ReadAll(const std::string& file) {

@@ -20,14 +20,6 @@ void Save(const std::string& file, const std::string& text) {
                     std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
-std::vector<std::string> FolderNames(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(folder))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 ino_t Inode(const std::string& file) {
     struct stat st {};
     return ::stat(file.c_str(), &st) == 0 ? st.st_ino : 0;
@@ -36,11 +28,11 @@ ino_t Inode(const std::string& file) {
 } // namespace
 
 TEST(Backups, FourSavesWithLimitThreeKeepTheThreeBefore) {
-    TTempDir dir;
-    const std::string file = dir.File("pc.bic");
+    TScratchDir dir;
+    const std::string file = dir / "pc.bic";
     TBackupScope scope(3);
     Save(file, "v1"); // a new file has nothing to keep
-    EXPECT_EQ(FolderNames(dir.Path), std::vector<std::string>{"pc.bic"});
+    EXPECT_EQ(dir.Files(), std::vector<std::string>{"pc.bic"});
     for (const char* text : {"v2", "v3", "v4", "v5"})
         Save(file, text);
     EXPECT_EQ(ReadAll(file), "v5");
@@ -48,13 +40,13 @@ TEST(Backups, FourSavesWithLimitThreeKeepTheThreeBefore) {
     EXPECT_EQ(ReadAll(BackupName(file, 2)), "v3");
     EXPECT_EQ(ReadAll(BackupName(file, 3)), "v2");
     // v1 fell off the end; no temporary is left behind.
-    EXPECT_EQ(FolderNames(dir.Path),
+    EXPECT_EQ(dir.Files(),
               (std::vector<std::string>{"pc.bic", "pc.bic.1.bak", "pc.bic.2.bak", "pc.bic.3.bak"}));
 }
 
 TEST(Backups, TheBackupIsTheOldFileItselfNotACopy) {
-    TTempDir dir;
-    const std::string file = dir.File("game.sav");
+    TScratchDir dir;
+    const std::string file = dir / "game.sav";
     Save(file, "old");
     ::chmod(file.c_str(), 0640);
     const ino_t old = Inode(file);
@@ -71,8 +63,8 @@ TEST(Backups, TheBackupIsTheOldFileItselfNotACopy) {
 }
 
 TEST(Backups, LimitZeroAndNoScopeKeepNoneAndLeaveOldBackupsAlone) {
-    TTempDir dir;
-    const std::string file = dir.File("pc.utc");
+    TScratchDir dir;
+    const std::string file = dir / "pc.utc";
     Save(file, "a");
     Save(BackupName(file, 1), "earlier");
     Save(file, "b"); // outside any scope
@@ -88,38 +80,37 @@ TEST(Backups, LimitZeroAndNoScopeKeepNoneAndLeaveOldBackupsAlone) {
     EXPECT_EQ(BackupLimitInForce(), 0);
     EXPECT_EQ(ReadAll(file), "c");
     EXPECT_EQ(ReadAll(BackupName(file, 1)), "earlier");
-    EXPECT_EQ(FolderNames(dir.Path), (std::vector<std::string>{"pc.utc", "pc.utc.1.bak"}));
+    EXPECT_EQ(dir.Files(), (std::vector<std::string>{"pc.utc", "pc.utc.1.bak"}));
 }
 
 TEST(Backups, AFailedReplacementLeavesTheFileAndEveryBackupAsTheyWere) {
-    TTempDir dir;
-    const std::string file = dir.File("module.mod");
+    TScratchDir dir;
+    const std::string file = dir / "module.mod";
     TBackupScope scope(3);
     Save(file, "v1");
     Save(file, "v2");
     Save(file, "v3"); // v2 and v1 are backups 1 and 2
-    const std::vector<std::string> before = FolderNames(dir.Path);
+    const std::vector<std::string> before = dir.Files();
 
     // A write that never commits (an error part-way) moves nothing.
     {
         TAtomicFileWriter writer(file);
         writer.Write(std::vector<std::uint8_t>{'x'});
     }
-    EXPECT_EQ(FolderNames(dir.Path), before);
+    EXPECT_EQ(dir.Files(), before);
 
     // A backup that cannot be made (the writer's own name for the new link is taken by a
     // folder) fails the save before anything has moved.
-    const std::string taken =
-        dir.File(".module.mod." + std::to_string(::getpid()) + "-0.bak/inside");
+    const std::string taken = dir / (".module.mod." + std::to_string(::getpid()) + "-0.bak/inside");
     std::filesystem::create_directories(taken);
-    const std::vector<std::string> blocked = FolderNames(dir.Path);
+    const std::vector<std::string> blocked = dir.Files();
     try {
         Save(file, "v4");
         FAIL() << "no error";
     } catch (const EStreamError& e) {
         EXPECT_NE(std::string(e.what()).find(BackupName(file, 1)), std::string::npos) << e.what();
     }
-    EXPECT_EQ(FolderNames(dir.Path), blocked);
+    EXPECT_EQ(dir.Files(), blocked);
     EXPECT_EQ(ReadAll(file), "v3");
     EXPECT_EQ(ReadAll(BackupName(file, 1)), "v2");
     EXPECT_EQ(ReadAll(BackupName(file, 2)), "v1");
@@ -127,11 +118,11 @@ TEST(Backups, AFailedReplacementLeavesTheFileAndEveryBackupAsTheyWere) {
 }
 
 TEST(Backups, CommittedWritesCountsOnlyCommits) {
-    TTempDir dir;
+    TScratchDir dir;
     const std::uint64_t before = CommittedWrites();
-    Save(dir.File("a"), "1");
+    Save(dir / "a", "1");
     EXPECT_EQ(CommittedWrites(), before + 1);
-    { TAtomicFileWriter writer(dir.File("b")); }
-    EXPECT_THROW(Save(dir.File("no/such/b"), "1"), EStreamError);
+    { TAtomicFileWriter writer(dir / "b"); }
+    EXPECT_THROW(Save(dir / "no/such/b", "1"), EStreamError);
     EXPECT_EQ(CommittedWrites(), before + 1);
 }

@@ -1,5 +1,6 @@
 // Type names, resource types, result texts, the stream readers, file kinds, the package
 // header and the version text.
+#include "PackageLayout.h"
 #include "StructureFixtures.h"
 #include "structures/Header_NwnData.h"
 #include "structures/Header_Version.h"
@@ -157,9 +158,10 @@ TEST(FileKinds, RealSamples) {
 
 TEST(PackageHeader, ReadsTheNineNumbersAndTheYear) {
     auto b = Image("MOD ", "V1.0", 160);
+    // The nine words from the language count to the description's string reference.
     const std::uint32_t words[] = {1, 20, 3, 160, 180, 252, 125, 44, 0xFFFFFFFFu};
-    for (int i = 0; i < 9; ++i)
-        PatchWord(b, 8 + 4 * i, words[i]);
+    for (std::size_t i = 0; i < 9; ++i)
+        PatchWord(b, PackageHeader::LanguageCount + 4 * i, words[i]);
     TMemoryStream s(b);
     TMODHeader h;
     ReadPackageHeader(s, h);

@@ -378,9 +378,9 @@ std::vector<std::string> LogLines(const std::string& file) {
 
 TEST(LoadLog, ErrorsOnlyLevel) {
     SetVersionSource([] { return TFileVersion{0, 3, 1, 65}; });
-    TTempDir dir;
+    TScratchDir dir;
     TNwnData data;
-    data.LogFileName = dir.File("load.txt");
+    data.LogFileName = dir / "load.txt";
     data.LogLevel = 1;
     ASSERT_EQ(Load(data, EveryType().Bytes()), ResultSucceeded);
     const std::vector<std::string> expected = {
@@ -395,7 +395,7 @@ TEST(LoadLog, ErrorsOnlyLevel) {
     EXPECT_EQ(LogLines(data.LogFileName), expected);
 
     TNwnData failing;
-    failing.LogFileName = dir.File("fail.txt");
+    failing.LogFileName = dir / "fail.txt";
     failing.LogLevel = 1;
     auto b = EveryType().Bytes();
     PatchWord(b, WordAt(b, GffHeader::ElementOffset) + GffElement::Type,
@@ -411,9 +411,9 @@ TEST(LoadLog, ErrorsOnlyLevel) {
 }
 
 TEST(LoadLog, StandardLevelSectionsAndItemLines) {
-    TTempDir dir;
+    TScratchDir dir;
     TNwnData data;
-    data.LogFileName = dir.File("load.txt");
+    data.LogFileName = dir / "load.txt";
     data.LogLevel = 2;
     auto g = EveryType();
     ASSERT_EQ(Load(data, g.Bytes()), ResultSucceeded);
@@ -447,9 +447,9 @@ TEST(LoadLog, ItemLinesStopAbove5000AtStandardLevel) {
         for (int i = 0; i < labels; ++i)
             g.Labels.push_back("L" + std::to_string(i));
         g.Entry({});
-        TTempDir dir;
+        TScratchDir dir;
         TNwnData data;
-        data.LogFileName = dir.File("log.txt");
+        data.LogFileName = dir / "log.txt";
         data.LogLevel = static_cast<std::uint8_t>(level);
         EXPECT_EQ(Load(data, g.Bytes()), ResultSucceeded);
         int n = 0;
@@ -463,14 +463,14 @@ TEST(LoadLog, ItemLinesStopAbove5000AtStandardLevel) {
 }
 
 TEST(LoadLog, NoneWritesNothingAndAFailedMultimapRunNamesItsOffset) {
-    TTempDir dir;
+    TScratchDir dir;
     TNwnData quiet;
-    quiet.LogFileName = dir.File("none.txt");
+    quiet.LogFileName = dir / "none.txt";
     ASSERT_EQ(Load(quiet, EveryType().Bytes()), ResultSucceeded);
     EXPECT_FALSE(FileExists(quiet.LogFileName));
 
     TNwnData data;
-    data.LogFileName = dir.File("mm.txt");
+    data.LogFileName = dir / "mm.txt";
     data.LogLevel = 3;
     auto b = EveryType().Bytes();
     PatchWord(b, GffHeader::Size + GffEntry::Size * 2 + GffEntry::Fields, 4000); // Entry 2's run
@@ -480,10 +480,10 @@ TEST(LoadLog, NoneWritesNothingAndAFailedMultimapRunNamesItsOffset) {
 }
 
 TEST(LoadLog, WithoutAFileNameTheLogStaysInMemory) {
-    TTempDir dir;
+    TScratchDir dir;
     auto b = EveryType().Bytes();
     TNwnData filed;
-    filed.LogFileName = dir.File("load.txt");
+    filed.LogFileName = dir / "load.txt";
     filed.LogLevel = 3;
     ASSERT_EQ(Load(filed, b), ResultSucceeded);
     EXPECT_TRUE(filed.LoadLog.empty()); // written, not held twice
@@ -495,16 +495,17 @@ TEST(LoadLog, WithoutAFileNameTheLogStaysInMemory) {
     // The same lines, less the file name and the blank line after it.
     EXPECT_EQ(kept.LoadLog, written.substr(written.find("\r\n\r\n") + 4));
 
-    PatchWord(b, WordAt(b, 16), 20); // first Element's type
+    // The first Element's type becomes one that does not exist.
+    PatchWord(b, WordAt(b, GffHeader::ElementOffset) + GffElement::Type, 20);
     ASSERT_EQ(Load(kept, b), ResultInvalidType);
     EXPECT_NE(kept.LoadLog.find("Invalid or unsupported Element type."), std::string::npos);
     EXPECT_EQ(kept.LoadLog.find("Done."), std::string::npos); // the last load's log only
 }
 
 TEST(LoadLog, ALogThatCannotBeCreatedReachesTheCaller) {
-    TTempDir dir;
+    TScratchDir dir;
     TNwnData data;
-    data.LogFileName = dir.File("missing/folder/log.txt");
+    data.LogFileName = dir / "missing/folder/log.txt";
     data.LogLevel = 1;
     try {
         Load(data, EveryType().Bytes());

@@ -34,8 +34,8 @@ TEST(MemoryStream, ViewsAreReadOnly) {
 }
 
 TEST(SaveBytesToFile, ReplacesTheFileAndLeavesNoTemporary) {
-    TTempDir dir;
-    const std::string file = dir.File("out.bic");
+    TScratchDir dir;
+    const std::string file = dir / "out.bic";
     const std::vector<std::uint8_t> first{1, 2, 3};
     SaveBytesToFile(file, first);
     EXPECT_TRUE(FileExists(file));
@@ -46,17 +46,12 @@ TEST(SaveBytesToFile, ReplacesTheFileAndLeavesNoTemporary) {
     struct stat st {};
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u); // the replaced file's permissions stay
-    int files = 0;
-    for (const auto& e : std::filesystem::directory_iterator(dir.Path)) {
-        (void)e;
-        ++files;
-    }
-    EXPECT_EQ(files, 1);
+    EXPECT_EQ(dir.Files().size(), 1u);
 }
 
 TEST(SaveBytesToFile, FailureKeepsTheOldFileAndNamesTheFile) {
-    TTempDir dir;
-    const std::string missing = dir.File("no/such/folder/out.bic");
+    TScratchDir dir;
+    const std::string missing = dir / "no/such/folder/out.bic";
     try {
         SaveBytesToFile(missing, std::vector<std::uint8_t>{1});
         FAIL() << "no error";
@@ -66,7 +61,7 @@ TEST(SaveBytesToFile, FailureKeepsTheOldFileAndNamesTheFile) {
             << e.what();
     }
     // A folder in the target's place cannot be replaced; the folder stays as it was.
-    const std::string folder = dir.File("taken");
+    const std::string folder = dir / "taken";
     std::filesystem::create_directory(folder);
     EXPECT_THROW(SaveBytesToFile(folder, std::vector<std::uint8_t>{1}), EStreamError);
     EXPECT_TRUE(std::filesystem::is_directory(folder));
@@ -74,9 +69,9 @@ TEST(SaveBytesToFile, FailureKeepsTheOldFileAndNamesTheFile) {
 }
 
 TEST(SaveBytesToFile, WritesThroughALink) {
-    TTempDir dir;
-    const std::string target = dir.File("real.txt");
-    const std::string link = dir.File("link.txt");
+    TScratchDir dir;
+    const std::string target = dir / "real.txt";
+    const std::string link = dir / "link.txt";
     SaveBytesToFile(target, std::vector<std::uint8_t>{'a'});
     std::filesystem::create_symlink(target, link);
     SaveBytesToFile(link, std::vector<std::uint8_t>{'b'});
@@ -85,11 +80,11 @@ TEST(SaveBytesToFile, WritesThroughALink) {
 }
 
 TEST(MemoryStream, FileRoundTrip) {
-    TTempDir dir;
+    TScratchDir dir;
     TMemoryStream s(std::vector<std::uint8_t>{5, 6, 7});
-    s.SaveToFile(dir.File("a.bin"));
-    TMemoryStream back = TMemoryStream::LoadFromFile(dir.File("a.bin"));
+    s.SaveToFile(dir / "a.bin");
+    TMemoryStream back = TMemoryStream::LoadFromFile(dir / "a.bin");
     EXPECT_EQ(back.Size(), 3);
     EXPECT_EQ(back.Data()[2], 7);
-    EXPECT_THROW(TMemoryStream::LoadFromFile(dir.File("none")), EStreamError);
+    EXPECT_THROW(TMemoryStream::LoadFromFile(dir / "none"), EStreamError);
 }

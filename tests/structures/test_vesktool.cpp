@@ -21,13 +21,13 @@ std::string Quoted(const std::string& s) {
 }
 
 // A small character file: FirstName, Str (UINT8) and a ClassList of one Entry.
-std::string MakeFile(const TTempDir& dir) {
+std::string MakeFile(const TScratchDir& dir) {
     TNwnData d;
     TBicEntry* root = MakeRoot(d);
     AddText(d, root, "FirstName", "Aribeth");
     AddInt(d, root, "Str", 16, TypeUINT8);
     AddInt(d, AddEntry(d, AddList(d, root, "ClassList")), "Class", 4);
-    const std::string file = dir.File("pc.bic");
+    const std::string file = dir / "pc.bic";
     TMemoryStream s;
     d.WriteStructure(&s);
     s.SaveToFile(file);
@@ -37,27 +37,26 @@ std::string MakeFile(const TTempDir& dir) {
 } // namespace
 
 TEST(VeskTool, GetSetAndWrite) {
-    TTempDir dir;
+    TScratchDir dir;
     const std::string file = MakeFile(dir);
     EXPECT_EQ(Tool("get " + Quoted(file) + " FirstName").Out, "Aribeth\n");
     EXPECT_EQ(Tool("get " + Quoted(file) + " ClassList:Class[0]").Out, "4\n");
     EXPECT_EQ(Tool("get " + Quoted(file) + " Nothing").Status, 1);
 
-    const std::string out = dir.File("out.bic");
+    const std::string out = dir / "out.bic";
     EXPECT_EQ(Tool("set " + Quoted(file) + " Str 18 -o " + Quoted(out)).Status, 0);
     EXPECT_EQ(Tool("get " + Quoted(out) + " Str").Out, "18\n");
-    EXPECT_EQ(Tool("set " + Quoted(file) + " Str 300 -o " + Quoted(dir.File("no.bic"))).Status, 1);
-    EXPECT_FALSE(FileExists(dir.File("no.bic")));
-    EXPECT_EQ(Tool("set " + Quoted(file) + " Missing 1 -o " + Quoted(dir.File("no.bic"))).Status,
-              1);
+    EXPECT_EQ(Tool("set " + Quoted(file) + " Str 300 -o " + Quoted(dir / "no.bic")).Status, 1);
+    EXPECT_FALSE(FileExists(dir / "no.bic"));
+    EXPECT_EQ(Tool("set " + Quoted(file) + " Missing 1 -o " + Quoted(dir / "no.bic")).Status, 1);
 
-    const std::string copy = dir.File("copy.bic");
+    const std::string copy = dir / "copy.bic";
     EXPECT_EQ(Tool("write " + Quoted(file) + " " + Quoted(copy)).Status, 0);
     EXPECT_EQ(ReadAll(copy), ReadAll(file));
 }
 
 TEST(VeskTool, InfoAndDump) {
-    TTempDir dir;
+    TScratchDir dir;
     const std::string file = MakeFile(dir);
     const TRun info = Tool("info " + Quoted(file) + " --log-level 1");
     EXPECT_EQ(info.Status, 0);
@@ -66,7 +65,7 @@ TEST(VeskTool, InfoAndDump) {
     EXPECT_NE(info.Out.find("Vesk version: 0.3.1.65"), std::string::npos) << info.Out;
     EXPECT_NE(info.Out.find("Done."), std::string::npos) << info.Out;
 
-    const std::string log = dir.File("load.log");
+    const std::string log = dir / "load.log";
     EXPECT_EQ(Tool("info " + Quoted(file) + " --log " + Quoted(log) + " --log-level 3").Status, 0);
     EXPECT_NE(ReadAll(log).find("Member element"), std::string::npos);
 
@@ -75,13 +74,13 @@ TEST(VeskTool, InfoAndDump) {
     TMemoryStream s = TMemoryStream::LoadFromFile(file);
     ASSERT_EQ(d.LoadStructure(&s), ResultSucceeded);
     EXPECT_EQ(dump.Out, d.XmlText());
-    EXPECT_EQ(Tool("dump " + Quoted(file) + " " + Quoted(dir.File("d.xml"))).Status, 0);
-    EXPECT_EQ(ReadAll(dir.File("d.xml")), d.XmlText());
+    EXPECT_EQ(Tool("dump " + Quoted(file) + " " + Quoted(dir / "d.xml")).Status, 0);
+    EXPECT_EQ(ReadAll(dir / "d.xml"), d.XmlText());
 }
 
 TEST(VeskTool, ErrorsAndUsage) {
-    TTempDir dir;
-    const std::string broken = dir.File("broken.bic");
+    TScratchDir dir;
+    const std::string broken = dir / "broken.bic";
     std::vector<std::uint8_t> bytes(60, 0);
     const char sig[] = "BIC V3.2";
     std::copy(sig, sig + 8, bytes.begin());
@@ -89,7 +88,7 @@ TEST(VeskTool, ErrorsAndUsage) {
     SaveBytesToFile(broken, bytes);
     EXPECT_EQ(Tool("get " + Quoted(broken) + " X").Status, 1);
     EXPECT_EQ(Tool("info " + Quoted(broken)).Status, 1);
-    EXPECT_EQ(Tool("get " + Quoted(dir.File("none.bic")) + " X").Status, 1);
+    EXPECT_EQ(Tool("get " + Quoted(dir / "none.bic") + " X").Status, 1);
     EXPECT_EQ(Tool("get onlyone").Status, 2);
     EXPECT_EQ(Tool("set a b c").Status, 2);
     EXPECT_EQ(Tool("info").Status, 2);
@@ -100,20 +99,20 @@ TEST(VeskTool, ErrorsAndUsage) {
 // A set that cannot take its text fails with its reason and writes nothing; a STRREF named
 // only by a talk-table number takes the text as its language-0 string.
 TEST(VeskTool, SetThatChangesNothingFails) {
-    TTempDir dir;
+    TScratchDir dir;
     TNwnData d;
     TBicEntry* root = MakeRoot(d, "UTC ");
     Add(d, root, "FirstName", TypeSTRREF)->Value.StrRef().StringRef = 5000;
     AddInt(d, AddEntry(d, AddList(d, root, "ClassList")), "Class", 4);
     AddStruct(d, root, "Sub");
-    const std::string file = dir.File("x.utc");
+    const std::string file = dir / "x.utc";
     SaveBytesToFile(file, Write(d));
 
-    const std::string out = dir.File("out.utc");
+    const std::string out = dir / "out.utc";
     ASSERT_EQ(Tool("set " + Quoted(file) + " FirstName Henrietta -o " + Quoted(out)).Status, 0);
     EXPECT_EQ(Tool("get " + Quoted(out) + " FirstName").Out, "Henrietta\n");
     for (const char* refused : {"ClassList 99", "Sub 1", "ClassList:Class[0] four"}) {
-        const std::string no = dir.File("no.utc");
+        const std::string no = dir / "no.utc";
         EXPECT_EQ(Tool("set " + Quoted(file) + " " + refused + " -o " + Quoted(no)).Status, 1)
             << refused;
         EXPECT_FALSE(FileExists(no)) << refused;
@@ -123,9 +122,9 @@ TEST(VeskTool, SetThatChangesNothingFails) {
 // list and extract read a package's header, its two lists and the one resource asked for: a
 // package whose last resources' data is cut off still lists them all and gives the first.
 TEST(VeskTool, PackageCommandsReadOnlyTheIndexAndTheResource) {
-    TTempDir dir;
+    TScratchDir dir;
     const std::string gff = MakeFile(dir);
-    const std::string pkg = dir.File("cut.erf");
+    const std::string pkg = dir / "cut.erf";
     for (const char* name : {"first.bic", "second.bic", "third.bic"})
         ASSERT_EQ(Tool("insert " + Quoted(pkg) + " " + Quoted(gff) + " " + name).Status, 0);
     const std::uintmax_t whole = std::filesystem::file_size(pkg);
@@ -135,11 +134,10 @@ TEST(VeskTool, PackageCommandsReadOnlyTheIndexAndTheResource) {
     const TRun list = Tool("list " + Quoted(pkg));
     EXPECT_EQ(list.Status, 0);
     EXPECT_NE(list.Out.find("third"), std::string::npos) << list.Out;
-    const std::string out = dir.File("first.bic");
+    const std::string out = dir / "first.bic";
     EXPECT_EQ(Tool("extract " + Quoted(pkg) + " FIRST.BIC " + Quoted(out)).Status, 0);
     EXPECT_EQ(ReadAll(out), ReadAll(gff));
     for (const char* absent : {"second.bic", "third.bic"})
-        EXPECT_EQ(
-            Tool("extract " + Quoted(pkg) + " " + absent + " " + Quoted(dir.File("x"))).Status, 1)
+        EXPECT_EQ(Tool("extract " + Quoted(pkg) + " " + absent + " " + Quoted(dir / "x")).Status, 1)
             << absent;
 }

@@ -112,11 +112,11 @@ TEST(Xml, LongTextsAndDeepNestingAreEscapedAlike) {
 }
 
 TEST(Xml, SaveXmlReplacesTheFile) {
-    TTempDir dir;
+    TScratchDir dir;
     TNwnData d;
     MakeRoot(d);
     d.SaveXml(""); // nothing for an empty name
-    const std::string file = dir.File("dump.xml");
+    const std::string file = dir / "dump.xml";
     SaveBytesToFile(file, std::vector<std::uint8_t>(1000, 'x'));
     d.SaveXml(file);
     EXPECT_EQ(ReadAll(file), d.XmlText());
@@ -125,7 +125,7 @@ TEST(Xml, SaveXmlReplacesTheFile) {
 // A dump of several megabytes is saved in pieces; the file must still be the whole text, with
 // escapes that fall across piece boundaries intact.
 TEST(Xml, ALargeDumpSavedInPiecesEqualsTheText) {
-    TTempDir dir;
+    TScratchDir dir;
     TNwnData d;
     TBicEntry* root = MakeRoot(d);
     TBicList* list = AddList(d, root, "Items");
@@ -137,7 +137,7 @@ TEST(Xml, ALargeDumpSavedInPiecesEqualsTheText) {
     }
     const std::string expected = d.XmlText();
     ASSERT_GT(expected.size(), 2u * 1024 * 1024); // three pieces at least
-    const std::string file = dir.File("large.xml");
+    const std::string file = dir / "large.xml";
     d.SaveXml(file);
     EXPECT_TRUE(ReadAll(file) == expected);
 }

@@ -378,6 +378,8 @@ void TestCCW::failedTaskLeavesTheCharacterAsItWas() {
         QCOMPARE(Dump(c.Data()), before);
         QCOMPARE(c.Data().Signature, signature);
         QCOMPARE(FileBytes(file), QByteArray("not a package"));
+        // The overwrite warning, then the wizard's failure alone: the refusal is told once.
+        QCOMPARE(c.UI.Asked.size(), std::size_t(2));
         QVERIFY(c.UI.Asked.back().Text.find(BlueprintNotSavedMessage) != std::string::npos);
     }
 }

@@ -59,14 +59,12 @@ const char* const Preface = "You can customize how your character will be conver
 const char* const ExpertPreface = "Your current properties are shown. Changes made will<br>"
                                   "take effect after clicking <b>Finish</b>.";
 
-/// Passes every question on to the window's interface and notes what the target resource
-/// picker answered, so that the wizard knows whether the blueprint was really written.
+/// Passes every question on to the window's interface and notes the name the target
+/// resource picker gave the blueprint, which its export information names.
 class TSaveWatch : public TUserInterface {
 public:
     explicit TSaveWatch(TUserInterface* inner) : Inner(inner) {}
 
-    bool PickerShown = false;
-    bool ResourceChosen = false;
     std::string ChosenName;
 
     TModalResult MessageDlg(const std::string& text, TMsgDlgType type, unsigned buttons) override {
@@ -83,15 +81,14 @@ public:
     }
     bool PickResource(TPickRes& picker) override { return Inner && Inner->PickResource(picker); }
     bool PickResourceInto(TPickResInto& picker) override {
-        PickerShown = true;
-        ResourceChosen = Inner && Inner->PickResourceInto(picker);
-        if (ResourceChosen) {
+        const bool chosen = Inner && Inner->PickResourceInto(picker);
+        if (chosen) {
             if (picker.NewChecked)
                 ChosenName = picker.Name;
             else if (picker.Row >= 0 && picker.Row < static_cast<int>(picker.Rows.size()))
                 ChosenName = picker.Rows[static_cast<std::size_t>(picker.Row)].Name;
         }
-        return ResourceChosen;
+        return chosen;
     }
     bool PickPlayer(TPickPC& picker) override { return Inner && Inner->PickPlayer(picker); }
     bool PickList(TPickList& browser) override { return Inner && Inner->PickList(browser); }
@@ -115,7 +112,9 @@ private:
     TUserInterface* Inner;
 };
 
-/// Puts the document's owner and the structure's resource names back on every exit.
+/// Puts the document's owner and the structure's resource names back on every exit. A
+/// failed save is the wizard's to tell, in its own failure message, so the document keeps it
+/// to itself meanwhile.
 struct TSaveSetup {
     TNwnFile& Document;
     TUserInterface* Owner;
@@ -124,8 +123,10 @@ struct TSaveSetup {
         : Document(document), Owner(document.Owner), ResName(document.Data.ResName),
           ResTypeText(document.Data.ResTypeText) {
         Document.Owner = watch;
+        Document.ShowsSaveFailure = false;
     }
     ~TSaveSetup() {
+        Document.ShowsSaveFailure = true;
         Document.Owner = Owner;
         Document.Data.UI = Owner;
         Document.Data.ResName = ResName;
@@ -489,8 +490,9 @@ bool TfmCCW::FinishPCToNPC(std::string& reason) {
         data.ResTypeText = "utc";
         attempted = PC.Document.SaveAs(false, nullptr, "UTC ", "V3.2", KindPackage, std::string());
     }
-    if (!attempted || (watch.PickerShown && !watch.ResourceChosen)) return true; // declined
-    if (!watch.ResourceChosen) {
+    const TResult saved = PC.Document.LastResult;
+    if (!attempted || saved == ResultUserCancelled) return true; // declined
+    if (saved != ResultSucceeded) {
         // The file is no package: nothing was written, so no export information either.
         reason = BlueprintNotSavedMessage;
         return false;

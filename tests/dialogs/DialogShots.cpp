@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
     list.Root = std::make_unique<TPickListNode>();
     list.Root->Text = "000041 - Quick Save.sav";
     TPickListNode* resNode = list.Root->Add("Module.IFO");
-    TPickListNode* players = resNode->Add("Mod_PlayerList", Rec("List"));
+    TPickListNode* players = resNode->Add(PlayerListLabel, Rec("List"));
     TPickListNode* p1 = players->Add("(Tom) Aribeth de Tylmarande", Rec("Entry"));
     TPickListNode* assoc = p1->Add("AssociateList", Rec("List"));
     assoc->Add("Daelan Red Tiger", Rec("Entry"));

@@ -70,7 +70,7 @@ void BuildTree(TPickList& b) {
         r->Kind = kind;
         return r;
     };
-    TPickListNode* players = res->Add("Mod_PlayerList", rec("List"));
+    TPickListNode* players = res->Add(PlayerListLabel, rec("List"));
     TPickListNode* p1 = players->Add("(Tom) Aribeth de Tylmarande", rec("Entry"));
     TPickListNode* assoc = p1->Add("AssociateList", rec("List"));
     assoc->Add("Entry", rec("Entry"));
@@ -397,7 +397,7 @@ private slots:
         QCOMPARE(root->child(0)->text(0), QString("module.IFO"));
         QTreeWidgetItem* p1 = FindItem(dlg.tvListPick, "(Tom) Aribeth de Tylmarande");
         QVERIFY(p1);
-        QCOMPARE(p1->parent()->text(0), QString("Mod_PlayerList"));
+        QCOMPARE(p1->parent()->text(0), QString(PlayerListLabel));
         QCOMPARE(p1->child(0)->text(0), QString("AssociateList"));
         QVERIFY(p1->isExpanded());
         QVERIFY(!dlg.btOK->isEnabled()); // nothing current yet
@@ -428,7 +428,7 @@ private slots:
             TfmPickList dlg(b);
             ShowAndWait(dlg);
             QTreeWidget* t = dlg.tvListPick;
-            t->setCurrentItem(FindItem(t, "Mod_PlayerList"));
+            t->setCurrentItem(FindItem(t, PlayerListLabel));
             QCOMPARE(dlg.btOK->isEnabled(), !openMode);
             t->setCurrentItem(FindItem(t, "Linu La'neral"));
             QVERIFY(dlg.btOK->isEnabled());
@@ -461,7 +461,7 @@ private slots:
         TfmPickList dlg2(b2);
         ShowAndWait(dlg2);
         dlg2.tvListPick->setFocus();
-        dlg2.tvListPick->setCurrentItem(FindItem(dlg2.tvListPick, "Mod_PlayerList"));
+        dlg2.tvListPick->setCurrentItem(FindItem(dlg2.tvListPick, PlayerListLabel));
         QTest::keyClick(dlg2.tvListPick, Qt::Key_Return);
         QTest::keyClick(dlg2.tvListPick, Qt::Key_Enter);
         QVERIFY(dlg2.isVisible());

@@ -330,7 +330,7 @@ private slots:
         b.Root->Text = "x.ifo";
         auto rec = std::make_unique<TLPNodeRec>();
         rec->Kind = "List";
-        TPickListNode* list = b.Root->Add("Mod_PlayerList", std::move(rec));
+        TPickListNode* list = b.Root->Add(PlayerListLabel, std::move(rec));
         b.SetCurrent(list);
         ui.SetModalRunner([](QDialog&) { return int(QDialog::Accepted); });
         QVERIFY(ui.PickList(b));

@@ -213,7 +213,9 @@ TEST(Model, AListAnswersAsAPlainSequenceThroughRemovalsAndAppends) {
             model.push_back(&pool[fresh++]);
         }
         ASSERT_EQ(list.Count(), static_cast<int>(model.size())) << step;
-        if (step % 97 == 0) ASSERT_EQ(list.EntryList(), model) << step;
+        if (step % 97 == 0) {
+            ASSERT_EQ(list.EntryList(), model) << step;
+        }
     }
     for (std::size_t i = 0; i < model.size(); ++i)
         EXPECT_EQ(list.EntryAt(static_cast<int>(i)), model[i]) << i;

@@ -203,13 +203,17 @@ TEST_P(GffSample, EditsGiveTheSameStructureWhenTheyRenumberLater) {
     for (int i = 0; i < eager.Entries.Count(); ++i) {
         const TBicEntry *a = lazy.Entries.At(i), *b = eager.Entries.At(i);
         ASSERT_EQ(lazyTree.count(a), inTree.count(b)) << "Entry " << i;
-        if (inTree.count(b)) EXPECT_EQ(a->Index, b->Index) << "Entry " << i;
+        if (inTree.count(b)) {
+            EXPECT_EQ(a->Index, b->Index) << "Entry " << i;
+        }
         EXPECT_EQ(a->ElementCount(), b->ElementCount()) << "Entry " << i;
         EXPECT_EQ(a->Code, b->Code) << "Entry " << i;
     }
     for (int i = 0; i < eager.Elements.Count(); ++i) {
         const TBicElement *a = lazy.Elements.At(i), *b = eager.Elements.At(i);
-        if (inTree.count(b->Owner)) EXPECT_EQ(a->Index, b->Index) << "Element " << i;
+        if (inTree.count(b->Owner)) {
+            EXPECT_EQ(a->Index, b->Index) << "Element " << i;
+        }
         EXPECT_EQ(a->Label, b->Label) << "Element " << i;
         EXPECT_EQ(a->Value.ToText(), b->Value.ToText()) << "Element " << i;
     }

@@ -219,9 +219,9 @@ int Players(const std::vector<std::string>& args) {
     data.UI = &ui;
     TResult r = data.LoadFromFile(file);
     if (r != ResultSucceeded) return Fail(file + ": " + ResultText(r));
-    TBicElement* list = data.FindElement("Mod_PlayerList");
+    TBicElement* list = data.FindElement(PlayerListLabel);
     if (!list->IsValid() || list->Type != TypeLIST || !list->Value.List)
-        return Fail("no player list (Mod_PlayerList) in " + file);
+        return Fail(std::string("no player list (") + PlayerListLabel + ") in " + file);
     for (const TBicEntry* entry : list->Value.List->EntryList()) {
         const TPlayerNames names = PlayerNames(entry);
         std::printf("%s\t%s\t%s\n", names.Player.c_str(), names.First.c_str(), names.Last.c_str());

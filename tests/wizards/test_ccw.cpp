@@ -358,6 +358,7 @@ void TestCCW::failedTaskLeavesTheCharacterAsItWas() {
         QCOMPARE(c.Data().Signature, std::string("UTC "));
         QVERIFY(c.UI.Asked.back().Text.find(HitPointsNotSpreadMessage) != std::string::npos);
         QCOMPARE(w.jpgWiz->currentWidget(), w.tsFirstChoice);
+        QCOMPARE(w.ChoiceIndex(), int(TfmCCW::ModeNPCToPC)); // the task tried stays chosen
     }
     // A save is refused: the chosen file exists but is no package.
     {
@@ -381,6 +382,7 @@ void TestCCW::failedTaskLeavesTheCharacterAsItWas() {
         // The overwrite warning, then the wizard's failure alone: the refusal is told once.
         QCOMPARE(c.UI.Asked.size(), std::size_t(2));
         QVERIFY(c.UI.Asked.back().Text.find(BlueprintNotSavedMessage) != std::string::npos);
+        QCOMPARE(w.ChoiceIndex(), int(TfmCCW::ModePCToNPC));
     }
 }
 

@@ -592,9 +592,13 @@ void TfmCCW::FinishTask() {
         before.Restore();
         if (UI)
             UI->ShowMessage(std::string(FailedMessage) + (reason.empty() ? "" : "\r\r" + reason));
+        // Back on the first page the task that failed stays chosen, for a second try: the
+        // character is as it was, so that task still applies.
+        const int failed = Mode;
         Mode = ModeNone;
         Step = 0;
         ShowStep();
+        SetChoice(failed);
         return;
     }
     if (UI && UI->MessageDlg(AgainQuestion, TMsgDlgType::Confirmation, mbYes | mbNo) ==

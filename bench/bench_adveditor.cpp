@@ -1,7 +1,8 @@
 // The Advanced Editor on large structures: opening a file of 1,000,000 Elements with the tree
 // shown, against loading the same file alone; expanding a List of 100,000 Entries and scrolling
 // a page through it; the tree's memory against the structure's; deleting 1,000 and 10,000
-// Entries of a 100,000-Entry List one after another through the editor's own command.
+// Entries of a 100,000-Entry List one after another through the editor's own command, and
+// adding 1,000 Entries to it the same way.
 //
 // The files are generated: a root Entry whose only Element is a LIST of N Entries, each Entry
 // holding K inline numbers. The tree's memory counts its node records and child slots; the
@@ -178,6 +179,32 @@ void BM_DeleteEntries(benchmark::State& state) {
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// New Entry on the expanded List, over and over: an insert costs what a delete does.
+void BM_NewEntries(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    TYesUI ui;
+    for (auto _ : state) {
+        state.PauseTiming();
+        TFile file(100000, 1);
+        auto f = ShowEditor(ui, file.Name);
+        TAENodeRec* list = ListNode(*f);
+        f->VT->expand(f->Model->IndexOf(list));
+        state.ResumeTiming();
+        for (int i = 0; i < count; ++i) {
+            f->SelectNode(list);
+            f->actNewEntryExecute();
+        }
+        state.PauseTiming();
+        if (list->Element->Value.List->Count() != 100000 + count)
+            state.SkipWithError("an Entry was not added");
+        f.reset();
+        state.ResumeTiming();
+    }
+    state.counters["PerInsert_us"] = benchmark::Counter(
+        static_cast<double>(count),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 } // namespace
 
 BENCHMARK(BM_LoadAlone)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -185,6 +212,7 @@ BENCHMARK(BM_OpenInEditor)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExpandList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrollPage)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DeleteEntries)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NewEntries)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);

@@ -410,7 +410,7 @@ void TfmAdvEdit::actClrListExecute() {
     TAENodeRec* node = SelectedNode();
     if (!node || node->Kind != nkList) return;
     if (!AskYes(UI, ClearListQuestion)) return;
-    repaint();
+    PaintBeforeDelete(node);
     TUIHourglass busy(UI);
     Document->Data.ClearList(node->Element->Value.List);
     Modify(node);

@@ -2,7 +2,7 @@
 // shown, against loading the same file alone; expanding a List of 100,000 Entries and scrolling
 // a page through it; the tree's memory against the structure's; deleting 1,000 and 10,000
 // Entries of a 100,000-Entry List one after another through the editor's own command, and
-// adding 1,000 Entries to it the same way.
+// adding 1,000 Entries to it the same way; a value edited in it.
 //
 // The files are generated: a root Entry whose only Element is a LIST of N Entries, each Entry
 // holding K inline numbers. The tree's memory counts its node records and child slots; the
@@ -205,6 +205,25 @@ void BM_NewEntries(benchmark::State& state) {
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// A value typed into an Element of an Entry deep in the expanded List, over and over: an edit
+// touches its row only.
+void BM_EditValues(benchmark::State& state) {
+    TFile file(100000, 1);
+    TYesUI ui;
+    auto f = ShowEditor(ui, file.Name);
+    TAENodeRec* list = ListNode(*f);
+    f->VT->expand(f->Model->IndexOf(list));
+    TAENodeRec* entry = f->Model->Child(list, 50000);
+    f->VT->expand(f->Model->IndexOf(entry));
+    TAENodeRec* value = f->Model->Child(entry, 0);
+    f->SelectNode(value);
+    f->VT->viewport()->repaint();
+    int n = 0;
+    for (auto _ : state)
+        f->ApplyEdit(value, 2, QString::number(++n));
+    if (value->Element->Value.AsInteger() != n) state.SkipWithError("the value was not set");
+}
+
 } // namespace
 
 BENCHMARK(BM_LoadAlone)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -213,6 +232,7 @@ BENCHMARK(BM_ExpandList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrollPage)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DeleteEntries)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NewEntries)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditValues)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);

@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -154,7 +155,11 @@ void BM_ScrollPage(benchmark::State& state) {
     state.counters["Records"] = static_cast<double>(f->Model->RecordCount());
 }
 
-void BM_DeleteEntries(benchmark::State& state) {
+// Runs a command Count times (the benchmark's argument) on a fresh editor with the
+// 100,000-Entry List expanded, timing the commands alone; each command changes the List's
+// count by Change.
+void RepeatOnList(benchmark::State& state, const char* counter, int change,
+                  const std::function<void(TfmAdvEdit&, TAENodeRec*)>& command) {
     const int count = static_cast<int>(state.range(0));
     TYesUI ui;
     for (auto _ : state) {
@@ -164,45 +169,32 @@ void BM_DeleteEntries(benchmark::State& state) {
         TAENodeRec* list = ListNode(*f);
         f->VT->expand(f->Model->IndexOf(list));
         state.ResumeTiming();
-        for (int i = 0; i < count; ++i) {
-            f->SelectNode(f->Model->Child(list, 0));
-            f->actDelEntryExecute();
-        }
+        for (int i = 0; i < count; ++i)
+            command(*f, list);
         state.PauseTiming();
-        if (list->Element->Value.List->Count() != 100000 - count)
-            state.SkipWithError("an Entry was not deleted");
+        if (list->Element->Value.List->Count() != 100000 + change * count)
+            state.SkipWithError("the List did not change by one Entry a command");
         f.reset();
         state.ResumeTiming();
     }
-    state.counters["PerDelete_us"] = benchmark::Counter(
+    state.counters[counter] = benchmark::Counter(
         static_cast<double>(count),
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// New Entry on the expanded List, over and over: an insert costs what a delete does.
+void BM_DeleteEntries(benchmark::State& state) {
+    RepeatOnList(state, "PerDelete_us", -1, [](TfmAdvEdit& f, TAENodeRec* list) {
+        f.SelectNode(f.Model->Child(list, 0));
+        f.actDelEntryExecute();
+    });
+}
+
+// New Entry on the expanded List: an insert costs what a delete does.
 void BM_NewEntries(benchmark::State& state) {
-    const int count = static_cast<int>(state.range(0));
-    TYesUI ui;
-    for (auto _ : state) {
-        state.PauseTiming();
-        TFile file(100000, 1);
-        auto f = ShowEditor(ui, file.Name);
-        TAENodeRec* list = ListNode(*f);
-        f->VT->expand(f->Model->IndexOf(list));
-        state.ResumeTiming();
-        for (int i = 0; i < count; ++i) {
-            f->SelectNode(list);
-            f->actNewEntryExecute();
-        }
-        state.PauseTiming();
-        if (list->Element->Value.List->Count() != 100000 + count)
-            state.SkipWithError("an Entry was not added");
-        f.reset();
-        state.ResumeTiming();
-    }
-    state.counters["PerInsert_us"] = benchmark::Counter(
-        static_cast<double>(count),
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    RepeatOnList(state, "PerInsert_us", 1, [](TfmAdvEdit& f, TAENodeRec* list) {
+        f.SelectNode(list);
+        f.actNewEntryExecute();
+    });
 }
 
 // A value typed into an Element of an Entry deep in the expanded List, over and over: an edit

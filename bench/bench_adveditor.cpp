@@ -1,7 +1,8 @@
 // The Advanced Editor on large structures: opening a file of 1,000,000 Elements with the tree
 // shown, against loading the same file alone; expanding a List of 100,000 Entries and scrolling
 // a page through it; the tree's memory against the structure's; deleting 1,000 and 10,000
-// Entries of a 100,000-Entry List one after another through the editor's own command.
+// Entries of a 100,000-Entry List one after another through the editor's own command, and
+// adding 1,000 Entries to it the same way; a value edited in it.
 //
 // The files are generated: a root Entry whose only Element is a LIST of N Entries, each Entry
 // holding K inline numbers. The tree's memory counts its node records and child slots; the
@@ -20,6 +21,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -153,7 +155,11 @@ void BM_ScrollPage(benchmark::State& state) {
     state.counters["Records"] = static_cast<double>(f->Model->RecordCount());
 }
 
-void BM_DeleteEntries(benchmark::State& state) {
+// Runs a command Count times (the benchmark's argument) on a fresh editor with the
+// 100,000-Entry List expanded, timing the commands alone; each command changes the List's
+// count by Change.
+void RepeatOnList(benchmark::State& state, const char* counter, int change,
+                  const std::function<void(TfmAdvEdit&, TAENodeRec*)>& command) {
     const int count = static_cast<int>(state.range(0));
     TYesUI ui;
     for (auto _ : state) {
@@ -163,19 +169,51 @@ void BM_DeleteEntries(benchmark::State& state) {
         TAENodeRec* list = ListNode(*f);
         f->VT->expand(f->Model->IndexOf(list));
         state.ResumeTiming();
-        for (int i = 0; i < count; ++i) {
-            f->SelectNode(f->Model->Child(list, 0));
-            f->actDelEntryExecute();
-        }
+        for (int i = 0; i < count; ++i)
+            command(*f, list);
         state.PauseTiming();
-        if (list->Element->Value.List->Count() != 100000 - count)
-            state.SkipWithError("an Entry was not deleted");
+        if (list->Element->Value.List->Count() != 100000 + change * count)
+            state.SkipWithError("the List did not change by one Entry a command");
         f.reset();
         state.ResumeTiming();
     }
-    state.counters["PerDelete_us"] = benchmark::Counter(
+    state.counters[counter] = benchmark::Counter(
         static_cast<double>(count),
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_DeleteEntries(benchmark::State& state) {
+    RepeatOnList(state, "PerDelete_us", -1, [](TfmAdvEdit& f, TAENodeRec* list) {
+        f.SelectNode(f.Model->Child(list, 0));
+        f.actDelEntryExecute();
+    });
+}
+
+// New Entry on the expanded List: an insert costs what a delete does.
+void BM_NewEntries(benchmark::State& state) {
+    RepeatOnList(state, "PerInsert_us", 1, [](TfmAdvEdit& f, TAENodeRec* list) {
+        f.SelectNode(list);
+        f.actNewEntryExecute();
+    });
+}
+
+// A value typed into an Element of an Entry deep in the expanded List, over and over: an edit
+// touches its row only.
+void BM_EditValues(benchmark::State& state) {
+    TFile file(100000, 1);
+    TYesUI ui;
+    auto f = ShowEditor(ui, file.Name);
+    TAENodeRec* list = ListNode(*f);
+    f->VT->expand(f->Model->IndexOf(list));
+    TAENodeRec* entry = f->Model->Child(list, 50000);
+    f->VT->expand(f->Model->IndexOf(entry));
+    TAENodeRec* value = f->Model->Child(entry, 0);
+    f->SelectNode(value);
+    f->VT->viewport()->repaint();
+    int n = 0;
+    for (auto _ : state)
+        f->ApplyEdit(value, 2, QString::number(++n));
+    if (value->Element->Value.AsInteger() != n) state.SkipWithError("the value was not set");
 }
 
 } // namespace
@@ -185,6 +223,8 @@ BENCHMARK(BM_OpenInEditor)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExpandList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrollPage)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DeleteEntries)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NewEntries)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditValues)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);

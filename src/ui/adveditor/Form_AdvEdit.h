@@ -210,6 +210,7 @@ private:
     void SetMemoEnabled(QPlainTextEdit* memo, bool enabled);
     void OpenEditor(TAENodeRec* node, int column);
     void OnDoubleClick(const QModelIndex& index);
+    void PaintBeforeDelete(TAENodeRec* node);
     void DeleteElementNode(TAENodeRec* node);
     void SetBackground(const QImage& picture);
     TBicEntry* EntryOfNode(TAENodeRec* node) const;

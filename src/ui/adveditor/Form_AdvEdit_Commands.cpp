@@ -38,6 +38,27 @@ namespace {
 bool AskYes(TUserInterface* ui, const char* text, TMsgDlgType type = TMsgDlgType::Warning) {
     return ui && ui->MessageDlg(text, type, mbYes | mbNo) == TModalResult::Yes;
 }
+
+// Spends Budget on the nodes below an Element or Entry; false once it is spent. Stops there, so
+// that asking costs at most the budget however big the structure is.
+bool WithinBudget(const TBicEntry* entry, int& budget);
+bool WithinBudget(const TBicElement* e, int& budget) {
+    if (!e) return true;
+    if (e->Type == TypeCAPREF) return WithinBudget(e->Value.Struct, budget);
+    if (e->Type != TypeLIST || !e->Value.List) return true;
+    const TBicList* list = e->Value.List;
+    budget -= list->Count();
+    for (int j = 0; budget >= 0 && j < list->Count(); ++j)
+        if (!WithinBudget(list->EntryAt(j), budget)) return false;
+    return budget >= 0;
+}
+bool WithinBudget(const TBicEntry* entry, int& budget) {
+    if (!entry) return true;
+    budget -= entry->ElementCount();
+    for (int i = 0; budget >= 0 && i < entry->ElementCount(); ++i)
+        if (!WithinBudget(entry->ElementAt(i), budget)) return false;
+    return budget >= 0;
+}
 } // namespace
 
 // ---- actions and menu ---------------------------------------------------------------------------
@@ -321,6 +342,16 @@ void TfmAdvEdit::actNewEntryExecute() {
     SelectNode(child);
 }
 
+void TfmAdvEdit::PaintBeforeDelete(TAENodeRec* node) {
+    // The question's box leaves a hole in the window until it is painted again. A delete of a
+    // few nodes is over before that matters, and painting the whole window first would cost
+    // more than the delete itself; a big subtree keeps the window painted while it goes.
+    int budget = 10000;
+    const bool small = node->Kind == nkEntry ? WithinBudget(node->Entry, budget)
+                                             : WithinBudget(node->Element, budget);
+    if (!small) repaint();
+}
+
 void TfmAdvEdit::DeleteElementNode(TAENodeRec* node) {
     TAENodeRec* parent = node->Parent;
     TBicElement* element = node->Element;
@@ -348,7 +379,7 @@ void TfmAdvEdit::actDelElementExecute() {
     TAENodeRec* node = SelectedNode();
     if (!node || node->Kind == nkEntry || !node->Element) return;
     if (!AskYes(UI, DeleteElementQuestion)) return;
-    repaint();
+    PaintBeforeDelete(node);
     DeleteElementNode(node);
 }
 
@@ -360,7 +391,7 @@ void TfmAdvEdit::actDelEntryExecute() {
         return;
     }
     if (!AskYes(UI, DeleteEntryQuestion)) return;
-    repaint();
+    PaintBeforeDelete(node);
     if (node->Kind == nkCapRef) {
         DeleteElementNode(node);
         return;
@@ -379,7 +410,7 @@ void TfmAdvEdit::actClrListExecute() {
     TAENodeRec* node = SelectedNode();
     if (!node || node->Kind != nkList) return;
     if (!AskYes(UI, ClearListQuestion)) return;
-    repaint();
+    PaintBeforeDelete(node);
     TUIHourglass busy(UI);
     Document->Data.ClearList(node->Element->Value.List);
     Modify(node);

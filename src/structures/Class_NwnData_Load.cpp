@@ -44,9 +44,9 @@ struct TBicVariantAccess {
         dst.Reference = src.Reference;
         src.Reference = -1;
     }
-    static void SetText(TBicVariant& v, std::uint8_t type, std::string text) {
+    static void SetText(TBicVariant& v, std::uint8_t type, std::string_view text) {
         v.SwitchType(type);
-        v.TextFieldRef(type) = std::move(text);
+        v.SetTextField(type, text);
     }
     static void SetBits(TBicVariant& v, std::uint8_t type, std::uint64_t bits) {
         v.InitScalar(type, bits);
@@ -65,10 +65,10 @@ bool Inside(std::int64_t pos, std::int64_t n, std::int64_t size) {
     return pos >= 0 && n >= 0 && pos + n <= size;
 }
 
-std::string WithoutTrailingNuls(const std::uint8_t* p, std::size_t n) {
+std::string_view WithoutTrailingNuls(const std::uint8_t* p, std::size_t n) {
     while (n > 0 && p[n - 1] == 0)
         --n;
-    return std::string(reinterpret_cast<const char*>(p), n);
+    return std::string_view(reinterpret_cast<const char*>(p), n);
 }
 
 // The log's lines in one text, each ended with CR LF. A big file logs tens of thousands of
@@ -174,12 +174,12 @@ bool TNwnData::ReadValueInto(TMemoryStream& stream, std::uint8_t type, std::int3
         if (!Inside(p, lengthSize, size)) return false;
         const std::int64_t n = type == TypeSTRING ? static_cast<std::int32_t>(Word(data + p))
                                                   : static_cast<std::int64_t>(data[p]);
-        std::string text;
+        std::string_view text;
         if (n > 0) {
             if (!Inside(p + lengthSize, n, size)) return false;
             text = WithoutTrailingNuls(data + p + lengthSize, static_cast<std::size_t>(n));
         }
-        TBicVariantAccess::SetText(value, type, std::move(text));
+        TBicVariantAccess::SetText(value, type, text);
         return true;
     }
     case TypeSTRREF: {
@@ -196,7 +196,8 @@ bool TNwnData::ReadValueInto(TMemoryStream& stream, std::uint8_t type, std::int3
             const std::int32_t language = static_cast<std::int32_t>(Word(data + q));
             const std::int32_t n = static_cast<std::int32_t>(Word(data + q + 4));
             if (n < 0 || !Inside(q + 8, n, size)) break;
-            ref.AddString(WithoutTrailingNuls(data + q + 8, static_cast<std::size_t>(n)), language);
+            ref.AddString(std::string(WithoutTrailingNuls(data + q + 8, static_cast<std::size_t>(n))),
+                          language);
             q += 8 + n;
         }
         return true;

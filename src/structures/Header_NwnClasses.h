@@ -163,11 +163,17 @@ private:
 // type change from a non-default field needs them all; then a block with every field is made.
 class TBicVariant {
     struct TAllFields; // every type's field, made when a type change needs them
+    // A loaded text in one block of its own size (a std::string behind a pointer took two
+    // blocks for any text of 16 bytes or more, and twice the room for a short one).
+    struct TTextBlock {
+        std::uint32_t Size;
+        char Chars[4]; // Size bytes and a NUL; the block is made as long as that needs
+    };
     // Compact: the slot holds the current type's field (scalar bits, or a pointer to its
     // text, StrRef or bytes; null meaning still empty). Full: the slot points at TAllFields.
     union TSlot {
         std::uint64_t Bits;
-        std::string* Text;
+        TTextBlock* Text;
         TBicStrRef* StrRef;
         std::vector<std::uint8_t>* Bytes;
         TAllFields* All;
@@ -261,8 +267,10 @@ private:
 
     std::uint64_t ScalarBits(std::uint8_t t) const;
     void SetScalarBits(std::uint8_t t, std::uint64_t bits);
-    const std::string& TextField(std::uint8_t t) const; // STRING/TEXT or RESREF
-    std::string& TextFieldRef(std::uint8_t t);
+    std::string_view TextField(std::uint8_t t) const; // STRING/TEXT or RESREF
+    void SetTextField(std::uint8_t t, std::string_view s);
+    static TTextBlock* NewText(std::string_view s);
+    static void FreeText(TTextBlock* b);
     TAllFields& Full();
     void FreePayload();
     void SwitchType(std::uint8_t t);

@@ -3,10 +3,12 @@
 #include "structures/Header_NwnClasses.h"
 
 #include <bit>
+#include <cstddef>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace vesk {
@@ -145,11 +147,6 @@ std::uint64_t Canonical(std::uint8_t t, std::uint64_t raw) {
     }
 }
 
-const std::string& EmptyText() {
-    static const std::string empty;
-    return empty;
-}
-
 } // namespace
 
 TBicVariant::~TBicVariant() {
@@ -160,7 +157,7 @@ void TBicVariant::FreePayload() {
     if (FFull) {
         delete Slot.All;
     } else if (HasTextSlot(FType)) {
-        delete Slot.Text;
+        FreeText(Slot.Text);
     } else if (FType == TypeSTRREF) {
         delete Slot.StrRef;
     } else if (FType == TypeDATREF) {
@@ -173,7 +170,7 @@ void TBicVariant::FreePayload() {
 bool TBicVariant::HasDefaultPayload() const {
     if (FFull) return false;
     if (IsScalar(FType)) return Slot.Bits == DefaultBits[FType];
-    if (HasTextSlot(FType)) return !Slot.Text || Slot.Text->empty();
+    if (HasTextSlot(FType)) return !Slot.Text || Slot.Text->Size == 0;
     if (FType == TypeSTRREF)
         return !Slot.StrRef || (Slot.StrRef->Count() == 0 && Slot.StrRef->TotalSize == 0 &&
                                 Slot.StrRef->StringRef == 0xFFFFFFFFu);
@@ -189,11 +186,11 @@ TBicVariant::TAllFields& TBicVariant::Full() {
     if (IsScalar(FType)) {
         all->Bits[FType] = Slot.Bits;
     } else if (IsTextType(FType) && Slot.Text) {
-        all->Text = std::move(*Slot.Text);
-        delete Slot.Text;
+        all->Text.assign(Slot.Text->Chars, Slot.Text->Size);
+        FreeText(Slot.Text);
     } else if (FType == TypeRESREF && Slot.Text) {
-        all->ResRef = std::move(*Slot.Text);
-        delete Slot.Text;
+        all->ResRef.assign(Slot.Text->Chars, Slot.Text->Size);
+        FreeText(Slot.Text);
     } else if (FType == TypeSTRREF && Slot.StrRef) {
         all->StrRef.Assign(*Slot.StrRef);
         delete Slot.StrRef;
@@ -246,24 +243,41 @@ void TBicVariant::SetScalarBits(std::uint8_t t, std::uint64_t bits) {
         Full().Bits[t] = bits;
 }
 
-const std::string& TBicVariant::TextField(std::uint8_t t) const {
+TBicVariant::TTextBlock* TBicVariant::NewText(std::string_view s) {
+    if (s.empty()) return nullptr; // an empty text holds no block
+    void* raw = ::operator new(offsetof(TTextBlock, Chars) + s.size() + 1);
+    auto* b = static_cast<TTextBlock*>(raw);
+    b->Size = static_cast<std::uint32_t>(s.size());
+    std::memcpy(b->Chars, s.data(), s.size());
+    b->Chars[s.size()] = 0;
+    return b;
+}
+
+void TBicVariant::FreeText(TTextBlock* b) {
+    ::operator delete(static_cast<void*>(b));
+}
+
+std::string_view TBicVariant::TextField(std::uint8_t t) const {
     const bool resref = t == TypeRESREF;
     if (FFull) return resref ? Slot.All->ResRef : Slot.All->Text;
     const bool mine = resref ? FType == TypeRESREF : IsTextType(FType);
-    return mine && Slot.Text ? *Slot.Text : EmptyText();
+    return mine && Slot.Text ? std::string_view(Slot.Text->Chars, Slot.Text->Size)
+                             : std::string_view();
 }
 
-std::string& TBicVariant::TextFieldRef(std::uint8_t t) {
+void TBicVariant::SetTextField(std::uint8_t t, std::string_view s) {
     const bool resref = t == TypeRESREF;
     if (!FFull) {
         const bool mine = resref ? FType == TypeRESREF : IsTextType(FType);
         if (mine) {
-            if (!Slot.Text) Slot.Text = new std::string();
-            return *Slot.Text;
+            TTextBlock* old = Slot.Text;
+            Slot.Text = NewText(s); // made before the old goes: S may lie in it
+            FreeText(old);
+            return;
         }
     }
     TAllFields& all = Full();
-    return resref ? all.ResRef : all.Text;
+    (resref ? all.ResRef : all.Text).assign(s);
 }
 
 TBicStrRef& TBicVariant::StrRef() {
@@ -322,7 +336,7 @@ void TBicVariant::Assign(const TBicVariant& source) {
     if (IsScalar(FType)) {
         Slot.Bits = source.Slot.Bits;
     } else if (HasTextSlot(FType) && source.Slot.Text) {
-        Slot.Text = new std::string(*source.Slot.Text);
+        Slot.Text = NewText(source.TextField(FType));
     } else if (FType == TypeSTRREF && source.Slot.StrRef) {
         Slot.StrRef = new TBicStrRef();
         Slot.StrRef->Assign(*source.Slot.StrRef);
@@ -356,7 +370,7 @@ double TBicVariant::AsFloat() const {
 }
 
 std::string TBicVariant::ResRefText() const {
-    return TextField(TypeRESREF);
+    return std::string(TextField(TypeRESREF));
 }
 
 void TBicVariant::SetInteger(std::int32_t n) {
@@ -378,9 +392,9 @@ void TBicVariant::SetFloat(double x) {
 
 void TBicVariant::SetText(const std::string& s) {
     if (FType == TypeSTRING)
-        TextFieldRef(TypeSTRING) = s;
+        SetTextField(TypeSTRING, s);
     else if (FType == TypeRESREF)
-        TextFieldRef(TypeRESREF) = s.substr(0, 16);
+        SetTextField(TypeRESREF, std::string_view(s).substr(0, 16));
     else if (FType == TypeSTRREF && StrRef().Count() > 0)
         StrRef().SetFirstText(s);
 }
@@ -693,11 +707,11 @@ bool TBicVariant::FromText(const std::string& s) {
         SetFloat(x);
         return true;
     case TypeSTRING:
-        TextFieldRef(TypeSTRING) = s;
+        SetTextField(TypeSTRING, s);
         return true;
     case TypeRESREF:
         if (s.size() > 16) return false;
-        TextFieldRef(TypeRESREF) = s;
+        SetTextField(TypeRESREF, s);
         return true;
     case TypeSTRREF:
         if (StrRef().Count() > 0) StrRef().SetFirstText(s);
@@ -763,16 +777,16 @@ void TBicVariant::WriteValueAs(TMemoryStream& stream, std::uint8_t type) const {
         break;
     }
     case TypeSTRING: {
-        const std::string& s = TextField(TypeSTRING);
+        const std::string_view s = TextField(TypeSTRING);
         stream.WriteUInt32(static_cast<std::uint32_t>(s.size()));
         stream.WriteText(s);
         break;
     }
     case TypeRESREF: {
-        const std::string& s = TextField(TypeRESREF);
+        const std::string_view s = TextField(TypeRESREF);
         const std::size_t n = s.size() > 255 ? 255 : s.size(); // an 8-bit length
         stream.WriteByte(static_cast<std::uint8_t>(n));
-        stream.WriteText(std::string_view(s).substr(0, n));
+        stream.WriteText(s.substr(0, n));
         break;
     }
     case TypeSTRREF: {

@@ -115,6 +115,7 @@ private:
 class TBicStrRef {
 public:
     TBicStrRef() = default;
+    ~TBicStrRef() { Drop(); }
     TBicStrRef(const TBicStrRef&) = delete;
     TBicStrRef& operator=(const TBicStrRef&) = delete;
 
@@ -122,9 +123,9 @@ public:
     std::uint32_t StringRef = 0xFFFFFFFFu;
 
     /// Appends a pair; the 257th raises ERangeError and adds nothing.
-    void AddString(const std::string& text, std::int32_t language);
+    void AddString(std::string_view text, std::int32_t language);
     /// Number of language strings.
-    int Count() const { return static_cast<int>(Strings.size()); }
+    int Count() const { return Packed ? static_cast<int>(Packed->Count) : 0; }
     /// Text of pair i; empty outside the range.
     std::string TextAt(int i) const;
     /// Language id of pair i; -1 outside the range.
@@ -132,9 +133,7 @@ public:
     /// Text of the first pair; empty when there is none.
     std::string FirstText() const { return TextAt(0); }
     /// The first pair's text without a copy; empty when there is none.
-    std::string_view FirstTextView() const {
-        return Strings.empty() ? std::string_view() : std::string_view(Strings.front().second);
-    }
+    std::string_view FirstTextView() const { return Count() > 0 ? PairAt(0).Text : std::string_view(); }
     /// Replaces the first pair's text when there is one.
     void SetFirstText(const std::string& s) { SetTextAt(0, s); }
     /// Replaces pair i's text; ignored outside the range.
@@ -153,7 +152,21 @@ public:
     std::size_t ByteSize() const;
 
 private:
-    std::vector<std::pair<std::int32_t, std::string>> Strings;
+    // The pairs packed in one block: a header, then per pair its language id, its length,
+    // its bytes and a NUL. Most values hold one pair or none, and a big file holds many.
+    struct TPacked {
+        std::uint32_t Count;
+        std::uint32_t Bytes; // of the whole block
+    };
+    struct TPair {
+        std::int32_t Language;
+        std::string_view Text;
+    };
+    TPacked* Packed = nullptr;
+    TPair PairAt(int i) const; // 0 <= i < Count()
+    std::vector<std::pair<std::int32_t, std::string>> Pairs() const;
+    void SetPairs(const std::vector<std::pair<std::int32_t, std::string>>& pairs);
+    void Drop();
 };
 
 // ---- Element value ----------------------------------------------------------------------

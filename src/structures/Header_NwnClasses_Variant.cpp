@@ -15,70 +15,141 @@ namespace vesk {
 
 // ---- TBicStrRef ---------------------------------------------------------------------------
 
-void TBicStrRef::AddString(const std::string& text, std::int32_t language) {
+namespace {
+
+constexpr std::size_t PackedHeader = 8;
+
+std::uint32_t PackedWord(const unsigned char* p) {
+    std::uint32_t w;
+    std::memcpy(&w, p, 4);
+    return w;
+}
+
+} // namespace
+
+void TBicStrRef::Drop() {
+    ::operator delete(static_cast<void*>(Packed));
+    Packed = nullptr;
+}
+
+TBicStrRef::TPair TBicStrRef::PairAt(int i) const {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(Packed) + PackedHeader;
+    for (;; --i) {
+        const std::uint32_t n = PackedWord(p + 4);
+        if (i == 0)
+            return {static_cast<std::int32_t>(PackedWord(p)),
+                    std::string_view(reinterpret_cast<const char*>(p + 8), n)};
+        p += 8 + n + 1;
+    }
+}
+
+void TBicStrRef::AddString(std::string_view text, std::int32_t language) {
     if (Count() >= MaxLanguages)
         throw ERangeError(
             Format("Only a maximum of %d languages in any STRREF are supported.", MaxLanguages));
-    Strings.emplace_back(language, text);
+    // The block grows by the pair: the old bytes are copied, the new pair goes at the end.
+    const std::size_t old = Packed ? Packed->Bytes : PackedHeader;
+    const std::size_t bytes = old + 8 + text.size() + 1;
+    auto* block = static_cast<unsigned char*>(::operator new(bytes));
+    if (Packed)
+        std::memcpy(block, Packed, old);
+    unsigned char* p = block + old;
+    const std::uint32_t n = static_cast<std::uint32_t>(text.size());
+    std::memcpy(p, &language, 4);
+    std::memcpy(p + 4, &n, 4);
+    if (n > 0) std::memcpy(p + 8, text.data(), n);
+    p[8 + n] = 0;
+    const TPacked header{static_cast<std::uint32_t>(Count() + 1), static_cast<std::uint32_t>(bytes)};
+    std::memcpy(block, &header, sizeof header);
+    Drop();
+    Packed = reinterpret_cast<TPacked*>(block);
+}
+
+std::vector<std::pair<std::int32_t, std::string>> TBicStrRef::Pairs() const {
+    std::vector<std::pair<std::int32_t, std::string>> pairs;
+    pairs.reserve(static_cast<std::size_t>(Count()));
+    for (int i = 0; i < Count(); ++i) {
+        const TPair p = PairAt(i);
+        pairs.emplace_back(p.Language, std::string(p.Text));
+    }
+    return pairs;
+}
+
+void TBicStrRef::SetPairs(const std::vector<std::pair<std::int32_t, std::string>>& pairs) {
+    Drop();
+    for (const auto& [language, text] : pairs)
+        AddString(text, language);
 }
 
 std::string TBicStrRef::TextAt(int i) const {
-    return i >= 0 && i < Count() ? Strings[static_cast<std::size_t>(i)].second : std::string();
+    return i >= 0 && i < Count() ? std::string(PairAt(i).Text) : std::string();
 }
 
 std::int32_t TBicStrRef::LanguageAt(int i) const {
-    return i >= 0 && i < Count() ? Strings[static_cast<std::size_t>(i)].first : -1;
+    return i >= 0 && i < Count() ? PairAt(i).Language : -1;
 }
 
 void TBicStrRef::SetTextAt(int i, const std::string& s) {
-    if (i >= 0 && i < Count()) Strings[static_cast<std::size_t>(i)].second = s;
+    if (i < 0 || i >= Count()) return;
+    auto pairs = Pairs();
+    pairs[static_cast<std::size_t>(i)].second = s;
+    SetPairs(pairs);
 }
 
 void TBicStrRef::SetLanguageAt(int i, std::int32_t id) {
-    if (i >= 0 && i < Count()) Strings[static_cast<std::size_t>(i)].first = id;
+    if (i < 0 || i >= Count()) return;
+    auto pairs = Pairs();
+    pairs[static_cast<std::size_t>(i)].first = id;
+    SetPairs(pairs);
 }
 
 void TBicStrRef::DeleteString(int i) {
     if (i < 0 || i >= Count() || Count() == 1) return;
-    Strings.erase(Strings.begin() + i);
+    auto pairs = Pairs();
+    pairs.erase(pairs.begin() + i);
+    SetPairs(pairs);
 }
 
 void TBicStrRef::Assign(const TBicStrRef& source) {
     if (&source == this) return;
     TotalSize = source.TotalSize;
     StringRef = source.StringRef;
-    Strings = source.Strings;
+    Drop();
+    if (source.Packed) {
+        Packed = static_cast<TPacked*>(::operator new(source.Packed->Bytes));
+        std::memcpy(static_cast<void*>(Packed), source.Packed, source.Packed->Bytes);
+    }
 }
 
 void TBicStrRef::Reset(bool clearAll) {
     StringRef = 0xFFFFFFFFu;
     TotalSize = 0;
-    if (clearAll)
-        Strings.clear();
-    else if (Strings.size() > 1)
-        Strings.resize(1);
+    if (clearAll || Count() == 0) {
+        Drop();
+    } else if (Count() > 1) {
+        const TPair first = PairAt(0);
+        const std::string text(first.Text);
+        Drop();
+        AddString(text, first.Language);
+    }
 }
 
 void TBicStrRef::WriteTo(TMemoryStream& stream) {
-    std::int64_t total = 8;
-    for (const auto& s : Strings)
-        total += 8 + static_cast<std::int64_t>(s.second.size());
-    TotalSize = static_cast<std::int32_t>(total);
+    TotalSize = static_cast<std::int32_t>(ByteSize() - 4);
     stream.WriteInt32(TotalSize);
     stream.WriteUInt32(StringRef);
     stream.WriteInt32(Count());
-    for (const auto& s : Strings) {
-        stream.WriteInt32(s.first);
-        stream.WriteUInt32(static_cast<std::uint32_t>(s.second.size()));
-        stream.WriteText(s.second);
+    for (int i = 0; i < Count(); ++i) {
+        const TPair p = PairAt(i);
+        stream.WriteInt32(p.Language);
+        stream.WriteUInt32(static_cast<std::uint32_t>(p.Text.size()));
+        stream.WriteText(p.Text);
     }
 }
 
 std::size_t TBicStrRef::ByteSize() const {
-    std::size_t total = 12;
-    for (const auto& s : Strings)
-        total += 8 + s.second.size();
-    return total;
+    // The header less the count word, and per pair the block's NUL less two words.
+    return Packed ? 12 + Packed->Bytes - PackedHeader - Packed->Count : 12;
 }
 
 // ---- TBicVariant: storage -------------------------------------------------------------------

@@ -490,9 +490,21 @@ void AppendFloat(std::string& out, double v) {
         out += '0';
         return;
     }
+    if (v == std::trunc(v) && std::fabs(v) < 1e15) { // a whole number: its digits, as below
+        char buf[24];
+        out.append(buf, std::to_chars(buf, buf + sizeof buf, static_cast<std::int64_t>(v)).ptr);
+        return;
+    }
+    // The shortest digits that read back as V, when there are at most 15 of them, are the
+    // 15-digit rounding as well (a normal double's spacing is under a tenth of that grid's),
+    // and much cheaper to find.
     char buf[64];
-    const char* end =
-        std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14).ptr;
+    const char* end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific).ptr;
+    int significant = 0;
+    for (const char* q = buf; q < end && *q != 'e'; ++q)
+        significant += *q >= '0' && *q <= '9';
+    if (significant > 15 || !std::isnormal(v))
+        end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14).ptr;
     const char* p = buf;
     if (*p == '-') {
         out += '-';

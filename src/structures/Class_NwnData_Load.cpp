@@ -196,8 +196,9 @@ bool TNwnData::ReadValueInto(TMemoryStream& stream, std::uint8_t type, std::int3
             const std::int32_t language = static_cast<std::int32_t>(Word(data + q));
             const std::int32_t n = static_cast<std::int32_t>(Word(data + q + 4));
             if (n < 0 || !Inside(q + 8, n, size)) break;
-            ref.AddString(std::string(WithoutTrailingNuls(data + q + 8, static_cast<std::size_t>(n))),
-                          language);
+            ref.AddString(
+                std::string(WithoutTrailingNuls(data + q + 8, static_cast<std::size_t>(n))),
+                language);
             q += 8 + n;
         }
         return true;
@@ -253,14 +254,15 @@ struct TLoader {
     std::vector<std::int32_t> ListRuns, ListStart;
 
     TLoader(TNwnData& data, TMemoryStream& stream)
-        : Data(data), Stream(stream), Log(data.LogFileName, data.LogLevel, data.LoadLog), Size(stream.Size()),
-          Level(data.LogLevel), FirstLabel(static_cast<int>(data.Labels.size())),
+        : Data(data), Stream(stream), Log(data.LogFileName, data.LogLevel, data.LoadLog),
+          Size(stream.Size()), Level(data.LogLevel),
+          FirstLabel(static_cast<int>(data.Labels.size())),
           FirstEntry((data.Entries.Compact(), data.Entries.Count())),
           FirstElement((data.Elements.Compact(), data.Elements.Count())) {}
 
     TResult Fail(TResult code) {
         Log.AddFormat("ERROR (offset %lld): %s", static_cast<long long>(Stream.Position()),
-                       ResultText(code).c_str());
+                      ResultText(code).c_str());
         Log.Save();
         return code;
     }
@@ -392,8 +394,8 @@ TResult TLoader::ReadEntries() {
         e->Index = static_cast<std::int32_t>(i);
         if (items)
             Log.AddFormat("  [%4d]: Code %6d, Offset %6d, Count %4d", static_cast<int>(i),
-                           static_cast<std::int32_t>(templ.Code), templ.FileDataField,
-                           templ.FileFieldCount);
+                          static_cast<std::int32_t>(templ.Code), templ.FileDataField,
+                          templ.FileFieldCount);
     }
     Stream.Seek(Header.EntryOffset + 12 * std::max<std::int64_t>(count, 0));
     Data.Entries.InvalidateIndexCache();
@@ -437,8 +439,7 @@ TResult TLoader::ReadElements() {
             Stream.Seek(at + 12);
             if (items)
                 Log.AddFormat("  [%4d]: %-16s, type %-8s, data %s", static_cast<int>(i),
-                               e->Label.c_str(), TypeName(type).c_str(),
-                               e->Value.ToText().c_str());
+                              e->Label.c_str(), TypeName(type).c_str(), e->Value.ToText().c_str());
             continue;
         }
         if (!Data.ReadValueInto(Stream, static_cast<std::uint8_t>(type), Header.VarDataOffset,
@@ -471,7 +472,7 @@ TResult TLoader::ReadElements() {
         }
         if (items)
             Log.AddFormat("  [%4d]: %-16s, type %-8s, data %s", static_cast<int>(i),
-                           e->Label.c_str(), TypeName(type).c_str(), e->Value.ToText().c_str());
+                          e->Label.c_str(), TypeName(type).c_str(), e->Value.ToText().c_str());
     }
     return ResultSucceeded;
 }
@@ -495,7 +496,7 @@ TResult TLoader::ReadLists() {
         if (!Inside(at + 4, count * 4, listSize)) return Fail(ResultBadOffset);
         if (items)
             Log.AddFormat("  List %4d, [%4d] %s", static_cast<int>(n), owner->Index,
-                           owner->Label.c_str());
+                          owner->Label.c_str());
         if (count > 0) list->SetCapacity(count);
         list->Entries.reserve(static_cast<std::size_t>(count));
         // The group lies inside the list block (checked above): its words are read in place.
@@ -551,12 +552,13 @@ TResult TLoader::ReadMultiMap() {
         if (count > 0 &&
             !Inside(entry->FileDataField, static_cast<std::int64_t>(count) * 4, mmSize)) {
             Log.AddFormat("ERROR (mmap offset %lld): %s", static_cast<long long>(pos),
-                           ResultText(ResultBadOffset).c_str());
+                          ResultText(ResultBadOffset).c_str());
             Log.Save();
             return ResultBadOffset;
         }
         if (items)
-            Log.AddFormat("  Entry %4d (mmap offset %6d)", static_cast<int>(j), entry->FileDataField);
+            Log.AddFormat("  Entry %4d (mmap offset %6d)", static_cast<int>(j),
+                          entry->FileDataField);
         if (count <= 0) continue;
         pos = entry->FileDataField;
         entry->SetCapacity(count);
@@ -599,7 +601,8 @@ TResult TLoader::CheckTree() {
         while (true) {
             if (f.M < f.MEnd) return ListRuns[static_cast<std::size_t>(f.M++)];
             if (f.K >= EntryStart[static_cast<std::size_t>(f.Entry) + 1]) return -1;
-            const std::int32_t c = Child[static_cast<std::size_t>(EntryRuns[f.K++])];
+            const std::int32_t element = EntryRuns[static_cast<std::size_t>(f.K++)];
+            const std::int32_t c = Child[static_cast<std::size_t>(element)];
             if (c >= 0) return c;
             if (c <= -2) {
                 const std::size_t l = static_cast<std::size_t>(-2 - c);
@@ -609,17 +612,18 @@ TResult TLoader::CheckTree() {
         }
     };
     std::vector<TFrame> stack;
+    const auto at = [](std::int32_t i) { return static_cast<std::size_t>(i); };
     for (std::int32_t start = 0; start < count; ++start) {
-        if (state[start] != White) continue;
-        state[start] = Grey;
-        stack.push_back({start, EntryStart[start], 0, 0});
+        if (state[at(start)] != White) continue;
+        state[at(start)] = Grey;
+        stack.push_back({start, EntryStart[at(start)], 0, 0});
         while (!stack.empty()) {
             const std::int32_t c = nextChild(stack.back());
             if (c >= 0) {
-                if (state[c] == Grey) return Fail(ResultBadOffset); // back to an ancestor
-                if (state[c] == White) {
-                    state[c] = Grey;
-                    stack.push_back({c, EntryStart[c], 0, 0});
+                if (state[at(c)] == Grey) return Fail(ResultBadOffset); // back to an ancestor
+                if (state[at(c)] == White) {
+                    state[at(c)] = Grey;
+                    stack.push_back({c, EntryStart[at(c)], 0, 0});
                 }
                 continue;
             }
@@ -627,16 +631,16 @@ TResult TLoader::CheckTree() {
             const std::int32_t j = stack.back().Entry;
             stack.pop_back();
             std::int32_t h = 0;
-            std::int64_t size = 1 + (EntryStart[j + 1] - EntryStart[j]);
-            TFrame again{j, EntryStart[j], 0, 0};
+            std::int64_t size = 1 + (EntryStart[at(j) + 1] - EntryStart[at(j)]);
+            TFrame again{j, EntryStart[at(j)], 0, 0};
             for (std::int32_t d; (d = nextChild(again)) >= 0;) {
-                h = std::max(h, height[d]);
-                size = std::min<std::int64_t>(size + unfolded[d], unfoldLimit + 1);
+                h = std::max(h, height[at(d)]);
+                size = std::min<std::int64_t>(size + unfolded[at(d)], unfoldLimit + 1);
             }
-            height[j] = h + 1;
-            unfolded[j] = size;
-            state[j] = Black;
-            if (height[j] > TNwnData::MaxNestingDepth || size > unfoldLimit)
+            height[at(j)] = h + 1;
+            unfolded[at(j)] = size;
+            state[at(j)] = Black;
+            if (height[at(j)] > TNwnData::MaxNestingDepth || size > unfoldLimit)
                 return Fail(ResultBadOffset);
         }
     }

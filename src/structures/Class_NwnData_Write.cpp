@@ -37,7 +37,7 @@ bool HasFileForm(const TBicElement* el) {
 std::uint32_t FileFormCount(const TBicEntry* e) {
     std::uint32_t c = 0;
     for (const TBicElement* el : e->ElementList())
-        c += HasFileForm(el) ? 1 : 0;
+        c += HasFileForm(el) ? 1u : 0u;
     return c;
 }
 
@@ -53,18 +53,6 @@ void PutFixed(std::uint8_t* p, std::string_view s, std::size_t width) {
     const std::size_t n = s.size() < width ? s.size() : width;
     std::memcpy(p, s.data(), n);
     std::memset(p + n, 0, width - n);
-}
-
-// Words as the file stores them (little-endian), from p on.
-void PutWords(std::uint8_t* p, const std::vector<std::uint32_t>& words) {
-    if constexpr (std::endian::native == std::endian::little) {
-        if (!words.empty()) std::memcpy(p, words.data(), words.size() * 4);
-    } else {
-        for (const std::uint32_t w : words) {
-            PutWord(p, w);
-            p += 4;
-        }
-    }
 }
 
 // Each write gives out labels in a round of its own; a label's text notes the round in which
@@ -263,8 +251,9 @@ void TWriter::Assemble() {
         if constexpr (std::endian::native == std::endian::little) {
             Stream.Write(block.data(), 4 * block.size());
         } else {
-            std::vector<std::uint8_t> bytes(4 * block.size());
-            PutWords(bytes.data(), block);
+            std::vector<std::uint8_t> bytes(4 * block.size()); // the file's byte order
+            for (std::size_t i = 0; i < block.size(); ++i)
+                PutWord(bytes.data() + 4 * i, block[i]);
             Stream.Write(bytes.data(), bytes.size());
         }
     };

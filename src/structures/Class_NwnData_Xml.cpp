@@ -102,13 +102,27 @@ char* EscapedInto(char* p, std::string_view s) {
         default: {
             std::string_view entity;
             switch (c) {
-            case '&': entity = "&amp;"; break;
-            case '<': entity = "&lt;"; break;
-            case '>': entity = "&gt;"; break;
-            case '"': entity = "&quot;"; break;
-            case '\t': entity = "&#9;"; break;
-            case '\n': entity = "&#10;"; break;
-            default: entity = "&#13;"; break;
+            case '&':
+                entity = "&amp;";
+                break;
+            case '<':
+                entity = "&lt;";
+                break;
+            case '>':
+                entity = "&gt;";
+                break;
+            case '"':
+                entity = "&quot;";
+                break;
+            case '\t':
+                entity = "&#9;";
+                break;
+            case '\n':
+                entity = "&#10;";
+                break;
+            default:
+                entity = "&#13;";
+                break;
             }
             std::memcpy(p, entity.data(), entity.size());
             p += entity.size();

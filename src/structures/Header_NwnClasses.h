@@ -133,7 +133,9 @@ public:
     /// Text of the first pair; empty when there is none.
     std::string FirstText() const { return TextAt(0); }
     /// The first pair's text without a copy; empty when there is none.
-    std::string_view FirstTextView() const { return Count() > 0 ? PairAt(0).Text : std::string_view(); }
+    std::string_view FirstTextView() const {
+        return Count() > 0 ? PairAt(0).Text : std::string_view();
+    }
     /// Replaces the first pair's text when there is one.
     void SetFirstText(const std::string& s) { SetTextAt(0, s); }
     /// Replaces pair i's text; ignored outside the range.

@@ -3,9 +3,9 @@
 #include "structures/Header_NwnClasses.h"
 
 #include <bit>
-#include <cstddef>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -51,15 +51,15 @@ void TBicStrRef::AddString(std::string_view text, std::int32_t language) {
     const std::size_t old = Packed ? Packed->Bytes : PackedHeader;
     const std::size_t bytes = old + 8 + text.size() + 1;
     auto* block = static_cast<unsigned char*>(::operator new(bytes));
-    if (Packed)
-        std::memcpy(block, Packed, old);
+    if (Packed) std::memcpy(block, Packed, old);
     unsigned char* p = block + old;
     const std::uint32_t n = static_cast<std::uint32_t>(text.size());
     std::memcpy(p, &language, 4);
     std::memcpy(p + 4, &n, 4);
     if (n > 0) std::memcpy(p + 8, text.data(), n);
     p[8 + n] = 0;
-    const TPacked header{static_cast<std::uint32_t>(Count() + 1), static_cast<std::uint32_t>(bytes)};
+    const TPacked header{static_cast<std::uint32_t>(Count() + 1),
+                         static_cast<std::uint32_t>(bytes)};
     std::memcpy(block, &header, sizeof header);
     Drop();
     Packed = reinterpret_cast<TPacked*>(block);

@@ -33,14 +33,12 @@ void TNwnData::Clear() {
 }
 
 void TNwnData::RebuildLabels() {
-    Elements.Compact();
     Labels.clear();
     Labels.reserve(static_cast<std::size_t>(Elements.Count()));
-    for (int i = 0; i < Elements.Count(); ++i) {
-        TBicElement* e = Elements.Items[static_cast<std::size_t>(i)];
+    Elements.ForEach([&](TBicElement* e) {
+        e->LabelIndex = static_cast<std::int32_t>(Labels.size());
         Labels.push_back(e->Label);
-        e->LabelIndex = i;
-    }
+    });
     LabelLookupValid = false;
 }
 

@@ -244,9 +244,10 @@ struct TLoader {
     TITPHeader Header;
     std::int64_t Size;
     int Level;
-    int FirstLabel, FirstEntry, FirstElement;
+    int FirstLabel, FirstEntry;
     std::vector<TBicList*> NewLists;
     std::vector<TLabel> FileLabels; // the file's labels, each shared by the Elements bearing it
+    std::vector<TBicElement*> NewElements; // the file's Elements by number
     // The tree in numbers, for CheckTree: per Element its child (an Entry number, -2 - a List
     // number, or -1), and the Elements of each Entry and the Entries of each List in runs.
     std::vector<std::int32_t> Child;
@@ -257,8 +258,7 @@ struct TLoader {
         : Data(data), Stream(stream), Log(data.LogFileName, data.LogLevel, data.LoadLog),
           Size(stream.Size()), Level(data.LogLevel),
           FirstLabel(static_cast<int>(data.Labels.size())),
-          FirstEntry((data.Entries.Compact(), data.Entries.Count())),
-          FirstElement((data.Elements.Compact(), data.Elements.Count())) {}
+          FirstEntry((data.Entries.Compact(), data.Entries.Count())) {}
 
     TResult Fail(TResult code) {
         Log.AddFormat("ERROR (offset %lld): %s", static_cast<long long>(Stream.Position()),
@@ -282,7 +282,7 @@ struct TLoader {
         return Data.Entries.Items[static_cast<std::size_t>(FirstEntry + i)];
     }
     TBicElement* ElementNo(std::int64_t i) const {
-        return Data.Elements.Items[static_cast<std::size_t>(FirstElement + i)];
+        return NewElements[static_cast<std::size_t>(i)];
     }
 
     TResult Run();
@@ -414,7 +414,10 @@ TResult TLoader::ReadElements() {
         Data.Elements.Store.Reserve(static_cast<std::size_t>(count));
     }
     const std::int64_t entryCount = std::max<std::int32_t>(Header.EntryCount, 0);
-    if (count > 0) Child.reserve(static_cast<std::size_t>(count));
+    if (count > 0) {
+        Child.reserve(static_cast<std::size_t>(count));
+        NewElements.reserve(static_cast<std::size_t>(count));
+    }
     TBicVariant value;
     for (std::int64_t i = 0; i < count; ++i) {
         const std::int64_t at = Header.ElementOffset + 12 * i;
@@ -431,6 +434,7 @@ TResult TLoader::ReadElements() {
             // Most Elements: the value is the data word itself, read straight into place.
             Child.push_back(-1);
             TBicElement* e = Data.Elements.NewItem();
+            NewElements.push_back(e);
             e->Type = static_cast<std::uint8_t>(type);
             e->LabelIndex = labelIndex;
             e->Label = FileLabels[static_cast<std::size_t>(labelIndex)];
@@ -457,6 +461,7 @@ TResult TLoader::ReadElements() {
                         : type == TypeLIST ? -2 - static_cast<std::int32_t>(NewLists.size())
                                            : -1);
         TBicElement* e = Data.Elements.NewItem();
+        NewElements.push_back(e);
         e->Type = static_cast<std::uint8_t>(type);
         e->LabelIndex = labelIndex;
         e->Label = FileLabels[static_cast<std::size_t>(labelIndex)];

@@ -286,9 +286,7 @@ void TWriter::Run(const std::string& signature, const std::string& version) {
     Data.Entries.InvalidateIndexCache();
     // Elements not written (outside the subtree, no file form) still get their label, after
     // the others; the written ones find theirs at once.
-    Data.Elements.Compact();
-    for (TBicElement* el : Data.Elements.Items)
-        GiveLabel(el);
+    Data.Elements.ForEach([&](TBicElement* el) { GiveLabel(el); });
     Data.LabelLookupValid = false;
 
     if (!signature.empty()) Data.Signature = signature;

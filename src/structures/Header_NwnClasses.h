@@ -82,6 +82,12 @@ public:
     }
     /// Objects made since the last Clear, including those taken out of the table.
     std::size_t Count() const { return Live; }
+    /// Calls F with every object made since the last Clear, in the order they were made.
+    template <class F> void ForEach(F&& f) const {
+        for (const TChunk& c : Chunks)
+            for (std::size_t i = 0; i < c.Used; ++i)
+                f(c.Items + i);
+    }
     /// Whether the object was made here (a look through the chunks, newest first).
     bool Owns(const T* p) const {
         for (auto c = Chunks.rbegin(); c != Chunks.rend(); ++c)
@@ -509,17 +515,29 @@ public:
     /// The capacity.
     std::int64_t Capacity() const { return FCapacity; }
 
+    /// Calls F with every Element of the table, in table order.
+    template <class F> void ForEach(F&& f) const {
+        Store.ForEach([&](TBicElement* e) {
+            if (!e->Removed) f(e);
+        });
+    }
+
 private:
     TBicElement* NewItem(); // an empty Element appended to the table
     void Grow();
-    // Removal only marks the Element; the table closes its gaps once, when a position or the
-    // count is next asked for, so that deleting one Element costs what it touches.
+    // Removal only marks the Element; the table closes its gaps once, when a position is
+    // next asked for, so that deleting one Element costs what it touches.
     void MarkRemoved(TBicElement* e);
     void Compact() const;
-    std::size_t Live() const { return Items.size() - Dead; }
+    std::size_t Live() const { return Store.Count() - RemovedCount; }
     TNwnData* Holder;
+    // The table's order is the order the Elements were made in, less those removed, so the
+    // list of positions is made only when a position is asked for: a loaded structure does
+    // without its 8 bytes per Element.
     mutable std::vector<TBicElement*> Items;
-    mutable std::size_t Dead = 0;
+    mutable bool ItemsMade = false;
+    mutable std::size_t Dead = 0; // removed but still in Items
+    std::size_t RemovedCount = 0; // removed but still in Store
     std::int64_t FCapacity = 5120;
     detail::TSlab<TBicElement> Store;
     friend class TNwnData;

@@ -110,21 +110,28 @@ public:
     void Expect(std::size_t bytes) {
         if (Level >= 1) Text.reserve(Text.size() + bytes);
     }
+    // The pieces of a line put together by hand: a number right-aligned in a width (printf's
+    // "%4d"), a text left-aligned in one ("%-16s"); texts end at a NUL, as printf's do.
+    struct TRight {
+        std::int64_t N;
+        int Width;
+    };
+    struct TLeft {
+        const std::string& S;
+        std::size_t Width;
+    };
+    template <class... T> void AddLine(const T&... pieces) {
+        if (Level < 1) return;
+        (Put(pieces), ...);
+        Text += "\r\n";
+    }
     // "<prefix><n right-aligned in width>" and, when given, ": <label>".
     void AddNumbered(std::string_view prefix, std::int64_t n, int width,
                      const std::string* label = nullptr) {
-        if (Level < 1) return;
-        Text += prefix;
-        char digits[24];
-        const char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-        const auto length = static_cast<int>(end - digits);
-        if (length < width) Text.append(static_cast<std::size_t>(width - length), ' ');
-        Text.append(digits, static_cast<std::size_t>(length));
-        if (label) {
-            Text += ": ";
-            Text += *label;
-        }
-        Text += "\r\n";
+        if (!label)
+            AddLine(prefix, TRight{n, width});
+        else
+            AddLine(prefix, TRight{n, width}, ": ", *label);
     }
     // Lines end with CR LF; the file is replaced. Nothing is written at level 0; without a
     // file name the text stays in the structure's LoadLog.
@@ -140,7 +147,26 @@ private:
     std::string FileName;
     int Level;
     std::string& Text;
+
+    void Put(std::string_view s) { Text += s; }
+    void Put(const char* s) { Text += s; }
+    void Put(const std::string& s) { Text += std::string_view(s.c_str()); }
+    void Put(const TRight& r) {
+        char digits[24];
+        const char* end = std::to_chars(digits, digits + sizeof digits, r.N).ptr;
+        const auto length = static_cast<int>(end - digits);
+        if (length < r.Width) Text.append(static_cast<std::size_t>(r.Width - length), ' ');
+        Text.append(digits, static_cast<std::size_t>(length));
+    }
+    void Put(const TLeft& l) {
+        const std::string_view s(l.S.c_str());
+        Text += s;
+        if (s.size() < l.Width) Text.append(l.Width - s.size(), ' ');
+    }
 };
+
+using TRight = TLoadLog::TRight;
+using TLeft = TLoadLog::TLeft;
 
 } // namespace
 
@@ -364,7 +390,7 @@ TResult TLoader::ReadLabels() {
     for (std::int64_t i = 0; i < count; ++i) {
         std::string label;
         ReadFixedText(Stream, 16, label);
-        if (items) Log.AddFormat("  [%4d]: %s", static_cast<int>(i), label.c_str());
+        if (items) Log.AddLine("  [", TRight{i, 4}, "]: ", label);
         FileLabels.emplace_back(label);
         Data.Labels.push_back(std::move(label));
     }
@@ -393,9 +419,10 @@ TResult TLoader::ReadEntries() {
         TBicEntry* e = Data.Entries.AddCopy(templ);
         e->Index = static_cast<std::int32_t>(i);
         if (items)
-            Log.AddFormat("  [%4d]: Code %6d, Offset %6d, Count %4d", static_cast<int>(i),
-                          static_cast<std::int32_t>(templ.Code), templ.FileDataField,
-                          templ.FileFieldCount);
+            Log.AddLine("  [", TRight{i, 4}, "]: Code ",
+                        TRight{static_cast<std::int32_t>(templ.Code), 6}, ", Offset ",
+                        TRight{templ.FileDataField, 6}, ", Count ",
+                        TRight{templ.FileFieldCount, 4});
     }
     Stream.Seek(Header.EntryOffset + 12 * std::max<std::int64_t>(count, 0));
     Data.Entries.InvalidateIndexCache();
@@ -442,8 +469,8 @@ TResult TLoader::ReadElements() {
             TBicVariantAccess::SetBits(e->Value, static_cast<std::uint8_t>(type), Word(r + 8));
             Stream.Seek(at + 12);
             if (items)
-                Log.AddFormat("  [%4d]: %-16s, type %-8s, data %s", static_cast<int>(i),
-                              e->Label.c_str(), TypeName(type).c_str(), e->Value.ToText().c_str());
+                Log.AddLine("  [", TRight{i, 4}, "]: ", TLeft{e->Label.str(), 16}, ", type ",
+                            TLeft{TypeName(type), 8}, ", data ", e->Value.ToText());
             continue;
         }
         if (!Data.ReadValueInto(Stream, static_cast<std::uint8_t>(type), Header.VarDataOffset,
@@ -476,8 +503,8 @@ TResult TLoader::ReadElements() {
             NewLists.push_back(list);
         }
         if (items)
-            Log.AddFormat("  [%4d]: %-16s, type %-8s, data %s", static_cast<int>(i),
-                          e->Label.c_str(), TypeName(type).c_str(), e->Value.ToText().c_str());
+            Log.AddLine("  [", TRight{i, 4}, "]: ", TLeft{e->Label.str(), 16}, ", type ",
+                        TLeft{TypeName(type), 8}, ", data ", e->Value.ToText());
     }
     return ResultSucceeded;
 }
@@ -500,8 +527,8 @@ TResult TLoader::ReadLists() {
         const std::int64_t count = std::max<std::int32_t>(list->FileCount, 0);
         if (!Inside(at + 4, count * 4, listSize)) return Fail(ResultBadOffset);
         if (items)
-            Log.AddFormat("  List %4d, [%4d] %s", static_cast<int>(n), owner->Index,
-                          owner->Label.c_str());
+            Log.AddLine("  List ", TRight{static_cast<std::int64_t>(n), 4}, ", [",
+                        TRight{owner->Index, 4}, "] ", owner->Label.str());
         if (count > 0) list->SetCapacity(count);
         list->Entries.reserve(static_cast<std::size_t>(count));
         // The group lies inside the list block (checked above): its words are read in place.
@@ -562,8 +589,8 @@ TResult TLoader::ReadMultiMap() {
             return ResultBadOffset;
         }
         if (items)
-            Log.AddFormat("  Entry %4d (mmap offset %6d)", static_cast<int>(j),
-                          entry->FileDataField);
+            Log.AddLine("  Entry ", TRight{j, 4}, " (mmap offset ", TRight{entry->FileDataField, 6},
+                        ")");
         if (count <= 0) continue;
         pos = entry->FileDataField;
         entry->SetCapacity(count);

@@ -48,6 +48,14 @@ void PutWord(std::uint8_t* p, std::uint32_t v) {
     p[3] = static_cast<std::uint8_t>(v >> 24);
 }
 
+// Three words of a record at the end of a block (room for them is mostly reserved).
+void PutRecord(std::vector<std::uint32_t>& block, std::uint32_t a, std::uint32_t b,
+               std::uint32_t c) {
+    block.push_back(a);
+    block.push_back(b);
+    block.push_back(c);
+}
+
 // Width bytes of text, cut or padded with NUL.
 void PutFixed(std::uint8_t* p, std::string_view s, std::size_t width) {
     const std::size_t n = s.size() < width ? s.size() : width;
@@ -134,11 +142,11 @@ void TWriter::Enter(TBicEntry* e) {
     std::size_t slot;
     if (c > 1) {
         slot = MultiMap.size();
-        EntryWords.insert(EntryWords.end(), {e->Code, static_cast<std::uint32_t>(4 * slot), c});
+        PutRecord(EntryWords, e->Code, static_cast<std::uint32_t>(4 * slot), c);
         MultiMap.resize(slot + c);
     } else {
         slot = EntryWords.size() + 1;
-        EntryWords.insert(EntryWords.end(), {e->Code, 0xFFFFFFFFu, c});
+        PutRecord(EntryWords, e->Code, 0xFFFFFFFFu, c);
     }
     Stack.push_back({e, nullptr, 0, slot, 0, c});
 }
@@ -174,8 +182,7 @@ void TWriter::Element(TFrame& f, TBicElement* el) {
         data = el->Value.InlineWordAs(el->Type);
         break;
     }
-    ElementWords.insert(ElementWords.end(),
-                        {el->Type, static_cast<std::uint32_t>(el->LabelIndex), data});
+    PutRecord(ElementWords, el->Type, static_cast<std::uint32_t>(el->LabelIndex), data);
     if (el->Type == TypeCAPREF) {
         Enter(el->Value.Struct);
     } else if (el->Type == TypeLIST) {

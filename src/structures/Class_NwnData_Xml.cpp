@@ -167,7 +167,7 @@ public:
     void Value(const TBicVariant& v) {
         if (v.HasStoredText()) {
             Escaped(v.TextView());
-        } else if (char* end = v.PutIntegerText(P)) {
+        } else if (char* end = v.PutNumberText(P)) {
             P = end; // numbers and list offsets have nothing to escape
         } else {
             Flush();

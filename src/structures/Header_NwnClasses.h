@@ -250,9 +250,9 @@ public:
     std::string ToText() const;
     /// Appends ToText to Out, without a text of its own.
     void AppendText(std::string& out) const;
-    /// For the types shown as whole numbers (8 to 64 bits, CAPREF, LIST): writes ToText at P
-    /// (at most 20 bytes) and answers its end. Null for every other type, P untouched.
-    char* PutIntegerText(char* p) const;
+    /// For the types shown as numbers (8 to 64 bits, FLOAT, DOUBLE, CAPREF, LIST): writes ToText
+    /// at P (at most 32 bytes) and answers its end. Null for every other type, P untouched.
+    char* PutNumberText(char* p) const;
     /// Whether the display text is a stored text (STRING, *TEXT*, RESREF, STRREF) rather than
     /// one made of digits and letters.
     bool HasStoredText() const {

@@ -2,6 +2,7 @@
 // loader and writer use.
 #include "structures/Header_NwnClasses.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <string_view>
 
 namespace vesk {
 
@@ -474,26 +476,29 @@ void TBicVariant::SetText(const std::string& s) {
 
 namespace {
 
-// General floating format with 15 significant digits: fixed notation for at most 15 integer
-// digits and a magnitude of at least 0.00001, otherwise scientific with "E". The digits are
-// those of printf's "%.14e" (to_chars rounds the same way, correctly), without its cost.
-void AppendFloat(std::string& out, double v) {
+// Room PutFloat needs: a sign, 15 digits, "0.0000" or "." and an exponent.
+constexpr std::size_t MaxFloatText = 32;
+
+// Writes V at OUT in the general floating format with 15 significant digits and answers the
+// end: fixed notation for at most 15 integer digits and a magnitude of at least 0.00001,
+// otherwise scientific with "E". The digits are those of printf's "%.14e" (to_chars rounds
+// the same way, correctly), without its cost.
+char* PutFloat(char* out, double v) {
     if (std::isnan(v)) {
-        out += "NAN";
-        return;
+        std::memcpy(out, "NAN", 3);
+        return out + 3;
     }
     if (std::isinf(v)) {
-        out += v > 0 ? "INF" : "-INF";
-        return;
+        const std::string_view inf = v > 0 ? "INF" : "-INF";
+        std::memcpy(out, inf.data(), inf.size());
+        return out + inf.size();
     }
     if (v == 0) {
-        out += '0';
-        return;
+        *out = '0';
+        return out + 1;
     }
     if (v == std::trunc(v) && std::fabs(v) < 1e15) { // a whole number: its digits, as below
-        char buf[24];
-        out.append(buf, std::to_chars(buf, buf + sizeof buf, static_cast<std::int64_t>(v)).ptr);
-        return;
+        return std::to_chars(out, out + 24, static_cast<std::int64_t>(v)).ptr;
     }
     // The shortest digits that read back as V, when there are at most 15 of them, are the
     // 15-digit rounding as well (a normal double's spacing is under a tenth of that grid's),
@@ -507,7 +512,7 @@ void AppendFloat(std::string& out, double v) {
         end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14).ptr;
     const char* p = buf;
     if (*p == '-') {
-        out += '-';
+        *out++ = '-';
         ++p;
     }
     char digits[24];
@@ -527,28 +532,28 @@ void AppendFloat(std::string& out, double v) {
         if (exp >= 0) {
             const std::size_t intDigits = static_cast<std::size_t>(exp) + 1;
             if (n <= intDigits) {
-                out.append(digits, n);
-                out.append(intDigits - n, '0');
+                out = std::copy(digits, digits + n, out);
+                out = std::fill_n(out, intDigits - n, '0');
             } else {
-                out.append(digits, intDigits);
-                out += '.';
-                out.append(digits + intDigits, n - intDigits);
+                out = std::copy(digits, digits + intDigits, out);
+                *out++ = '.';
+                out = std::copy(digits + intDigits, digits + n, out);
             }
         } else {
-            out += "0.";
-            out.append(static_cast<std::size_t>(-exp - 1), '0');
-            out.append(digits, n);
+            *out++ = '0';
+            *out++ = '.';
+            out = std::fill_n(out, static_cast<std::size_t>(-exp - 1), '0');
+            out = std::copy(digits, digits + n, out);
         }
-        return;
+        return out;
     }
-    out += digits[0];
+    *out++ = digits[0];
     if (n > 1) {
-        out += '.';
-        out.append(digits + 1, n - 1);
+        *out++ = '.';
+        out = std::copy(digits + 1, digits + n, out);
     }
-    out += 'E';
-    char e[8];
-    out.append(e, std::to_chars(e, e + sizeof e, exp).ptr);
+    *out++ = 'E';
+    return std::to_chars(out, out + 8, exp).ptr;
 }
 
 template <class T> void AppendNumber(std::string& out, T n) {
@@ -700,9 +705,11 @@ void TBicVariant::AppendText(std::string& out) const {
         AppendNumber(out, static_cast<std::int64_t>(ScalarBits(FType)));
         return;
     case TypeFLOAT:
-    case TypeDOUBLE:
-        AppendFloat(out, AsFloat());
+    case TypeDOUBLE: {
+        char buf[MaxFloatText];
+        out.append(buf, PutFloat(buf, AsFloat()));
         return;
+    }
     case TypeSTRING:
     case TypeTEXT:
     case TypeRESREF:
@@ -729,7 +736,7 @@ void TBicVariant::AppendText(std::string& out) const {
     }
 }
 
-char* TBicVariant::PutIntegerText(char* p) const {
+char* TBicVariant::PutNumberText(char* p) const {
     // In step with AppendText.
     switch (FType) {
     case TypeUINT8:
@@ -745,6 +752,9 @@ char* TBicVariant::PutIntegerText(char* p) const {
     case TypeCAPREF:
     case TypeLIST:
         return std::to_chars(p, p + 20, Reference).ptr;
+    case TypeFLOAT:
+    case TypeDOUBLE:
+        return PutFloat(p, AsFloat());
     default:
         return nullptr;
     }

@@ -171,11 +171,15 @@ TEST(Model, ElementPositionsFollowTheOrderMadeLessThoseRemoved) {
         TBicElement* made[5];
         for (int i = 0; i < 5; ++i)
             made[i] = AddInt(data, root, std::string(1, static_cast<char>('A' + i)), i);
-        if (askEarly) EXPECT_EQ(data.Elements.At(0), made[0]);
+        if (askEarly) {
+            EXPECT_EQ(data.Elements.At(0), made[0]);
+        }
         data.Elements.Remove(made[1]);
         data.Elements.Remove(made[3]);
         TBicElement* f = AddInt(data, root, "F", 5);
-        if (askEarly) EXPECT_EQ(data.Elements.IndexOf(made[2]), 1);
+        if (askEarly) {
+            EXPECT_EQ(data.Elements.IndexOf(made[2]), 1);
+        }
         data.Elements.Remove(made[0]);
         EXPECT_EQ(data.Elements.Count(), 3) << askEarly;
         EXPECT_EQ(data.Elements.At(0), made[2]) << askEarly;

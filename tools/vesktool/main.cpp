@@ -11,7 +11,13 @@
 #include <string>
 #include <vector>
 
-#if defined(__linux__) && defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
+#define VESK_OWN_MALLOC 1 // a sanitizer's heap: its own rules
+#endif
+#endif
+#if defined(__linux__) && defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) &&            \
+    !defined(VESK_OWN_MALLOC)
 #include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>

@@ -321,8 +321,9 @@ TBicVariant::TTextBlock* TBicVariant::NewText(std::string_view s) {
     void* raw = ::operator new(offsetof(TTextBlock, Chars) + s.size() + 1);
     auto* b = static_cast<TTextBlock*>(raw);
     b->Size = static_cast<std::uint32_t>(s.size());
-    std::memcpy(b->Chars, s.data(), s.size());
-    b->Chars[s.size()] = 0;
+    char* chars = b->Chars; // the block runs past the declared array
+    std::memcpy(chars, s.data(), s.size());
+    chars[s.size()] = 0;
     return b;
 }
 

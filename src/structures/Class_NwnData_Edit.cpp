@@ -33,14 +33,12 @@ void TNwnData::Clear() {
 }
 
 void TNwnData::RebuildLabels() {
-    Elements.Compact();
     Labels.clear();
     Labels.reserve(static_cast<std::size_t>(Elements.Count()));
-    for (int i = 0; i < Elements.Count(); ++i) {
-        TBicElement* e = Elements.Items[static_cast<std::size_t>(i)];
+    Elements.ForEach([&](TBicElement* e) {
+        e->LabelIndex = static_cast<std::int32_t>(Labels.size());
         Labels.push_back(e->Label);
-        e->LabelIndex = i;
-    }
+    });
     LabelLookupValid = false;
 }
 
@@ -146,6 +144,16 @@ TBicElement* TNwnData::CopyElement(TBicElement* source) {
 
 // Mark values: (generation << 1) for an Entry whose Elements go, | 1 when it leaves the table
 // too. Lists being emptied carry the generation.
+namespace {
+
+// An Entry's 31-bit mark: the generation and whether the Entry leaves the table (stored
+// masked again, so that the compiler sees it fits the field).
+std::uint32_t EntryMark(std::uint32_t gen, bool remove) {
+    return ((gen << 1) | (remove ? 1u : 0u)) & 0x7FFFFFFFu;
+}
+
+} // namespace
+
 struct TNwnData::TDeletion {
     std::uint32_t Gen = 0;
     std::vector<TBicEntry*> Emptied; // every marked Entry
@@ -158,11 +166,11 @@ void TNwnData::BeginDeletion(TDeletion& d) {
 }
 
 bool TNwnData::IsEmptied(const TBicEntry* e) const {
-    return e && (e->Mark >> 1) == MarkGeneration;
+    return e && static_cast<std::uint32_t>(e->Mark >> 1) == MarkGeneration;
 }
 
 bool TNwnData::IsRemoved(const TBicEntry* e) const {
-    return e && e->Mark == ((MarkGeneration << 1) | 1u);
+    return e && e->Mark == EntryMark(MarkGeneration, true);
 }
 
 void TNwnData::MarkClearedList(TDeletion& d, TBicList* list) {
@@ -174,13 +182,13 @@ void TNwnData::MarkClearedList(TDeletion& d, TBicList* list) {
 // Marks an Entry and everything below it; the Entries below always leave the table.
 void TNwnData::MarkSubtree(TDeletion& d, TBicEntry* start, bool removeStart) {
     if (!start || IsEmptied(start)) {
-        if (start && removeStart) start->Mark = (d.Gen << 1) | 1u;
+        if (start && removeStart) start->Mark = EntryMark(d.Gen, true) & 0x7FFFFFFFu;
         return;
     }
     std::vector<TBicEntry*> stack;
     auto mark = [&](TBicEntry* e, bool remove) {
         if (!e || IsEmptied(e)) return;
-        e->Mark = (d.Gen << 1) | (remove ? 1u : 0u);
+        e->Mark = EntryMark(d.Gen, remove) & 0x7FFFFFFFu;
         d.Emptied.push_back(e);
         stack.push_back(e);
     };
@@ -240,7 +248,7 @@ void TNwnData::DeleteElement(TBicElement* e, bool renumber, bool dropEmptyEntry)
     TBicEntry* owner = e->Owner;
     if (dropEmptyEntry && owner && owner->ElementCount() == 1 && owner->ElementAt(0) == e &&
         owner != RootEntry()) {
-        owner->Mark = (d.Gen << 1) | 1u;
+        owner->Mark = EntryMark(d.Gen, true) & 0x7FFFFFFFu;
         d.Emptied.push_back(owner);
     }
     Sweep(d, e);

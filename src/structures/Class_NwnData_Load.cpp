@@ -44,9 +44,9 @@ struct TBicVariantAccess {
         dst.Reference = src.Reference;
         src.Reference = -1;
     }
-    static void SetText(TBicVariant& v, std::uint8_t type, std::string text) {
+    static void SetText(TBicVariant& v, std::uint8_t type, std::string_view text) {
         v.SwitchType(type);
-        v.TextFieldRef(type) = std::move(text);
+        v.SetTextField(type, text);
     }
     static void SetBits(TBicVariant& v, std::uint8_t type, std::uint64_t bits) {
         v.InitScalar(type, bits);
@@ -65,10 +65,10 @@ bool Inside(std::int64_t pos, std::int64_t n, std::int64_t size) {
     return pos >= 0 && n >= 0 && pos + n <= size;
 }
 
-std::string WithoutTrailingNuls(const std::uint8_t* p, std::size_t n) {
+std::string_view WithoutTrailingNuls(const std::uint8_t* p, std::size_t n) {
     while (n > 0 && p[n - 1] == 0)
         --n;
-    return std::string(reinterpret_cast<const char*>(p), n);
+    return std::string_view(reinterpret_cast<const char*>(p), n);
 }
 
 // The log's lines in one text, each ended with CR LF. A big file logs tens of thousands of
@@ -110,21 +110,28 @@ public:
     void Expect(std::size_t bytes) {
         if (Level >= 1) Text.reserve(Text.size() + bytes);
     }
+    // The pieces of a line put together by hand: a number right-aligned in a width (printf's
+    // "%4d"), a text left-aligned in one ("%-16s"); texts end at a NUL, as printf's do.
+    struct TRight {
+        std::int64_t N;
+        int Width;
+    };
+    struct TLeft {
+        const std::string& S;
+        std::size_t Width;
+    };
+    template <class... T> void AddLine(const T&... pieces) {
+        if (Level < 1) return;
+        (Put(pieces), ...);
+        Text += "\r\n";
+    }
     // "<prefix><n right-aligned in width>" and, when given, ": <label>".
     void AddNumbered(std::string_view prefix, std::int64_t n, int width,
                      const std::string* label = nullptr) {
-        if (Level < 1) return;
-        Text += prefix;
-        char digits[24];
-        const char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-        const auto length = static_cast<int>(end - digits);
-        if (length < width) Text.append(static_cast<std::size_t>(width - length), ' ');
-        Text.append(digits, static_cast<std::size_t>(length));
-        if (label) {
-            Text += ": ";
-            Text += *label;
-        }
-        Text += "\r\n";
+        if (!label)
+            AddLine(prefix, TRight{n, width});
+        else
+            AddLine(prefix, TRight{n, width}, ": ", *label);
     }
     // Lines end with CR LF; the file is replaced. Nothing is written at level 0; without a
     // file name the text stays in the structure's LoadLog.
@@ -140,7 +147,26 @@ private:
     std::string FileName;
     int Level;
     std::string& Text;
+
+    void Put(std::string_view s) { Text += s; }
+    void Put(const char* s) { Text += s; }
+    void Put(const std::string& s) { Text += std::string_view(s.c_str()); }
+    void Put(const TRight& r) {
+        char digits[24];
+        const char* end = std::to_chars(digits, digits + sizeof digits, r.N).ptr;
+        const auto length = static_cast<int>(end - digits);
+        if (length < r.Width) Text.append(static_cast<std::size_t>(r.Width - length), ' ');
+        Text.append(digits, static_cast<std::size_t>(length));
+    }
+    void Put(const TLeft& l) {
+        const std::string_view s(l.S.c_str());
+        Text += s;
+        if (s.size() < l.Width) Text.append(l.Width - s.size(), ' ');
+    }
 };
+
+using TRight = TLoadLog::TRight;
+using TLeft = TLoadLog::TLeft;
 
 } // namespace
 
@@ -174,12 +200,12 @@ bool TNwnData::ReadValueInto(TMemoryStream& stream, std::uint8_t type, std::int3
         if (!Inside(p, lengthSize, size)) return false;
         const std::int64_t n = type == TypeSTRING ? static_cast<std::int32_t>(Word(data + p))
                                                   : static_cast<std::int64_t>(data[p]);
-        std::string text;
+        std::string_view text;
         if (n > 0) {
             if (!Inside(p + lengthSize, n, size)) return false;
             text = WithoutTrailingNuls(data + p + lengthSize, static_cast<std::size_t>(n));
         }
-        TBicVariantAccess::SetText(value, type, std::move(text));
+        TBicVariantAccess::SetText(value, type, text);
         return true;
     }
     case TypeSTRREF: {
@@ -196,7 +222,9 @@ bool TNwnData::ReadValueInto(TMemoryStream& stream, std::uint8_t type, std::int3
             const std::int32_t language = static_cast<std::int32_t>(Word(data + q));
             const std::int32_t n = static_cast<std::int32_t>(Word(data + q + 4));
             if (n < 0 || !Inside(q + 8, n, size)) break;
-            ref.AddString(WithoutTrailingNuls(data + q + 8, static_cast<std::size_t>(n)), language);
+            ref.AddString(
+                std::string(WithoutTrailingNuls(data + q + 8, static_cast<std::size_t>(n))),
+                language);
             q += 8 + n;
         }
         return true;
@@ -242,9 +270,10 @@ struct TLoader {
     TITPHeader Header;
     std::int64_t Size;
     int Level;
-    int FirstLabel, FirstEntry, FirstElement;
+    int FirstLabel, FirstEntry;
     std::vector<TBicList*> NewLists;
     std::vector<TLabel> FileLabels; // the file's labels, each shared by the Elements bearing it
+    std::vector<TBicElement*> NewElements; // the file's Elements by number
     // The tree in numbers, for CheckTree: per Element its child (an Entry number, -2 - a List
     // number, or -1), and the Elements of each Entry and the Entries of each List in runs.
     std::vector<std::int32_t> Child;
@@ -252,14 +281,14 @@ struct TLoader {
     std::vector<std::int32_t> ListRuns, ListStart;
 
     TLoader(TNwnData& data, TMemoryStream& stream)
-        : Data(data), Stream(stream), Log(data.LogFileName, data.LogLevel, data.LoadLog), Size(stream.Size()),
-          Level(data.LogLevel), FirstLabel(static_cast<int>(data.Labels.size())),
-          FirstEntry((data.Entries.Compact(), data.Entries.Count())),
-          FirstElement((data.Elements.Compact(), data.Elements.Count())) {}
+        : Data(data), Stream(stream), Log(data.LogFileName, data.LogLevel, data.LoadLog),
+          Size(stream.Size()), Level(data.LogLevel),
+          FirstLabel(static_cast<int>(data.Labels.size())),
+          FirstEntry((data.Entries.Compact(), data.Entries.Count())) {}
 
     TResult Fail(TResult code) {
         Log.AddFormat("ERROR (offset %lld): %s", static_cast<long long>(Stream.Position()),
-                       ResultText(code).c_str());
+                      ResultText(code).c_str());
         Log.Save();
         return code;
     }
@@ -279,7 +308,7 @@ struct TLoader {
         return Data.Entries.Items[static_cast<std::size_t>(FirstEntry + i)];
     }
     TBicElement* ElementNo(std::int64_t i) const {
-        return Data.Elements.Items[static_cast<std::size_t>(FirstElement + i)];
+        return NewElements[static_cast<std::size_t>(i)];
     }
 
     TResult Run();
@@ -361,7 +390,7 @@ TResult TLoader::ReadLabels() {
     for (std::int64_t i = 0; i < count; ++i) {
         std::string label;
         ReadFixedText(Stream, 16, label);
-        if (items) Log.AddFormat("  [%4d]: %s", static_cast<int>(i), label.c_str());
+        if (items) Log.AddLine("  [", TRight{i, 4}, "]: ", label);
         FileLabels.emplace_back(label);
         Data.Labels.push_back(std::move(label));
     }
@@ -390,9 +419,10 @@ TResult TLoader::ReadEntries() {
         TBicEntry* e = Data.Entries.AddCopy(templ);
         e->Index = static_cast<std::int32_t>(i);
         if (items)
-            Log.AddFormat("  [%4d]: Code %6d, Offset %6d, Count %4d", static_cast<int>(i),
-                           static_cast<std::int32_t>(templ.Code), templ.FileDataField,
-                           templ.FileFieldCount);
+            Log.AddLine("  [", TRight{i, 4}, "]: Code ",
+                        TRight{static_cast<std::int32_t>(templ.Code), 6}, ", Offset ",
+                        TRight{templ.FileDataField, 6}, ", Count ",
+                        TRight{templ.FileFieldCount, 4});
     }
     Stream.Seek(Header.EntryOffset + 12 * std::max<std::int64_t>(count, 0));
     Data.Entries.InvalidateIndexCache();
@@ -411,7 +441,10 @@ TResult TLoader::ReadElements() {
         Data.Elements.Store.Reserve(static_cast<std::size_t>(count));
     }
     const std::int64_t entryCount = std::max<std::int32_t>(Header.EntryCount, 0);
-    if (count > 0) Child.reserve(static_cast<std::size_t>(count));
+    if (count > 0) {
+        Child.reserve(static_cast<std::size_t>(count));
+        NewElements.reserve(static_cast<std::size_t>(count));
+    }
     TBicVariant value;
     for (std::int64_t i = 0; i < count; ++i) {
         const std::int64_t at = Header.ElementOffset + 12 * i;
@@ -428,6 +461,7 @@ TResult TLoader::ReadElements() {
             // Most Elements: the value is the data word itself, read straight into place.
             Child.push_back(-1);
             TBicElement* e = Data.Elements.NewItem();
+            NewElements.push_back(e);
             e->Type = static_cast<std::uint8_t>(type);
             e->LabelIndex = labelIndex;
             e->Label = FileLabels[static_cast<std::size_t>(labelIndex)];
@@ -435,9 +469,8 @@ TResult TLoader::ReadElements() {
             TBicVariantAccess::SetBits(e->Value, static_cast<std::uint8_t>(type), Word(r + 8));
             Stream.Seek(at + 12);
             if (items)
-                Log.AddFormat("  [%4d]: %-16s, type %-8s, data %s", static_cast<int>(i),
-                               e->Label.c_str(), TypeName(type).c_str(),
-                               e->Value.ToText().c_str());
+                Log.AddLine("  [", TRight{i, 4}, "]: ", TLeft{e->Label.str(), 16}, ", type ",
+                            TLeft{TypeName(type), 8}, ", data ", e->Value.ToText());
             continue;
         }
         if (!Data.ReadValueInto(Stream, static_cast<std::uint8_t>(type), Header.VarDataOffset,
@@ -455,6 +488,7 @@ TResult TLoader::ReadElements() {
                         : type == TypeLIST ? -2 - static_cast<std::int32_t>(NewLists.size())
                                            : -1);
         TBicElement* e = Data.Elements.NewItem();
+        NewElements.push_back(e);
         e->Type = static_cast<std::uint8_t>(type);
         e->LabelIndex = labelIndex;
         e->Label = FileLabels[static_cast<std::size_t>(labelIndex)];
@@ -469,8 +503,8 @@ TResult TLoader::ReadElements() {
             NewLists.push_back(list);
         }
         if (items)
-            Log.AddFormat("  [%4d]: %-16s, type %-8s, data %s", static_cast<int>(i),
-                           e->Label.c_str(), TypeName(type).c_str(), e->Value.ToText().c_str());
+            Log.AddLine("  [", TRight{i, 4}, "]: ", TLeft{e->Label.str(), 16}, ", type ",
+                        TLeft{TypeName(type), 8}, ", data ", e->Value.ToText());
     }
     return ResultSucceeded;
 }
@@ -493,8 +527,8 @@ TResult TLoader::ReadLists() {
         const std::int64_t count = std::max<std::int32_t>(list->FileCount, 0);
         if (!Inside(at + 4, count * 4, listSize)) return Fail(ResultBadOffset);
         if (items)
-            Log.AddFormat("  List %4d, [%4d] %s", static_cast<int>(n), owner->Index,
-                           owner->Label.c_str());
+            Log.AddLine("  List ", TRight{static_cast<std::int64_t>(n), 4}, ", [",
+                        TRight{owner->Index, 4}, "] ", owner->Label.str());
         if (count > 0) list->SetCapacity(count);
         list->Entries.reserve(static_cast<std::size_t>(count));
         // The group lies inside the list block (checked above): its words are read in place.
@@ -550,12 +584,13 @@ TResult TLoader::ReadMultiMap() {
         if (count > 0 &&
             !Inside(entry->FileDataField, static_cast<std::int64_t>(count) * 4, mmSize)) {
             Log.AddFormat("ERROR (mmap offset %lld): %s", static_cast<long long>(pos),
-                           ResultText(ResultBadOffset).c_str());
+                          ResultText(ResultBadOffset).c_str());
             Log.Save();
             return ResultBadOffset;
         }
         if (items)
-            Log.AddFormat("  Entry %4d (mmap offset %6d)", static_cast<int>(j), entry->FileDataField);
+            Log.AddLine("  Entry ", TRight{j, 4}, " (mmap offset ", TRight{entry->FileDataField, 6},
+                        ")");
         if (count <= 0) continue;
         pos = entry->FileDataField;
         entry->SetCapacity(count);
@@ -598,7 +633,8 @@ TResult TLoader::CheckTree() {
         while (true) {
             if (f.M < f.MEnd) return ListRuns[static_cast<std::size_t>(f.M++)];
             if (f.K >= EntryStart[static_cast<std::size_t>(f.Entry) + 1]) return -1;
-            const std::int32_t c = Child[static_cast<std::size_t>(EntryRuns[f.K++])];
+            const std::int32_t element = EntryRuns[static_cast<std::size_t>(f.K++)];
+            const std::int32_t c = Child[static_cast<std::size_t>(element)];
             if (c >= 0) return c;
             if (c <= -2) {
                 const std::size_t l = static_cast<std::size_t>(-2 - c);
@@ -608,17 +644,18 @@ TResult TLoader::CheckTree() {
         }
     };
     std::vector<TFrame> stack;
+    const auto at = [](std::int32_t i) { return static_cast<std::size_t>(i); };
     for (std::int32_t start = 0; start < count; ++start) {
-        if (state[start] != White) continue;
-        state[start] = Grey;
-        stack.push_back({start, EntryStart[start], 0, 0});
+        if (state[at(start)] != White) continue;
+        state[at(start)] = Grey;
+        stack.push_back({start, EntryStart[at(start)], 0, 0});
         while (!stack.empty()) {
             const std::int32_t c = nextChild(stack.back());
             if (c >= 0) {
-                if (state[c] == Grey) return Fail(ResultBadOffset); // back to an ancestor
-                if (state[c] == White) {
-                    state[c] = Grey;
-                    stack.push_back({c, EntryStart[c], 0, 0});
+                if (state[at(c)] == Grey) return Fail(ResultBadOffset); // back to an ancestor
+                if (state[at(c)] == White) {
+                    state[at(c)] = Grey;
+                    stack.push_back({c, EntryStart[at(c)], 0, 0});
                 }
                 continue;
             }
@@ -626,16 +663,16 @@ TResult TLoader::CheckTree() {
             const std::int32_t j = stack.back().Entry;
             stack.pop_back();
             std::int32_t h = 0;
-            std::int64_t size = 1 + (EntryStart[j + 1] - EntryStart[j]);
-            TFrame again{j, EntryStart[j], 0, 0};
+            std::int64_t size = 1 + (EntryStart[at(j) + 1] - EntryStart[at(j)]);
+            TFrame again{j, EntryStart[at(j)], 0, 0};
             for (std::int32_t d; (d = nextChild(again)) >= 0;) {
-                h = std::max(h, height[d]);
-                size = std::min<std::int64_t>(size + unfolded[d], unfoldLimit + 1);
+                h = std::max(h, height[at(d)]);
+                size = std::min<std::int64_t>(size + unfolded[at(d)], unfoldLimit + 1);
             }
-            height[j] = h + 1;
-            unfolded[j] = size;
-            state[j] = Black;
-            if (height[j] > TNwnData::MaxNestingDepth || size > unfoldLimit)
+            height[at(j)] = h + 1;
+            unfolded[at(j)] = size;
+            state[at(j)] = Black;
+            if (height[at(j)] > TNwnData::MaxNestingDepth || size > unfoldLimit)
                 return Fail(ResultBadOffset);
         }
     }

@@ -37,7 +37,7 @@ bool HasFileForm(const TBicElement* el) {
 std::uint32_t FileFormCount(const TBicEntry* e) {
     std::uint32_t c = 0;
     for (const TBicElement* el : e->ElementList())
-        c += HasFileForm(el) ? 1 : 0;
+        c += HasFileForm(el) ? 1u : 0u;
     return c;
 }
 
@@ -48,23 +48,19 @@ void PutWord(std::uint8_t* p, std::uint32_t v) {
     p[3] = static_cast<std::uint8_t>(v >> 24);
 }
 
+// Three words of a record at the end of a block (room for them is mostly reserved).
+void PutRecord(std::vector<std::uint32_t>& block, std::uint32_t a, std::uint32_t b,
+               std::uint32_t c) {
+    block.push_back(a);
+    block.push_back(b);
+    block.push_back(c);
+}
+
 // Width bytes of text, cut or padded with NUL.
 void PutFixed(std::uint8_t* p, std::string_view s, std::size_t width) {
     const std::size_t n = s.size() < width ? s.size() : width;
     std::memcpy(p, s.data(), n);
     std::memset(p + n, 0, width - n);
-}
-
-// Words as the file stores them (little-endian), from p on.
-void PutWords(std::uint8_t* p, const std::vector<std::uint32_t>& words) {
-    if constexpr (std::endian::native == std::endian::little) {
-        if (!words.empty()) std::memcpy(p, words.data(), words.size() * 4);
-    } else {
-        for (const std::uint32_t w : words) {
-            PutWord(p, w);
-            p += 4;
-        }
-    }
 }
 
 // Each write gives out labels in a round of its own; a label's text notes the round in which
@@ -146,11 +142,11 @@ void TWriter::Enter(TBicEntry* e) {
     std::size_t slot;
     if (c > 1) {
         slot = MultiMap.size();
-        EntryWords.insert(EntryWords.end(), {e->Code, static_cast<std::uint32_t>(4 * slot), c});
+        PutRecord(EntryWords, e->Code, static_cast<std::uint32_t>(4 * slot), c);
         MultiMap.resize(slot + c);
     } else {
         slot = EntryWords.size() + 1;
-        EntryWords.insert(EntryWords.end(), {e->Code, 0xFFFFFFFFu, c});
+        PutRecord(EntryWords, e->Code, 0xFFFFFFFFu, c);
     }
     Stack.push_back({e, nullptr, 0, slot, 0, c});
 }
@@ -186,8 +182,7 @@ void TWriter::Element(TFrame& f, TBicElement* el) {
         data = el->Value.InlineWordAs(el->Type);
         break;
     }
-    ElementWords.insert(ElementWords.end(),
-                        {el->Type, static_cast<std::uint32_t>(el->LabelIndex), data});
+    PutRecord(ElementWords, el->Type, static_cast<std::uint32_t>(el->LabelIndex), data);
     if (el->Type == TypeCAPREF) {
         Enter(el->Value.Struct);
     } else if (el->Type == TypeLIST) {
@@ -263,8 +258,9 @@ void TWriter::Assemble() {
         if constexpr (std::endian::native == std::endian::little) {
             Stream.Write(block.data(), 4 * block.size());
         } else {
-            std::vector<std::uint8_t> bytes(4 * block.size());
-            PutWords(bytes.data(), block);
+            std::vector<std::uint8_t> bytes(4 * block.size()); // the file's byte order
+            for (std::size_t i = 0; i < block.size(); ++i)
+                PutWord(bytes.data() + 4 * i, block[i]);
             Stream.Write(bytes.data(), bytes.size());
         }
     };
@@ -297,9 +293,7 @@ void TWriter::Run(const std::string& signature, const std::string& version) {
     Data.Entries.InvalidateIndexCache();
     // Elements not written (outside the subtree, no file form) still get their label, after
     // the others; the written ones find theirs at once.
-    Data.Elements.Compact();
-    for (TBicElement* el : Data.Elements.Items)
-        GiveLabel(el);
+    Data.Elements.ForEach([&](TBicElement* el) { GiveLabel(el); });
     Data.LabelLookupValid = false;
 
     if (!signature.empty()) Data.Signature = signature;

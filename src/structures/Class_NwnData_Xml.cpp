@@ -84,24 +84,45 @@ void Escaped(std::string& out, std::string_view s) {
 
 // Escaped as by Escaped, into P, which has room for six bytes per byte of S; answers the end.
 char* EscapedInto(char* p, std::string_view s) {
-    for (const char c : s) {
+    const char* q = s.data();
+    const char* const end = q + s.size();
+    while (q < end) {
+        // A run of plain bytes (most labels and values are one) is copied whole.
+        const char* run = q;
+        while (q < end && EscapeTable.Kind[static_cast<unsigned char>(*q)] == 0)
+            ++q;
+        std::memcpy(p, run, static_cast<std::size_t>(q - run));
+        p += q - run;
+        if (q == end) break;
+        const char c = *q++;
         switch (EscapeTable.Kind[static_cast<unsigned char>(c)]) {
-        case 0:
-            *p++ = c;
-            break;
         case 1:
             *p++ = '?';
             break;
         default: {
             std::string_view entity;
             switch (c) {
-            case '&': entity = "&amp;"; break;
-            case '<': entity = "&lt;"; break;
-            case '>': entity = "&gt;"; break;
-            case '"': entity = "&quot;"; break;
-            case '\t': entity = "&#9;"; break;
-            case '\n': entity = "&#10;"; break;
-            default: entity = "&#13;"; break;
+            case '&':
+                entity = "&amp;";
+                break;
+            case '<':
+                entity = "&lt;";
+                break;
+            case '>':
+                entity = "&gt;";
+                break;
+            case '"':
+                entity = "&quot;";
+                break;
+            case '\t':
+                entity = "&#9;";
+                break;
+            case '\n':
+                entity = "&#10;";
+                break;
+            default:
+                entity = "&#13;";
+                break;
             }
             std::memcpy(p, entity.data(), entity.size());
             p += entity.size();
@@ -146,7 +167,7 @@ public:
     void Value(const TBicVariant& v) {
         if (v.HasStoredText()) {
             Escaped(v.TextView());
-        } else if (char* end = v.PutIntegerText(P)) {
+        } else if (char* end = v.PutNumberText(P)) {
             P = end; // numbers and list offsets have nothing to escape
         } else {
             Flush();

@@ -181,7 +181,7 @@ void TBicElementList::Grow() {
 TBicElement* TBicElementList::NewItem() {
     if (static_cast<std::int64_t>(Live()) >= FCapacity) Grow();
     TBicElement* e = Store.New();
-    Items.push_back(e);
+    if (ItemsMade) Items.push_back(e);
     return e;
 }
 
@@ -195,10 +195,19 @@ TBicElement* TBicElementList::AddCopy(const TBicElement& templ) {
 void TBicElementList::MarkRemoved(TBicElement* e) {
     if (e->Removed) return;
     e->Removed = 1;
-    ++Dead;
+    ++RemovedCount;
+    if (ItemsMade) ++Dead;
 }
 
 void TBicElementList::Compact() const {
+    if (!ItemsMade) {
+        Items.clear();
+        Items.reserve(Live());
+        ForEach([&](TBicElement* e) { Items.push_back(e); });
+        ItemsMade = true;
+        Dead = 0;
+        return;
+    }
     if (Dead == 0) return;
     std::erase_if(Items, [](const TBicElement* e) { return e->Removed != 0; });
     Dead = 0;
@@ -214,7 +223,9 @@ void TBicElementList::Remove(TBicElement* e) {
 void TBicElementList::Clear() {
     Items.clear();
     Items.shrink_to_fit();
+    ItemsMade = false;
     Dead = 0;
+    RemovedCount = 0;
     Store.Clear();
     FCapacity = 0;
 }
@@ -233,7 +244,7 @@ int TBicElementList::IndexOf(const TBicElement* e) const {
 void TBicElementList::SetCapacity(std::int64_t n) {
     if (n > MAXSIZE) CapacityError("ElementList", n);
     FCapacity = n < 0 ? 0 : n;
-    if (FCapacity > static_cast<std::int64_t>(Items.capacity()))
+    if (ItemsMade && FCapacity > static_cast<std::int64_t>(Items.capacity()))
         Items.reserve(static_cast<std::size_t>(FCapacity));
 }
 

@@ -82,6 +82,12 @@ public:
     }
     /// Objects made since the last Clear, including those taken out of the table.
     std::size_t Count() const { return Live; }
+    /// Calls F with every object made since the last Clear, in the order they were made.
+    template <class F> void ForEach(F&& f) const {
+        for (const TChunk& c : Chunks)
+            for (std::size_t i = 0; i < c.Used; ++i)
+                f(c.Items + i);
+    }
     /// Whether the object was made here (a look through the chunks, newest first).
     bool Owns(const T* p) const {
         for (auto c = Chunks.rbegin(); c != Chunks.rend(); ++c)
@@ -115,6 +121,7 @@ private:
 class TBicStrRef {
 public:
     TBicStrRef() = default;
+    ~TBicStrRef() { Drop(); }
     TBicStrRef(const TBicStrRef&) = delete;
     TBicStrRef& operator=(const TBicStrRef&) = delete;
 
@@ -122,9 +129,9 @@ public:
     std::uint32_t StringRef = 0xFFFFFFFFu;
 
     /// Appends a pair; the 257th raises ERangeError and adds nothing.
-    void AddString(const std::string& text, std::int32_t language);
+    void AddString(std::string_view text, std::int32_t language);
     /// Number of language strings.
-    int Count() const { return static_cast<int>(Strings.size()); }
+    int Count() const { return Packed ? static_cast<int>(Packed->Count) : 0; }
     /// Text of pair i; empty outside the range.
     std::string TextAt(int i) const;
     /// Language id of pair i; -1 outside the range.
@@ -133,7 +140,7 @@ public:
     std::string FirstText() const { return TextAt(0); }
     /// The first pair's text without a copy; empty when there is none.
     std::string_view FirstTextView() const {
-        return Strings.empty() ? std::string_view() : std::string_view(Strings.front().second);
+        return Count() > 0 ? PairAt(0).Text : std::string_view();
     }
     /// Replaces the first pair's text when there is one.
     void SetFirstText(const std::string& s) { SetTextAt(0, s); }
@@ -153,7 +160,21 @@ public:
     std::size_t ByteSize() const;
 
 private:
-    std::vector<std::pair<std::int32_t, std::string>> Strings;
+    // The pairs packed in one block: a header, then per pair its language id, its length,
+    // its bytes and a NUL. Most values hold one pair or none, and a big file holds many.
+    struct TPacked {
+        std::uint32_t Count;
+        std::uint32_t Bytes; // of the whole block
+    };
+    struct TPair {
+        std::int32_t Language;
+        std::string_view Text;
+    };
+    TPacked* Packed = nullptr;
+    TPair PairAt(int i) const; // 0 <= i < Count()
+    std::vector<std::pair<std::int32_t, std::string>> Pairs() const;
+    void SetPairs(const std::vector<std::pair<std::int32_t, std::string>>& pairs);
+    void Drop();
 };
 
 // ---- Element value ----------------------------------------------------------------------
@@ -163,11 +184,17 @@ private:
 // type change from a non-default field needs them all; then a block with every field is made.
 class TBicVariant {
     struct TAllFields; // every type's field, made when a type change needs them
+    // A loaded text in one block of its own size (a std::string behind a pointer took two
+    // blocks for any text of 16 bytes or more, and twice the room for a short one).
+    struct TTextBlock {
+        std::uint32_t Size;
+        char Chars[4]; // Size bytes and a NUL; the block is made as long as that needs
+    };
     // Compact: the slot holds the current type's field (scalar bits, or a pointer to its
     // text, StrRef or bytes; null meaning still empty). Full: the slot points at TAllFields.
     union TSlot {
         std::uint64_t Bits;
-        std::string* Text;
+        TTextBlock* Text;
         TBicStrRef* StrRef;
         std::vector<std::uint8_t>* Bytes;
         TAllFields* All;
@@ -223,9 +250,9 @@ public:
     std::string ToText() const;
     /// Appends ToText to Out, without a text of its own.
     void AppendText(std::string& out) const;
-    /// For the types shown as whole numbers (8 to 64 bits, CAPREF, LIST): writes ToText at P
-    /// (at most 20 bytes) and answers its end. Null for every other type, P untouched.
-    char* PutIntegerText(char* p) const;
+    /// For the types shown as numbers (8 to 64 bits, FLOAT, DOUBLE, CAPREF, LIST): writes ToText
+    /// at P (at most 32 bytes) and answers its end. Null for every other type, P untouched.
+    char* PutNumberText(char* p) const;
     /// Whether the display text is a stored text (STRING, *TEXT*, RESREF, STRREF) rather than
     /// one made of digits and letters.
     bool HasStoredText() const {
@@ -261,8 +288,10 @@ private:
 
     std::uint64_t ScalarBits(std::uint8_t t) const;
     void SetScalarBits(std::uint8_t t, std::uint64_t bits);
-    const std::string& TextField(std::uint8_t t) const; // STRING/TEXT or RESREF
-    std::string& TextFieldRef(std::uint8_t t);
+    std::string_view TextField(std::uint8_t t) const; // STRING/TEXT or RESREF
+    void SetTextField(std::uint8_t t, std::string_view s);
+    static TTextBlock* NewText(std::string_view s);
+    static void FreeText(TTextBlock* b);
     TAllFields& Full();
     void FreePayload();
     void SwitchType(std::uint8_t t);
@@ -486,17 +515,29 @@ public:
     /// The capacity.
     std::int64_t Capacity() const { return FCapacity; }
 
+    /// Calls F with every Element of the table, in table order.
+    template <class F> void ForEach(F&& f) const {
+        Store.ForEach([&](TBicElement* e) {
+            if (!e->Removed) f(e);
+        });
+    }
+
 private:
     TBicElement* NewItem(); // an empty Element appended to the table
     void Grow();
-    // Removal only marks the Element; the table closes its gaps once, when a position or the
-    // count is next asked for, so that deleting one Element costs what it touches.
+    // Removal only marks the Element; the table closes its gaps once, when a position is
+    // next asked for, so that deleting one Element costs what it touches.
     void MarkRemoved(TBicElement* e);
     void Compact() const;
-    std::size_t Live() const { return Items.size() - Dead; }
+    std::size_t Live() const { return Store.Count() - RemovedCount; }
     TNwnData* Holder;
+    // The table's order is the order the Elements were made in, less those removed, so the
+    // list of positions is made only when a position is asked for: a loaded structure does
+    // without its 8 bytes per Element.
     mutable std::vector<TBicElement*> Items;
-    mutable std::size_t Dead = 0;
+    mutable bool ItemsMade = false;
+    mutable std::size_t Dead = 0; // removed but still in Items
+    std::size_t RemovedCount = 0; // removed but still in Store
     std::int64_t FCapacity = 5120;
     detail::TSlab<TBicElement> Store;
     friend class TNwnData;

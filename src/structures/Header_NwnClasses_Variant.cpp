@@ -2,81 +2,156 @@
 // loader and writer use.
 #include "structures/Header_NwnClasses.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <string_view>
 
 namespace vesk {
 
 // ---- TBicStrRef ---------------------------------------------------------------------------
 
-void TBicStrRef::AddString(const std::string& text, std::int32_t language) {
+namespace {
+
+constexpr std::size_t PackedHeader = 8;
+
+std::uint32_t PackedWord(const unsigned char* p) {
+    std::uint32_t w;
+    std::memcpy(&w, p, 4);
+    return w;
+}
+
+} // namespace
+
+void TBicStrRef::Drop() {
+    ::operator delete(static_cast<void*>(Packed));
+    Packed = nullptr;
+}
+
+TBicStrRef::TPair TBicStrRef::PairAt(int i) const {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(Packed) + PackedHeader;
+    for (;; --i) {
+        const std::uint32_t n = PackedWord(p + 4);
+        if (i == 0)
+            return {static_cast<std::int32_t>(PackedWord(p)),
+                    std::string_view(reinterpret_cast<const char*>(p + 8), n)};
+        p += 8 + n + 1;
+    }
+}
+
+void TBicStrRef::AddString(std::string_view text, std::int32_t language) {
     if (Count() >= MaxLanguages)
         throw ERangeError(
             Format("Only a maximum of %d languages in any STRREF are supported.", MaxLanguages));
-    Strings.emplace_back(language, text);
+    // The block grows by the pair: the old bytes are copied, the new pair goes at the end.
+    const std::size_t old = Packed ? Packed->Bytes : PackedHeader;
+    const std::size_t bytes = old + 8 + text.size() + 1;
+    auto* block = static_cast<unsigned char*>(::operator new(bytes));
+    if (Packed) std::memcpy(block, Packed, old);
+    unsigned char* p = block + old;
+    const std::uint32_t n = static_cast<std::uint32_t>(text.size());
+    std::memcpy(p, &language, 4);
+    std::memcpy(p + 4, &n, 4);
+    if (n > 0) std::memcpy(p + 8, text.data(), n);
+    p[8 + n] = 0;
+    const TPacked header{static_cast<std::uint32_t>(Count() + 1),
+                         static_cast<std::uint32_t>(bytes)};
+    std::memcpy(block, &header, sizeof header);
+    Drop();
+    Packed = reinterpret_cast<TPacked*>(block);
+}
+
+std::vector<std::pair<std::int32_t, std::string>> TBicStrRef::Pairs() const {
+    std::vector<std::pair<std::int32_t, std::string>> pairs;
+    pairs.reserve(static_cast<std::size_t>(Count()));
+    for (int i = 0; i < Count(); ++i) {
+        const TPair p = PairAt(i);
+        pairs.emplace_back(p.Language, std::string(p.Text));
+    }
+    return pairs;
+}
+
+void TBicStrRef::SetPairs(const std::vector<std::pair<std::int32_t, std::string>>& pairs) {
+    Drop();
+    for (const auto& [language, text] : pairs)
+        AddString(text, language);
 }
 
 std::string TBicStrRef::TextAt(int i) const {
-    return i >= 0 && i < Count() ? Strings[static_cast<std::size_t>(i)].second : std::string();
+    return i >= 0 && i < Count() ? std::string(PairAt(i).Text) : std::string();
 }
 
 std::int32_t TBicStrRef::LanguageAt(int i) const {
-    return i >= 0 && i < Count() ? Strings[static_cast<std::size_t>(i)].first : -1;
+    return i >= 0 && i < Count() ? PairAt(i).Language : -1;
 }
 
 void TBicStrRef::SetTextAt(int i, const std::string& s) {
-    if (i >= 0 && i < Count()) Strings[static_cast<std::size_t>(i)].second = s;
+    if (i < 0 || i >= Count()) return;
+    auto pairs = Pairs();
+    pairs[static_cast<std::size_t>(i)].second = s;
+    SetPairs(pairs);
 }
 
 void TBicStrRef::SetLanguageAt(int i, std::int32_t id) {
-    if (i >= 0 && i < Count()) Strings[static_cast<std::size_t>(i)].first = id;
+    if (i < 0 || i >= Count()) return;
+    auto pairs = Pairs();
+    pairs[static_cast<std::size_t>(i)].first = id;
+    SetPairs(pairs);
 }
 
 void TBicStrRef::DeleteString(int i) {
     if (i < 0 || i >= Count() || Count() == 1) return;
-    Strings.erase(Strings.begin() + i);
+    auto pairs = Pairs();
+    pairs.erase(pairs.begin() + i);
+    SetPairs(pairs);
 }
 
 void TBicStrRef::Assign(const TBicStrRef& source) {
     if (&source == this) return;
     TotalSize = source.TotalSize;
     StringRef = source.StringRef;
-    Strings = source.Strings;
+    Drop();
+    if (source.Packed) {
+        Packed = static_cast<TPacked*>(::operator new(source.Packed->Bytes));
+        std::memcpy(static_cast<void*>(Packed), source.Packed, source.Packed->Bytes);
+    }
 }
 
 void TBicStrRef::Reset(bool clearAll) {
     StringRef = 0xFFFFFFFFu;
     TotalSize = 0;
-    if (clearAll)
-        Strings.clear();
-    else if (Strings.size() > 1)
-        Strings.resize(1);
+    if (clearAll || Count() == 0) {
+        Drop();
+    } else if (Count() > 1) {
+        const TPair first = PairAt(0);
+        const std::string text(first.Text);
+        Drop();
+        AddString(text, first.Language);
+    }
 }
 
 void TBicStrRef::WriteTo(TMemoryStream& stream) {
-    std::int64_t total = 8;
-    for (const auto& s : Strings)
-        total += 8 + static_cast<std::int64_t>(s.second.size());
-    TotalSize = static_cast<std::int32_t>(total);
+    TotalSize = static_cast<std::int32_t>(ByteSize() - 4);
     stream.WriteInt32(TotalSize);
     stream.WriteUInt32(StringRef);
     stream.WriteInt32(Count());
-    for (const auto& s : Strings) {
-        stream.WriteInt32(s.first);
-        stream.WriteUInt32(static_cast<std::uint32_t>(s.second.size()));
-        stream.WriteText(s.second);
+    for (int i = 0; i < Count(); ++i) {
+        const TPair p = PairAt(i);
+        stream.WriteInt32(p.Language);
+        stream.WriteUInt32(static_cast<std::uint32_t>(p.Text.size()));
+        stream.WriteText(p.Text);
     }
 }
 
 std::size_t TBicStrRef::ByteSize() const {
-    std::size_t total = 12;
-    for (const auto& s : Strings)
-        total += 8 + s.second.size();
-    return total;
+    // The header less the count word, and per pair the block's NUL less two words.
+    return Packed ? 12 + Packed->Bytes - PackedHeader - Packed->Count : 12;
 }
 
 // ---- TBicVariant: storage -------------------------------------------------------------------
@@ -145,11 +220,6 @@ std::uint64_t Canonical(std::uint8_t t, std::uint64_t raw) {
     }
 }
 
-const std::string& EmptyText() {
-    static const std::string empty;
-    return empty;
-}
-
 } // namespace
 
 TBicVariant::~TBicVariant() {
@@ -160,7 +230,7 @@ void TBicVariant::FreePayload() {
     if (FFull) {
         delete Slot.All;
     } else if (HasTextSlot(FType)) {
-        delete Slot.Text;
+        FreeText(Slot.Text);
     } else if (FType == TypeSTRREF) {
         delete Slot.StrRef;
     } else if (FType == TypeDATREF) {
@@ -173,7 +243,7 @@ void TBicVariant::FreePayload() {
 bool TBicVariant::HasDefaultPayload() const {
     if (FFull) return false;
     if (IsScalar(FType)) return Slot.Bits == DefaultBits[FType];
-    if (HasTextSlot(FType)) return !Slot.Text || Slot.Text->empty();
+    if (HasTextSlot(FType)) return !Slot.Text || Slot.Text->Size == 0;
     if (FType == TypeSTRREF)
         return !Slot.StrRef || (Slot.StrRef->Count() == 0 && Slot.StrRef->TotalSize == 0 &&
                                 Slot.StrRef->StringRef == 0xFFFFFFFFu);
@@ -189,11 +259,11 @@ TBicVariant::TAllFields& TBicVariant::Full() {
     if (IsScalar(FType)) {
         all->Bits[FType] = Slot.Bits;
     } else if (IsTextType(FType) && Slot.Text) {
-        all->Text = std::move(*Slot.Text);
-        delete Slot.Text;
+        all->Text.assign(Slot.Text->Chars, Slot.Text->Size);
+        FreeText(Slot.Text);
     } else if (FType == TypeRESREF && Slot.Text) {
-        all->ResRef = std::move(*Slot.Text);
-        delete Slot.Text;
+        all->ResRef.assign(Slot.Text->Chars, Slot.Text->Size);
+        FreeText(Slot.Text);
     } else if (FType == TypeSTRREF && Slot.StrRef) {
         all->StrRef.Assign(*Slot.StrRef);
         delete Slot.StrRef;
@@ -246,24 +316,42 @@ void TBicVariant::SetScalarBits(std::uint8_t t, std::uint64_t bits) {
         Full().Bits[t] = bits;
 }
 
-const std::string& TBicVariant::TextField(std::uint8_t t) const {
+TBicVariant::TTextBlock* TBicVariant::NewText(std::string_view s) {
+    if (s.empty()) return nullptr; // an empty text holds no block
+    void* raw = ::operator new(offsetof(TTextBlock, Chars) + s.size() + 1);
+    auto* b = static_cast<TTextBlock*>(raw);
+    b->Size = static_cast<std::uint32_t>(s.size());
+    char* chars = b->Chars; // the block runs past the declared array
+    std::memcpy(chars, s.data(), s.size());
+    chars[s.size()] = 0;
+    return b;
+}
+
+void TBicVariant::FreeText(TTextBlock* b) {
+    ::operator delete(static_cast<void*>(b));
+}
+
+std::string_view TBicVariant::TextField(std::uint8_t t) const {
     const bool resref = t == TypeRESREF;
     if (FFull) return resref ? Slot.All->ResRef : Slot.All->Text;
     const bool mine = resref ? FType == TypeRESREF : IsTextType(FType);
-    return mine && Slot.Text ? *Slot.Text : EmptyText();
+    return mine && Slot.Text ? std::string_view(Slot.Text->Chars, Slot.Text->Size)
+                             : std::string_view();
 }
 
-std::string& TBicVariant::TextFieldRef(std::uint8_t t) {
+void TBicVariant::SetTextField(std::uint8_t t, std::string_view s) {
     const bool resref = t == TypeRESREF;
     if (!FFull) {
         const bool mine = resref ? FType == TypeRESREF : IsTextType(FType);
         if (mine) {
-            if (!Slot.Text) Slot.Text = new std::string();
-            return *Slot.Text;
+            TTextBlock* old = Slot.Text;
+            Slot.Text = NewText(s); // made before the old goes: S may lie in it
+            FreeText(old);
+            return;
         }
     }
     TAllFields& all = Full();
-    return resref ? all.ResRef : all.Text;
+    (resref ? all.ResRef : all.Text).assign(s);
 }
 
 TBicStrRef& TBicVariant::StrRef() {
@@ -322,7 +410,7 @@ void TBicVariant::Assign(const TBicVariant& source) {
     if (IsScalar(FType)) {
         Slot.Bits = source.Slot.Bits;
     } else if (HasTextSlot(FType) && source.Slot.Text) {
-        Slot.Text = new std::string(*source.Slot.Text);
+        Slot.Text = NewText(source.TextField(FType));
     } else if (FType == TypeSTRREF && source.Slot.StrRef) {
         Slot.StrRef = new TBicStrRef();
         Slot.StrRef->Assign(*source.Slot.StrRef);
@@ -356,7 +444,7 @@ double TBicVariant::AsFloat() const {
 }
 
 std::string TBicVariant::ResRefText() const {
-    return TextField(TypeRESREF);
+    return std::string(TextField(TypeRESREF));
 }
 
 void TBicVariant::SetInteger(std::int32_t n) {
@@ -378,9 +466,9 @@ void TBicVariant::SetFloat(double x) {
 
 void TBicVariant::SetText(const std::string& s) {
     if (FType == TypeSTRING)
-        TextFieldRef(TypeSTRING) = s;
+        SetTextField(TypeSTRING, s);
     else if (FType == TypeRESREF)
-        TextFieldRef(TypeRESREF) = s.substr(0, 16);
+        SetTextField(TypeRESREF, std::string_view(s).substr(0, 16));
     else if (FType == TypeSTRREF && StrRef().Count() > 0)
         StrRef().SetFirstText(s);
 }
@@ -389,28 +477,43 @@ void TBicVariant::SetText(const std::string& s) {
 
 namespace {
 
-// General floating format with 15 significant digits: fixed notation for at most 15 integer
-// digits and a magnitude of at least 0.00001, otherwise scientific with "E". The digits are
-// those of printf's "%.14e" (to_chars rounds the same way, correctly), without its cost.
-void AppendFloat(std::string& out, double v) {
+// Room PutFloat needs: a sign, 15 digits, "0.0000" or "." and an exponent.
+constexpr std::size_t MaxFloatText = 32;
+
+// Writes V at OUT in the general floating format with 15 significant digits and answers the
+// end: fixed notation for at most 15 integer digits and a magnitude of at least 0.00001,
+// otherwise scientific with "E". The digits are those of printf's "%.14e" (to_chars rounds
+// the same way, correctly), without its cost.
+char* PutFloat(char* out, double v) {
     if (std::isnan(v)) {
-        out += "NAN";
-        return;
+        std::memcpy(out, "NAN", 3);
+        return out + 3;
     }
     if (std::isinf(v)) {
-        out += v > 0 ? "INF" : "-INF";
-        return;
+        const std::string_view inf = v > 0 ? "INF" : "-INF";
+        std::memcpy(out, inf.data(), inf.size());
+        return out + inf.size();
     }
     if (v == 0) {
-        out += '0';
-        return;
+        *out = '0';
+        return out + 1;
     }
+    if (v == std::trunc(v) && std::fabs(v) < 1e15) { // a whole number: its digits, as below
+        return std::to_chars(out, out + 24, static_cast<std::int64_t>(v)).ptr;
+    }
+    // The shortest digits that read back as V, when there are at most 15 of them, are the
+    // 15-digit rounding as well (a normal double's spacing is under a tenth of that grid's),
+    // and much cheaper to find.
     char buf[64];
-    const char* end =
-        std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14).ptr;
+    const char* end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific).ptr;
+    int significant = 0;
+    for (const char* q = buf; q < end && *q != 'e'; ++q)
+        significant += *q >= '0' && *q <= '9';
+    if (significant > 15 || !std::isnormal(v))
+        end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14).ptr;
     const char* p = buf;
     if (*p == '-') {
-        out += '-';
+        *out++ = '-';
         ++p;
     }
     char digits[24];
@@ -430,28 +533,28 @@ void AppendFloat(std::string& out, double v) {
         if (exp >= 0) {
             const std::size_t intDigits = static_cast<std::size_t>(exp) + 1;
             if (n <= intDigits) {
-                out.append(digits, n);
-                out.append(intDigits - n, '0');
+                out = std::copy(digits, digits + n, out);
+                out = std::fill_n(out, intDigits - n, '0');
             } else {
-                out.append(digits, intDigits);
-                out += '.';
-                out.append(digits + intDigits, n - intDigits);
+                out = std::copy(digits, digits + intDigits, out);
+                *out++ = '.';
+                out = std::copy(digits + intDigits, digits + n, out);
             }
         } else {
-            out += "0.";
-            out.append(static_cast<std::size_t>(-exp - 1), '0');
-            out.append(digits, n);
+            *out++ = '0';
+            *out++ = '.';
+            out = std::fill_n(out, static_cast<std::size_t>(-exp - 1), '0');
+            out = std::copy(digits, digits + n, out);
         }
-        return;
+        return out;
     }
-    out += digits[0];
+    *out++ = digits[0];
     if (n > 1) {
-        out += '.';
-        out.append(digits + 1, n - 1);
+        *out++ = '.';
+        out = std::copy(digits + 1, digits + n, out);
     }
-    out += 'E';
-    char e[8];
-    out.append(e, std::to_chars(e, e + sizeof e, exp).ptr);
+    *out++ = 'E';
+    return std::to_chars(out, out + 8, exp).ptr;
 }
 
 template <class T> void AppendNumber(std::string& out, T n) {
@@ -603,9 +706,11 @@ void TBicVariant::AppendText(std::string& out) const {
         AppendNumber(out, static_cast<std::int64_t>(ScalarBits(FType)));
         return;
     case TypeFLOAT:
-    case TypeDOUBLE:
-        AppendFloat(out, AsFloat());
+    case TypeDOUBLE: {
+        char buf[MaxFloatText];
+        out.append(buf, PutFloat(buf, AsFloat()));
         return;
+    }
     case TypeSTRING:
     case TypeTEXT:
     case TypeRESREF:
@@ -632,7 +737,7 @@ void TBicVariant::AppendText(std::string& out) const {
     }
 }
 
-char* TBicVariant::PutIntegerText(char* p) const {
+char* TBicVariant::PutNumberText(char* p) const {
     // In step with AppendText.
     switch (FType) {
     case TypeUINT8:
@@ -648,6 +753,9 @@ char* TBicVariant::PutIntegerText(char* p) const {
     case TypeCAPREF:
     case TypeLIST:
         return std::to_chars(p, p + 20, Reference).ptr;
+    case TypeFLOAT:
+    case TypeDOUBLE:
+        return PutFloat(p, AsFloat());
     default:
         return nullptr;
     }
@@ -693,11 +801,11 @@ bool TBicVariant::FromText(const std::string& s) {
         SetFloat(x);
         return true;
     case TypeSTRING:
-        TextFieldRef(TypeSTRING) = s;
+        SetTextField(TypeSTRING, s);
         return true;
     case TypeRESREF:
         if (s.size() > 16) return false;
-        TextFieldRef(TypeRESREF) = s;
+        SetTextField(TypeRESREF, s);
         return true;
     case TypeSTRREF:
         if (StrRef().Count() > 0) StrRef().SetFirstText(s);
@@ -763,16 +871,16 @@ void TBicVariant::WriteValueAs(TMemoryStream& stream, std::uint8_t type) const {
         break;
     }
     case TypeSTRING: {
-        const std::string& s = TextField(TypeSTRING);
+        const std::string_view s = TextField(TypeSTRING);
         stream.WriteUInt32(static_cast<std::uint32_t>(s.size()));
         stream.WriteText(s);
         break;
     }
     case TypeRESREF: {
-        const std::string& s = TextField(TypeRESREF);
+        const std::string_view s = TextField(TypeRESREF);
         const std::size_t n = s.size() > 255 ? 255 : s.size(); // an 8-bit length
         stream.WriteByte(static_cast<std::uint8_t>(n));
-        stream.WriteText(std::string_view(s).substr(0, n));
+        stream.WriteText(s.substr(0, n));
         break;
     }
     case TypeSTRREF: {

@@ -109,7 +109,8 @@ TMemoryStream TMemoryStream::View(std::span<const std::uint8_t> bytes) {
 
 std::size_t TMemoryStream::Read(void* dst, std::size_t n) {
     const std::int64_t left = Remaining();
-    const std::size_t count = static_cast<std::size_t>(std::min<std::int64_t>(left, n));
+    const std::size_t count =
+        static_cast<std::size_t>(std::min<std::int64_t>(left, static_cast<std::int64_t>(n)));
     if (count > 0) std::memcpy(dst, Data() + Pos, count);
     Pos += static_cast<std::int64_t>(count);
     return count;

@@ -162,6 +162,36 @@ TEST(Model, RemoveDetachesAndKeepsOrder) {
     EXPECT_EQ(data.Entries.At(0), a);
 }
 
+// The table's positions are made only when asked for: asked early or late, they follow the
+// order the Elements were made in, less those removed.
+TEST(Model, ElementPositionsFollowTheOrderMadeLessThoseRemoved) {
+    for (const bool askEarly : {false, true}) {
+        TNwnData data;
+        TBicEntry* root = MakeRoot(data);
+        TBicElement* made[5];
+        for (int i = 0; i < 5; ++i)
+            made[i] = AddInt(data, root, std::string(1, static_cast<char>('A' + i)), i);
+        if (askEarly) {
+            EXPECT_EQ(data.Elements.At(0), made[0]);
+        }
+        data.Elements.Remove(made[1]);
+        data.Elements.Remove(made[3]);
+        TBicElement* f = AddInt(data, root, "F", 5);
+        if (askEarly) {
+            EXPECT_EQ(data.Elements.IndexOf(made[2]), 1);
+        }
+        data.Elements.Remove(made[0]);
+        EXPECT_EQ(data.Elements.Count(), 3) << askEarly;
+        EXPECT_EQ(data.Elements.At(0), made[2]) << askEarly;
+        EXPECT_EQ(data.Elements.At(1), made[4]) << askEarly;
+        EXPECT_EQ(data.Elements.At(2), f) << askEarly;
+        EXPECT_EQ(data.Elements.At(3), nullptr) << askEarly;
+        EXPECT_EQ(data.Elements.IndexOf(made[1]), -1) << askEarly;
+        TBicElement* g = AddInt(data, root, "G", 6);
+        EXPECT_EQ(data.Elements.IndexOf(g), 3) << askEarly;
+    }
+}
+
 TEST(Model, ListAndEntryReferenceArrays) {
     TBicList list;
     TBicEntry a, b;

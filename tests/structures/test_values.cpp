@@ -126,6 +126,13 @@ TEST(Variant, FromTextTable) {
         {TypeDOUBLE, "0.000001", true, "1E-6"},
         {TypeDOUBLE, "123456789012345", true, "123456789012345"},
         {TypeDOUBLE, "1234567890123456", true, "1.23456789012346E15"},
+        {TypeDOUBLE, "1e15", true, "1E15"},
+        {TypeDOUBLE, "-999999999999999", true, "-999999999999999"},
+        {TypeDOUBLE, "0.3", true, "0.3"},
+        {TypeDOUBLE, "0.1234567890123456", true, "0.123456789012346"},
+        {TypeDOUBLE, "5e-324", true, "4.94065645841247E-324"}, // below the normal range
+        {TypeFLOAT, "1.5", true, "1.5"},
+        {TypeFLOAT, "-90", true, "-90"},
         {TypeSTRING, "any, text", true, "any, text"},
         {TypeRESREF, "sixteen_chars_16", true, "sixteen_chars_16"},
         {TypeRESREF, "seventeen_chars17", false, ""},

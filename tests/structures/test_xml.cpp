@@ -87,7 +87,10 @@ TEST(Xml, LongTextsAndDeepNestingAreEscapedAlike) {
     auto escaped = [](const std::string& s) {
         std::string out;
         for (const char c : s)
-            out += c == '&' ? "&amp;" : c == '"' ? "&quot;" : c == '\n' ? "&#10;" : std::string(1, c);
+            out += c == '&'    ? "&amp;"
+                   : c == '"'  ? "&quot;"
+                   : c == '\n' ? "&#10;"
+                               : std::string(1, c);
         return out;
     };
     for (const std::size_t n : {1u, 63u, 64u, 65u, 300u}) {

@@ -10,8 +10,8 @@
 #include "documents/Header_Packages.h"
 #include "documents/TUserInterface.h"
 
-#include <charconv>
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <memory>

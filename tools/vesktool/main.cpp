@@ -4,11 +4,25 @@
 #include "structures/Header_NwnData.h"
 #include "structures/Header_Version.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <string>
 #include <vector>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
+#define VESK_OWN_MALLOC 1 // a sanitizer's heap: its own rules
+#endif
+#endif
+#if defined(__linux__) && defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) &&            \
+    !defined(VESK_OWN_MALLOC)
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#define VESK_BIG_PAGE_HEAP 1
+#endif
 
 #ifndef VESK_VERSION_MAIN
 #define VESK_VERSION_MAIN "0.0.0.0"
@@ -43,6 +57,26 @@ vesk::TFileVersion ParseVersion(const char* text) {
     return v;
 }
 
+// A command reads a file of a few MB into a structure as big, in a process that lives for one
+// command. The kernel maps fresh memory a 4 KB page at a time on first touch, and for `info`
+// of a large area that was most of the time. So on Linux the heap takes every block up to
+// 32 MB (none is mapped apart), grows in steps of 64 MB that it keeps, and its room is marked
+// for 2 MB pages, which the kernel maps a few at a time. Room never touched costs nothing.
+void UseBigPageHeap() {
+#if VESK_BIG_PAGE_HEAP
+    constexpr std::size_t Pad = std::size_t(64) << 20, Huge = std::size_t(2) << 20;
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_TOP_PAD, static_cast<int>(Pad));
+    void* probe = std::malloc(Pad / 4); // the heap grows by it and the pad now
+    if (!probe) return;
+    const auto lo = (reinterpret_cast<std::uintptr_t>(probe) + Huge - 1) & ~(Huge - 1);
+    const auto hi = reinterpret_cast<std::uintptr_t>(sbrk(0)) & ~(Huge - 1);
+    if (hi > lo) madvise(reinterpret_cast<void*>(lo), hi - lo, MADV_HUGEPAGE);
+    std::free(probe);
+#endif
+}
+
 int Usage() {
     std::fprintf(stderr, "usage: vesktool COMMAND ARGS...\n");
     for (const auto& c : vesk::tool::Commands())
@@ -64,6 +98,7 @@ int main(int argc, char** argv) {
         Usage();
         return 0;
     }
+    UseBigPageHeap();
     std::vector<std::string> args(argv + 2, argv + argc);
     for (const auto& c : vesk::tool::Commands()) {
         if (name != c.Name) continue;

@@ -140,18 +140,26 @@ void BM_AreaMemory(benchmark::State& state) {
     state.counters["bytes/Element"] = perElement;
 }
 
+// The write into one output emptied each time (as the structure bench does), and, with
+// range(1), into a fresh output each time, which pays for mapping in its pages.
 void BM_AreaWrite(benchmark::State& state) {
     const auto& image = AreaImage(static_cast<int>(state.range(0)));
     if (Skip(state, image)) return;
+    const bool fresh = state.range(1) != 0;
     TNwnPackageData data;
     Load(data, image);
     std::size_t bytes = 0;
+    TMemoryStream reused;
+    data.WriteStructure(&reused);
     for (auto _ : state) {
-        TMemoryStream out;
+        TMemoryStream freshOut;
+        TMemoryStream& out = fresh ? freshOut : reused;
+        out.SetSize(0);
         data.WriteStructure(&out);
         bytes = static_cast<std::size_t>(out.Size());
         benchmark::DoNotOptimize(out.Data());
     }
+    state.SetLabel(fresh ? "fresh output" : "output reused");
     state.counters["out_KB"] = static_cast<double>(bytes) / 1024.0;
     state.counters["in_KB"] = static_cast<double>(image.size()) / 1024.0;
     PerElement(state, data.Elements.Count());
@@ -402,7 +410,12 @@ void BM_ListAgainstCat(benchmark::State& state) {
 
 BENCHMARK(BM_AreaLoad)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AreaMemory)->Arg(1)->Arg(10)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AreaWrite)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AreaWrite)
+    ->Args({1, 0})
+    ->Args({10, 0})
+    ->Args({100, 0})
+    ->Args({100, 1})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AreaXmlText)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeleteEntries)
     ->Args({1000, 100000})

@@ -63,6 +63,16 @@ void PutFixed(std::uint8_t* p, std::string_view s, std::size_t width) {
     std::memset(p + n, 0, width - n);
 }
 
+// The staging blocks of the last write on this thread, emptied but with their room, so that
+// the next write of a big structure does not have the kernel map its blocks in afresh (at a
+// few MB that costs as much as the write itself). Room beyond ScratchKeep is handed back.
+struct TWriteScratch {
+    std::vector<std::uint32_t> EntryWords, ElementWords, MultiMap, ListWords;
+    TMemoryStream FieldData;
+};
+constexpr std::size_t ScratchKeep = std::size_t(64) << 20;
+thread_local TWriteScratch Scratch;
+
 // Each write gives out labels in a round of its own; a label's text notes the round in which
 // it got its place, so that the Elements sharing it find that place without a look-up.
 std::atomic<std::uint32_t> LastRound{0};
@@ -95,7 +105,33 @@ struct TWriter {
     std::size_t Limit;
 
     TWriter(TNwnData& data, TMemoryStream& stream, TBicEntry* top)
-        : Data(data), Stream(stream), Top(top), Round(NextRound()), Limit(data.WalkLimit()) {}
+        : Data(data), Stream(stream), Top(top), Round(NextRound()), Limit(data.WalkLimit()) {
+        // Taken, not shared: a write started while this one runs finds no room and makes its own.
+        EntryWords.swap(Scratch.EntryWords);
+        ElementWords.swap(Scratch.ElementWords);
+        MultiMap.swap(Scratch.MultiMap);
+        ListWords.swap(Scratch.ListWords);
+        std::swap(FieldData, Scratch.FieldData);
+        EntryWords.clear();
+        ElementWords.clear();
+        MultiMap.clear();
+        ListWords.clear();
+        FieldData.SetSize(0);
+        FieldData.Seek(0);
+    }
+    ~TWriter() {
+        const std::size_t room = 4 * (EntryWords.capacity() + ElementWords.capacity() +
+                                      MultiMap.capacity() + ListWords.capacity()) +
+                                 FieldData.Bytes().capacity();
+        if (room > ScratchKeep) return;
+        EntryWords.swap(Scratch.EntryWords);
+        ElementWords.swap(Scratch.ElementWords);
+        MultiMap.swap(Scratch.MultiMap);
+        ListWords.swap(Scratch.ListWords);
+        std::swap(FieldData, Scratch.FieldData);
+    }
+    TWriter(const TWriter&) = delete;
+    TWriter& operator=(const TWriter&) = delete;
 
     static std::uint32_t NextRound() {
         std::uint32_t r = ++LastRound;

@@ -164,6 +164,28 @@ public:
             vesk::Escaped(Out, s);
         }
     }
+    // A label: most are a short run with nothing to escape, copied byte by byte as it is
+    // looked at.
+    void Label(const std::string& s) {
+        if (s.size() <= 16) {
+            char* p = P;
+            for (const char c : s) {
+                if (EscapeTable.Kind[static_cast<unsigned char>(c)] != 0) {
+                    P = EscapedInto(P, s);
+                    return;
+                }
+                *p++ = c;
+            }
+            P = p;
+            return;
+        }
+        Escaped(s);
+    }
+    // A piece of at most 32 bytes padded to 32, copied as one block.
+    void PutPadded(const char* piece, std::size_t size) {
+        std::memcpy(P, piece, 32);
+        P += size;
+    }
     void Value(const TBicVariant& v) {
         if (v.HasStoredText()) {
             Escaped(v.TextView());
@@ -197,6 +219,21 @@ std::string_view TypeNameView(std::uint8_t type) {
     static const std::string unlisted = TypeName(255);
     return type < 20 ? std::string_view(names[type]) : std::string_view(unlisted);
 }
+
+// "\" type=\"NAME\" value=\"" of every type code, padded to 32 bytes (20 for the unlisted ones).
+struct TTypePieces {
+    char Text[21][32] = {};
+    std::uint8_t Size[21] = {};
+    TTypePieces() {
+        for (int t = 0; t < 21; ++t) {
+            const std::string piece =
+                "\" type=\"" + std::string(TypeNameView(static_cast<std::uint8_t>(t == 20 ? 255 : t))) +
+                "\" value=\"";
+            std::memcpy(Text[t], piece.data(), piece.size()); // the longest is 31 bytes
+            Size[t] = static_cast<std::uint8_t>(piece.size());
+        }
+    }
+};
 
 void Tabs(std::string& out, int n) {
     out.append(static_cast<std::size_t>(n), '\t');
@@ -252,6 +289,7 @@ void DumpXml(TNwnData& data, std::size_t limit, TBicEntry* topEntry, const std::
         bool Nested; // a CAPREF's Entry: no entry line; closes its CAPREF's element
     };
     std::vector<TFrame> stack;
+    static const TTypePieces TypePieces;
     auto enter = [&](TBicEntry* e, int depth, bool nested) {
         if (stack.size() > limit) { // a cycle made by hand is not followed
             if (nested) {
@@ -313,10 +351,9 @@ void DumpXml(TNwnData& data, std::size_t limit, TBicEntry* topEntry, const std::
         line.Put("<element index=\"");
         line.Number(el->Index);
         line.Put("\" name=\"");
-        line.Escaped(el->Label);
-        line.Put("\" type=\"");
-        line.Put(TypeNameView(el->Type));
-        line.Put("\" value=\"");
+        line.Label(el->Label.str());
+        const int piece = el->Type < 20 ? el->Type : 20;
+        line.PutPadded(TypePieces.Text[piece], TypePieces.Size[piece]);
         line.Value(el->Value);
         if (TalkTextSource && el->Type == TypeSTRREF) {
             const std::string talk = TalkTextSource(el->Value);

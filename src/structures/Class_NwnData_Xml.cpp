@@ -132,12 +132,21 @@ char* EscapedInto(char* p, std::string_view s) {
     return p;
 }
 
-// One <element> line, put together on the stack and appended to the dump at once: appending
-// its dozen pieces one by one was most of the dump's time. Long texts, deep tabs and the
-// values shown by AppendText go to the dump directly, after the line so far.
+// The dump's lines, put together on the stack and appended to the dump some kilobytes at a
+// time: appending the dozen pieces of a line one by one was most of the dump's time. Long
+// texts, deep tabs and the values shown by AppendText go to the dump directly, after the
+// lines so far.
 class TElementLine {
 public:
     explicit TElementLine(std::string& out) : Out(out) {}
+    TElementLine(const TElementLine&) = delete;
+    TElementLine& operator=(const TElementLine&) = delete;
+    /// Room for one more line of the most a line takes in itself.
+    void Room() {
+        if (P - Buffer > static_cast<std::ptrdiff_t>(sizeof Buffer - LineRoom)) Flush();
+    }
+    /// Bytes put together and not yet in the dump.
+    std::size_t Pending() const { return static_cast<std::size_t>(P - Buffer); }
     template <std::size_t N> void Put(const char (&text)[N]) {
         std::memcpy(P, text, N - 1);
         P += N - 1;
@@ -204,8 +213,11 @@ public:
 
 private:
     static constexpr int Short = 64; // bytes of text (or tabs) the line takes in itself
+    // The most a line takes in itself: tabs, a label and a value of Short bytes escaped
+    // six-fold, the rest.
+    static constexpr std::size_t LineRoom = 1024;
     std::string& Out;
-    char Buffer[1024]; // tabs, a label and a value of Short bytes escaped six-fold, the rest
+    char Buffer[16 * LineRoom];
     char* P = Buffer;
 };
 
@@ -234,16 +246,6 @@ struct TTypePieces {
         }
     }
 };
-
-void Tabs(std::string& out, int n) {
-    out.append(static_cast<std::size_t>(n), '\t');
-}
-
-void Number(std::string& out, std::int64_t n) {
-    char buf[24];
-    const auto r = std::to_chars(buf, buf + sizeof buf, n);
-    out.append(buf, r.ptr);
-}
 
 // Size of the pieces a dump goes to its file in.
 constexpr std::size_t XmlPiece = 1u << 20;
@@ -290,30 +292,34 @@ void DumpXml(TNwnData& data, std::size_t limit, TBicEntry* topEntry, const std::
     };
     std::vector<TFrame> stack;
     static const TTypePieces TypePieces;
+    TElementLine line(out); // every line below goes through it
     auto enter = [&](TBicEntry* e, int depth, bool nested) {
         if (stack.size() > limit) { // a cycle made by hand is not followed
             if (nested) {
-                Tabs(out, depth);
-                out += "</element>\r\n";
+                line.Room();
+                line.Tabs(depth);
+                line.Put("</element>\r\n");
             }
             return;
         }
         if (numberAsWeGo) e->Index = entryNo++;
         if (!nested) {
-            Tabs(out, depth + 1);
-            out += "<entry index=\"";
-            Number(out, e->Index);
-            out += "\" code=\"";
-            Number(out, static_cast<std::int32_t>(e->Code));
-            out += "\" count=\"";
-            Number(out, e->ElementCount());
-            out += "\" >\r\n";
+            line.Room();
+            line.Tabs(depth + 1);
+            line.Put("<entry index=\"");
+            line.Number(e->Index);
+            line.Put("\" code=\"");
+            line.Number(static_cast<std::int32_t>(e->Code));
+            line.Put("\" count=\"");
+            line.Number(e->ElementCount());
+            line.Put("\" >\r\n");
         }
         stack.push_back({e, nullptr, 0, depth, nested});
     };
     if (topEntry) enter(topEntry, 0, false);
     while (!stack.empty()) {
-        if (sink && out.size() >= XmlPiece) {
+        if (sink && out.size() + line.Pending() >= XmlPiece) {
+            line.Flush();
             (*sink)(out);
             out.clear();
         }
@@ -324,8 +330,9 @@ void DumpXml(TNwnData& data, std::size_t limit, TBicEntry* topEntry, const std::
                 const int depth = f.Depth + 2;
                 if (child) enter(child, depth, false);
             } else {
-                Tabs(out, f.Depth + 2);
-                out += "</element>\r\n";
+                line.Room();
+                line.Tabs(f.Depth + 2);
+                line.Put("</element>\r\n");
                 stack.pop_back();
             }
             continue;
@@ -334,11 +341,13 @@ void DumpXml(TNwnData& data, std::size_t limit, TBicEntry* topEntry, const std::
             const TFrame done = f;
             stack.pop_back();
             if (!done.Nested) {
-                Tabs(out, done.Depth + 1);
-                out += "</entry>\r\n";
+                line.Room();
+                line.Tabs(done.Depth + 1);
+                line.Put("</entry>\r\n");
             } else {
-                Tabs(out, done.Depth); // the CAPREF Element's own depth + 2
-                out += "</element>\r\n";
+                line.Room();
+                line.Tabs(done.Depth); // the CAPREF Element's own depth + 2
+                line.Put("</element>\r\n");
             }
             continue;
         }
@@ -346,7 +355,7 @@ void DumpXml(TNwnData& data, std::size_t limit, TBicEntry* topEntry, const std::
         if (!el) continue;
         if (numberAsWeGo) el->Index = elementNo++;
         const int depth = f.Depth;
-        TElementLine line(out);
+        line.Room();
         line.Tabs(depth + 2);
         line.Put("<element index=\"");
         line.Number(el->Index);
@@ -363,25 +372,29 @@ void DumpXml(TNwnData& data, std::size_t limit, TBicEntry* topEntry, const std::
                 Escaped(out, talk); // the line's end closes the attribute
             }
         }
-        line.Put(el->Type == TypeLIST || el->Type == TypeCAPREF ? std::string_view("\">\r\n")
-                                                                : std::string_view("\"/>\r\n"));
-        line.Flush();
+        if (el->Type == TypeLIST || el->Type == TypeCAPREF)
+            line.Put("\">\r\n");
+        else
+            line.Put("\"/>\r\n");
         if (el->Type == TypeLIST) {
             if (el->Value.List) {
                 stack.push_back({nullptr, el->Value.List, 0, depth, false});
             } else {
-                Tabs(out, depth + 2);
-                out += "</element>\r\n";
+                line.Room();
+                line.Tabs(depth + 2);
+                line.Put("</element>\r\n");
             }
         } else if (el->Type == TypeCAPREF) {
             if (el->Value.Struct) {
                 enter(el->Value.Struct, depth + 2, true);
             } else {
-                Tabs(out, depth + 2);
-                out += "</element>\r\n";
+                line.Room();
+                line.Tabs(depth + 2);
+                line.Put("</element>\r\n");
             }
         }
     }
+    line.Flush();
     out += "</BIC>\r\n";
 }
 

@@ -134,7 +134,7 @@ bool DecodeUtf8(const std::string& s, std::u32string& out) {
         int more = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
         if (more < 0 || i + static_cast<std::size_t>(more) >= s.size()) return false;
         const std::size_t extra = static_cast<std::size_t>(more);
-        char32_t cp = more == 0 ? c : c & (0x3F >> more);
+        char32_t cp = static_cast<char32_t>(more == 0 ? c : c & (0x3F >> more));
         for (std::size_t k = 1; k <= extra; ++k) {
             const unsigned char d = static_cast<unsigned char>(s[i + k]);
             if ((d & 0xC0) != 0x80) return false;

@@ -571,10 +571,14 @@ void TestPages::FeatMarksShowWhatTheListHolds() {
     QCOMPARE(FeatList(sheet), expected);
     QCOMPARE(int(sheet.Type("FeatList:Feat[" + std::to_string(before.size()) + "]")),
              int(TypeUINT16));
-    // Unchecking removes it again.
+    // Unchecking removes it again: the whole Entry, also when it holds more than the feat
+    // (an Entry left with its "Uses" alone would read as a bogus feat).
+    const std::string uses = "FeatList:Uses[" + std::to_string(before.size()) + "]";
+    QVERIFY(SetElementInt(sheet.Data(), uses, 2, false, TypeUINT8));
     click(absent);
     QVERIFY(!checked(absent));
     QCOMPARE(FeatList(sheet), before);
+    QCOMPARE(GetListCount(sheet.Data(), "FeatList"), int(before.size()));
 
     // Two copies: a click removes the last one and the mark stays, since one is left.
     const int first = before.front();

@@ -37,7 +37,7 @@ void SetProgramFolderOverride(const QString& folder) {
 }
 
 QString StateFolder() {
-    // The base directory specification: a relative XDG_STATE_HOME is to be ignored.
+    // Only an absolute XDG_STATE_HOME counts; a relative one falls back to ~/.local/state.
     const QString state = QFile::decodeName(qgetenv("XDG_STATE_HOME"));
     const QString base = !state.isEmpty() && QDir::isAbsolutePath(state)
                              ? state

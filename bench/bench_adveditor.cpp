@@ -7,6 +7,7 @@
 // The files are generated: a root Entry whose only Element is a LIST of N Entries, each Entry
 // holding K inline numbers. The tree's memory counts its node records and child slots; the
 // structure's is its objects (Elements, Entries) at their in-memory size.
+#include "BenchSupport.h"
 #include "GffImage.h"
 #include "documents/Class_NwnPackageData.h"
 #include "documents/TUserInterface.h"
@@ -29,6 +30,7 @@
 namespace {
 
 using namespace vesk;
+using namespace vesk::bench;
 
 // GFF bytes: root -> LIST "ItemList" -> N Entries of K INT32 Elements.
 std::vector<std::uint8_t> ListFile(std::uint32_t n, std::uint32_t k) {
@@ -177,9 +179,7 @@ void RepeatOnList(benchmark::State& state, const char* counter, int change,
         f.reset();
         state.ResumeTiming();
     }
-    state.counters[counter] = benchmark::Counter(
-        static_cast<double>(count),
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters[counter] = TimePer(count);
 }
 
 void BM_DeleteEntries(benchmark::State& state) {

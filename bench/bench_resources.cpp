@@ -4,6 +4,7 @@
 // add under 30 MB; a lookup is a hash probe; no BIF is read while opening. With the game's
 // tables in the override folder, the start-up as the program does it: the install opened and
 // the lookup lists made from its tables and talk table.
+#include "BenchSupport.h"
 #include "../tests/resources/ResourceBuilders.h"
 #include "character/Header_InstallLists.h"
 #include "resources/Class_GameInstall.h"
@@ -24,6 +25,7 @@
 namespace {
 
 using namespace vesk;
+using namespace vesk::bench;
 namespace fs = std::filesystem;
 
 constexpr std::uint32_t KeyCount = 43900;
@@ -88,11 +90,6 @@ double ResidentMB() {
 }
 
 // Bytes the heap has handed out and not got back.
-std::size_t HeapInUse() {
-    const struct mallinfo2 m = mallinfo2();
-    return m.uordblks + m.hblkhd;
-}
-
 void BM_OpenInstall(benchmark::State& state) {
     Generate();
     const TGameFolders folders{Root().string(), (Root() / "user").string(), "en"};

@@ -5,6 +5,7 @@
 // against `--version`, `list` of a 500 MB package against a `cat` of it.
 //
 // Without the samples every benchmark skips.
+#include "BenchSupport.h"
 #include "documents/Class_NwnPackageData.h"
 #include "structures/Header_NwnDataHL.h"
 
@@ -35,6 +36,7 @@
 namespace {
 
 using namespace vesk;
+using namespace vesk::bench;
 namespace fs = std::filesystem;
 
 std::string SamplesDir() {
@@ -96,16 +98,9 @@ bool Skip(benchmark::State& state, const std::vector<std::uint8_t>& image) {
     return true;
 }
 
-std::size_t HeapInUse() {
-    const struct mallinfo2 m = mallinfo2();
-    return m.uordblks + m.hblkhd;
-}
-
 void PerElement(benchmark::State& state, int elements) {
     state.counters["Elements"] = elements;
-    state.counters["ns/Element"] = benchmark::Counter(
-        static_cast<double>(elements) * 1e-9,
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["ns/Element"] = TimePer(elements, 1e-9);
 }
 
 void BM_AreaLoad(benchmark::State& state) {
@@ -226,9 +221,7 @@ void BM_DeleteEntries(benchmark::State& state) {
             break;
         }
     }
-    state.counters["us/call"] = benchmark::Counter(static_cast<double>(calls) * 1e-6,
-                                                   benchmark::Counter::kIsIterationInvariantRate |
-                                                       benchmark::Counter::kInvert);
+    state.counters["us/call"] = TimePer(calls, 1e-6);
 }
 
 // `range(0)` appends of a new Entry with one Element (a path write with ForceNew) to a List
@@ -247,9 +240,7 @@ void BM_AppendEntries(benchmark::State& state) {
         data.Clear();
         state.ResumeTiming();
     }
-    state.counters["us/call"] = benchmark::Counter(static_cast<double>(calls) * 1e-6,
-                                                   benchmark::Counter::kIsIterationInvariantRate |
-                                                       benchmark::Counter::kInvert);
+    state.counters["us/call"] = TimePer(calls, 1e-6);
 }
 
 // `range(0)` DeleteElement calls (no renumbering asked), each on the first Element of the
@@ -269,9 +260,7 @@ void BM_DeleteElements(benchmark::State& state) {
         data.Clear();
         state.ResumeTiming();
     }
-    state.counters["us/call"] = benchmark::Counter(static_cast<double>(calls) * 1e-6,
-                                                   benchmark::Counter::kIsIterationInvariantRate |
-                                                       benchmark::Counter::kInvert);
+    state.counters["us/call"] = TimePer(calls, 1e-6);
 }
 
 // ---- Processes ----------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 // per item. Throughput is reported as bytes of GFF per second; memory as heap bytes per Element.
 // "faults" counts the pages the kernel had to map in per iteration: fresh memory, which a
 // large output pays for on every call when the heap hands big blocks back.
+#include "BenchSupport.h"
 #include "GffImage.h"
 #include "structures/Class_NwnData.h"
 #include "structures/Header_NwnDataHL.h"
@@ -29,6 +30,7 @@
 namespace {
 
 using namespace vesk;
+using namespace vesk::bench;
 
 using test::PutWord;
 using test::TGff;
@@ -103,11 +105,6 @@ std::vector<std::uint8_t> InlineImage(std::int64_t elements) {
             g.Field(types[k % 7], "Field" + std::to_string(k), i + k);
     }
     return g.Bytes();
-}
-
-std::size_t HeapInUse() {
-    const struct mallinfo2 m = mallinfo2();
-    return m.uordblks + m.hblkhd;
 }
 
 void Load(TNwnData& data, const std::vector<std::uint8_t>& image) {

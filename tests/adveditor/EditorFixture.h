@@ -34,6 +34,16 @@ inline std::string DumpOf(const QString& file) {
     return data.XmlText();
 }
 
+/// The XML dump of a structure as a file would give it back: written and read again, so that
+/// its numbers and list offsets are those of the file. Empty when it does not read back.
+inline std::string DumpAsWritten(TNwnPackageData& data) {
+    TMemoryStream stream;
+    data.SaveToStream(&stream);
+    TNwnPackageData reloaded;
+    if (reloaded.LoadFromStream(stream) != ResultSucceeded) return {};
+    return reloaded.XmlText();
+}
+
 /// Lines of two dumps that differ, as "old -> new"; empty when equal. Dumps of different
 /// length answer one line saying so.
 inline std::vector<std::string> ChangedLines(const std::string& a, const std::string& b) {

@@ -279,13 +279,9 @@ void TestAdvEdit::InsertAndDeleteByNodeKind() {
     QVERIFY(!run.Child(run.Top(), QStringLiteral("Equip_ItemList")));
     expected.DeleteElement(expected.FindElement("Equip_ItemList"), true, true);
 
-    TMemoryStream stream;
-    expected.SaveToStream(&stream);
-    TNwnPackageData reloaded;
-    QCOMPARE(reloaded.LoadFromStream(stream), ResultSucceeded);
     const std::string saved = run.SaveAndDump();
     QVERIFY(saved != original);
-    QCOMPARE(saved, reloaded.XmlText());
+    QCOMPARE(saved, DumpAsWritten(expected));
 }
 
 void TestAdvEdit::DeletingOnlyElementOfListEntryRemovesItsNode() {
@@ -406,13 +402,9 @@ void TestAdvEdit::DeleteAndInsertOnElementKinds() {
     TNwnPackageData expected;
     QCOMPARE(expected.LoadFromFile(run.File.toStdString()), ResultSucceeded);
     expected.DeleteElement(expected.FindElement(label.toStdString()), true, true);
-    TMemoryStream stream;
-    expected.SaveToStream(&stream);
-    TNwnPackageData reloaded;
-    QCOMPARE(reloaded.LoadFromStream(stream), ResultSucceeded);
     const std::string saved = run.SaveAndDump();
     QVERIFY(saved != original);
-    QCOMPARE(saved, reloaded.XmlText());
+    QCOMPARE(saved, DumpAsWritten(expected));
 }
 
 void TestAdvEdit::ExpandingLongListMakesRecordsForDrawnRowsOnly() {

@@ -174,7 +174,7 @@ void RepeatOnList(benchmark::State& state, const char* counter, int change,
         for (int i = 0; i < count; ++i)
             command(*f, list);
         state.PauseTiming();
-        if (list->Element->Value.List->Count() != 100000 + change * count)
+        if (list->Element->Value.List()->Count() != 100000 + change * count)
             state.SkipWithError("the List did not change by one Entry a command");
         f.reset();
         state.ResumeTiming();

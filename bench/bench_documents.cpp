@@ -33,7 +33,7 @@ std::string LargeStructure(int entries) {
     d.NewStructure("BIC ", "V3.2");
     SetElementText(d, "FirstName", "Large");
     AddListElement(d, "ItemList");
-    TBicList* list = d.FindElement("ItemList")->Value.List;
+    TBicList* list = d.FindElement("ItemList")->Value.List();
     for (int i = 0; i < entries; ++i) {
         TBicEntry templ;
         templ.ParentList = list;

@@ -80,7 +80,7 @@ const std::vector<std::uint8_t>& AreaImage(int copies) {
         TNwnPackageData big;
         big.NewStructure("GIT ", "V3.2");
         AddListElement(big, "Copies");
-        TBicList* list = big.FindElement("Copies")->Value.List;
+        TBicList* list = big.FindElement("Copies")->Value.List();
         TBicEntry* root = source.RootEntry();
         for (int i = 0; i < copies; ++i) {
             root->ParentList = list;
@@ -190,7 +190,7 @@ const std::vector<std::uint8_t>& ListImage(int entries) {
     d.NewStructure("UTI ", "V3.2");
     AddListElement(d, "ItemList");
     TBicEntry* root = item.RootEntry();
-    root->ParentList = d.FindElement("ItemList")->Value.List;
+    root->ParentList = d.FindElement("ItemList")->Value.List();
     for (int i = 0; i < entries; ++i)
         d.CopyEntry(root);
     root->ParentList = nullptr;
@@ -208,7 +208,7 @@ void BM_DeleteEntries(benchmark::State& state) {
         state.PauseTiming();
         TNwnPackageData data;
         Load(data, image);
-        TBicList* list = data.FindElement("ItemList")->Value.List;
+        TBicList* list = data.FindElement("ItemList")->Value.List();
         state.ResumeTiming();
         for (int i = 0; i < calls; ++i)
             data.DeleteEntry(list->EntryAt(list->Count() / 2));
@@ -252,7 +252,7 @@ void BM_DeleteElements(benchmark::State& state) {
         state.PauseTiming();
         TNwnPackageData data;
         Load(data, image);
-        TBicList* list = data.FindElement("ItemList")->Value.List;
+        TBicList* list = data.FindElement("ItemList")->Value.List();
         state.ResumeTiming();
         for (int i = 0; i < calls; ++i)
             data.DeleteElement(list->EntryAt(list->Count() / 2)->ElementAt(0), false, true);

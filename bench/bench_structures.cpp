@@ -233,7 +233,7 @@ void BM_ClearList(benchmark::State& state) {
         state.PauseTiming();
         TNwnData data;
         Load(data, image);
-        TBicList* items = data.FindElement("Items")->Value.List;
+        TBicList* items = data.FindElement("Items")->Value.List();
         state.ResumeTiming();
         data.ClearList(items);
         state.PauseTiming();

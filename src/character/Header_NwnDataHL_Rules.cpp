@@ -21,7 +21,7 @@ std::string LevelPath(int level, const char* label) {
 TBicList* RootList(TNwnData& data, const char* label) {
     TBicElement* e = data.FindElement(label);
     if (!e->IsValid() || e->Type != TypeLIST) return nullptr;
-    return e->Value.List;
+    return e->Value.List();
 }
 
 // A level without a readable hit die or rank counts as 0 in the sums.

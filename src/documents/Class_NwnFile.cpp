@@ -103,7 +103,7 @@ TListPick PickOf(TNwnData& data, const TBicEntry* entry, bool fromList) {
     pick.Names = NamesOf(entry);
     // Only a List right under the first Entry can be found again by its label.
     if (data.FindElement(pick.ListLabel)->Value.Type() != TypeLIST ||
-        data.FindElement(pick.ListLabel)->Value.List != entry->ParentList)
+        data.FindElement(pick.ListLabel)->Value.List() != entry->ParentList)
         pick = TListPick();
     return pick;
 }
@@ -113,9 +113,9 @@ TBicEntry* EntryOfPick(TNwnData& data, const TListPick* pick, bool fromList) {
     if (!pick || !pick->Valid() || pick->FromList != fromList) return nullptr;
     TBicElement* element = data.FindElement(pick->ListLabel);
     if (!element->IsValid() || element->Type != TypeLIST || element->Value.Type() != TypeLIST ||
-        !element->Value.List || pick->Index >= element->Value.List->Count())
+        !element->Value.List() || pick->Index >= element->Value.List()->Count())
         return nullptr;
-    TBicEntry* entry = element->Value.List->EntryAt(pick->Index);
+    TBicEntry* entry = element->Value.List()->EntryAt(pick->Index);
     return entry && NamesOf(entry) == pick->Names ? entry : nullptr;
 }
 
@@ -315,7 +315,7 @@ TResult TNwnFile::OpenPlayer() {
     TBicElement* players = Data.FindElement(PlayerListLabel);
     TBicList* list =
         players->IsValid() && players->Type == TypeLIST && players->Value.Type() == TypeLIST
-            ? players->Value.List
+            ? players->Value.List()
             : nullptr;
     if (!list || list->Count() < 1) return ResultNoPlayerFound;
     int index = 0;

@@ -609,7 +609,7 @@ const TLPNodeRec* PickListTarget(TNwnPackageData& target, TPickList& browser, TL
     if (ui) ui->RepaintOwner();
     if (!ok) return nullptr;
     const TLPNodeRec* chosen = browser.Result.get();
-    if (!chosen || (chosen->Kind == "List" && !(chosen->Element && chosen->Element->Value.List)) ||
+    if (!chosen || (chosen->Kind == "List" && !(chosen->Element && chosen->Element->Value.List())) ||
         (chosen->Kind == "Entry" && !chosen->Entry)) {
         stop = TListStop::NoNode;
         return nullptr;
@@ -646,7 +646,7 @@ TListSaveResult TNwnPackageData::SaveIntoList(const std::string& fileName, TBicE
                 E->Code = Code;
             }
         } restore{source, source->ParentList, source->Code};
-        source->ParentList = chosen->Element->Value.List;
+        source->ParentList = chosen->Element->Value.List();
         source->Code = 0;
         target.CopyEntry(source);
     } else {

@@ -33,7 +33,7 @@ namespace {
 
 // Only these two Lists hold characters: a module's players and a creature's associates.
 bool IsCharacterList(const TBicElement* e) {
-    return e && e->Type == TypeLIST && e->Value.List &&
+    return e && e->Type == TypeLIST && e->Value.List() &&
            (SameText(e->Label, PlayerListLabel) || SameText(e->Label, "AssociateList"));
 }
 
@@ -52,7 +52,7 @@ bool AddLists(const TBicEntry* entry, TPickListNode* node, bool openMode) {
     bool found = false;
     for (TBicElement* e : entry->ElementList()) {
         if (!IsCharacterList(e)) continue;
-        TBicList* list = e->Value.List;
+        TBicList* list = e->Value.List();
         if (openMode && list->Count() == 0) continue;
         auto rec = std::make_unique<TLPNodeRec>();
         rec->Kind = "List";

@@ -108,10 +108,10 @@ TBicElement* TNwnData::FindStep(const std::string& stepText, TBicElement* curren
         TBicEntry* root = RootEntry();
         return root ? LastWithLabel(root, label) : nullptr;
     }
-    if (current->Type == TypeCAPREF && current->Value.Struct)
-        return LastWithLabel(current->Value.Struct, label);
-    if (current->Type == TypeLIST && current->Value.List) {
-        const TBicList* list = current->Value.List;
+    if (current->Type == TypeCAPREF && current->Value.Struct())
+        return LastWithLabel(current->Value.Struct(), label);
+    if (current->Type == TypeLIST && current->Value.List()) {
+        const TBicList* list = current->Value.List();
         switch (pick) {
         case TPick::Any:
             // The lowest-numbered Entry that has the label wins.

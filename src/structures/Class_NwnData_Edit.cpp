@@ -81,10 +81,10 @@ void TNwnData::Renumber(TBicEntry* root) {
         TBicElement* el = f.Entry->ElementAt(f.Next++);
         if (!el) continue;
         el->Index = elementNo++;
-        if (el->Type == TypeCAPREF && el->Value.Struct)
-            enter(el->Value.Struct);
-        else if (el->Type == TypeLIST && el->Value.List)
-            stack.push_back({nullptr, el->Value.List, 0});
+        if (el->Type == TypeCAPREF && el->Value.Struct())
+            enter(el->Value.Struct());
+        else if (el->Type == TypeLIST && el->Value.List())
+            stack.push_back({nullptr, el->Value.List(), 0});
     }
     Entries.InvalidateIndexCache();
 }
@@ -118,15 +118,15 @@ TBicElement* TNwnData::CopyElement(TBicElement* source) {
     TBicElement* c = Elements.AddCopy(*source);
     if (!c->Owner) c->Owner = RootEntry();
     if (c->Type == TypeCAPREF) {
-        c->Value.Struct = source->Value.Struct ? CopyEntry(source->Value.Struct) : nullptr;
+        c->Value.SetStruct(source->Value.Struct() ? CopyEntry(source->Value.Struct()) : nullptr);
     } else if (c->Type == TypeLIST) {
-        c->Value.List = nullptr;
+        c->Value.SetList(nullptr);
         TBicList templ;
         templ.OwnerElement = c;
         TBicList* list = AddList(&templ);
-        if (list && source->Value.List) {
+        if (list && source->Value.List()) {
             // A snapshot, so that a copy into the List being copied cannot feed itself.
-            const std::vector<TBicEntry*> entries = source->Value.List->EntryList();
+            const std::vector<TBicEntry*> entries = source->Value.List()->EntryList();
             for (TBicEntry* e : entries) {
                 if (!e) continue;
                 TBicList* saved = e->ParentList;
@@ -198,11 +198,11 @@ void TNwnData::MarkSubtree(TDeletion& d, TBicEntry* start, bool removeStart) {
         stack.pop_back();
         for (TBicElement* el : e->ElementList()) {
             if (!el || el->Owner != e) continue; // shared with a living Entry: not ours
-            if (el->Type == TypeCAPREF && el->Value.Struct) {
-                mark(el->Value.Struct, true);
-            } else if (el->Type == TypeLIST && el->Value.List) {
-                MarkClearedList(d, el->Value.List);
-                for (TBicEntry* child : el->Value.List->EntryList())
+            if (el->Type == TypeCAPREF && el->Value.Struct()) {
+                mark(el->Value.Struct(), true);
+            } else if (el->Type == TypeLIST && el->Value.List()) {
+                MarkClearedList(d, el->Value.List());
+                for (TBicEntry* child : el->Value.List()->EntryList())
                     mark(child, true);
             }
         }
@@ -235,11 +235,11 @@ void TNwnData::DeleteElement(TBicElement* e, bool renumber, bool dropEmptyEntry)
     TDeletion d;
     BeginDeletion(d);
     bool subtree = false;
-    if (e->Type == TypeCAPREF && e->Value.Struct) {
-        MarkSubtree(d, e->Value.Struct, true);
+    if (e->Type == TypeCAPREF && e->Value.Struct()) {
+        MarkSubtree(d, e->Value.Struct(), true);
         subtree = true;
-    } else if (e->Type == TypeLIST && e->Value.List) {
-        TBicList* list = e->Value.List;
+    } else if (e->Type == TypeLIST && e->Value.List()) {
+        TBicList* list = e->Value.List();
         subtree = list->Count() > 0;
         MarkClearedList(d, list);
         for (TBicEntry* child : list->EntryList())
@@ -348,10 +348,10 @@ void TNwnData::DeleteEntry(TBicEntry* e) {
 }
 
 void TNwnData::ClearStruct(TBicElement* capref) {
-    if (!capref || !capref->IsValid() || !capref->Value.Struct) return;
+    if (!capref || !capref->IsValid() || !capref->Value.Struct()) return;
     TDeletion d;
     BeginDeletion(d);
-    MarkSubtree(d, capref->Value.Struct, false);
+    MarkSubtree(d, capref->Value.Struct(), false);
     Sweep(d, nullptr);
     NumbersChanged();
 }
@@ -361,7 +361,7 @@ void TNwnData::ClearStruct(TBicElement* capref) {
 TBicList* TNwnData::AddList(TBicList* templ) {
     if (!templ || !templ->OwnerElement || !templ->OwnerElement->IsValid()) return nullptr;
     TBicList* l = Lists.AddCopy(*templ);
-    templ->OwnerElement->Value.List = l;
+    templ->OwnerElement->Value.SetList(l);
     return l;
 }
 

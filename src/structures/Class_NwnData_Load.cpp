@@ -495,11 +495,11 @@ TResult TLoader::ReadElements() {
         e->Index = static_cast<std::int32_t>(i);
         TBicVariantAccess::Take(e->Value, value);
         value.SetType(TypeINVALID);
-        e->Value.Struct = nested;
+        e->Value.SetStruct(nested);
         if (type == TypeLIST) {
             TBicList* list = Data.Lists.NewItem();
             list->OwnerElement = e;
-            e->Value.List = list;
+            e->Value.SetList(list);
             NewLists.push_back(list);
         }
         if (items)

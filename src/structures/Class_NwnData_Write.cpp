@@ -31,7 +31,7 @@ namespace vesk {
 namespace {
 
 bool HasFileForm(const TBicElement* el) {
-    return el && el->Type <= TypeLIST && (el->Type != TypeCAPREF || el->Value.Struct);
+    return el && el->Type <= TypeLIST && (el->Type != TypeCAPREF || el->Value.Struct());
 }
 
 std::uint32_t FileFormCount(const TBicEntry* e) {
@@ -220,9 +220,9 @@ void TWriter::Element(TFrame& f, TBicElement* el) {
     }
     PutRecord(ElementWords, el->Type, static_cast<std::uint32_t>(el->LabelIndex), data);
     if (el->Type == TypeCAPREF) {
-        Enter(el->Value.Struct);
+        Enter(el->Value.Struct());
     } else if (el->Type == TypeLIST) {
-        TBicList* list = el->Value.List;
+        TBicList* list = el->Value.List();
         const std::size_t count = list ? static_cast<std::size_t>(list->Count()) : 0;
         ListWords.push_back(static_cast<std::uint32_t>(count));
         const std::size_t group = ListWords.size();

@@ -377,16 +377,16 @@ void DumpXml(TNwnData& data, std::size_t limit, TBicEntry* topEntry, const std::
         else
             line.Put("\"/>\r\n");
         if (el->Type == TypeLIST) {
-            if (el->Value.List) {
-                stack.push_back({nullptr, el->Value.List, 0, depth, false});
+            if (el->Value.List()) {
+                stack.push_back({nullptr, el->Value.List(), 0, depth, false});
             } else {
                 line.Room();
                 line.Tabs(depth + 2);
                 line.Put("</element>\r\n");
             }
         } else if (el->Type == TypeCAPREF) {
-            if (el->Value.Struct) {
-                enter(el->Value.Struct, depth + 2, true);
+            if (el->Value.Struct()) {
+                enter(el->Value.Struct(), depth + 2, true);
             } else {
                 line.Room();
                 line.Tabs(depth + 2);

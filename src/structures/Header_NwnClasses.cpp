@@ -322,11 +322,11 @@ TBicEntry* TBicEntryList::AddTree(TBicEntry* root) {
         }
         TBicElement* el = f.Entry->ElementAt(f.NextElement++);
         if (!el) continue;
-        if (el->Type == TypeLIST && el->Value.List) {
-            f.List = el->Value.List;
+        if (el->Type == TypeLIST && el->Value.List()) {
+            f.List = el->Value.List();
             f.NextEntry = 0;
-        } else if (el->Type == TypeCAPREF && el->Value.Struct) {
-            enter(el->Value.Struct);
+        } else if (el->Type == TypeCAPREF && el->Value.Struct()) {
+            enter(el->Value.Struct());
         }
     }
     return At(0);

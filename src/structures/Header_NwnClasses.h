@@ -191,12 +191,15 @@ class TBicVariant {
         char Chars[4]; // Size bytes and a NUL; the block is made as long as that needs
     };
     // Compact: the slot holds the current type's field (scalar bits, or a pointer to its
-    // text, StrRef or bytes; null meaning still empty). Full: the slot points at TAllFields.
+    // text, StrRef or bytes, or the CAPREF's Entry or the LIST's List; null meaning still
+    // empty). Full: the slot points at TAllFields.
     union TSlot {
         std::uint64_t Bits;
         TTextBlock* Text;
         TBicStrRef* StrRef;
         std::vector<std::uint8_t>* Bytes;
+        TBicEntry* Struct;
+        TBicList* List;
         TAllFields* All;
     };
     TSlot Slot{0}; // first, so that the small fields below pack at the end
@@ -207,9 +210,23 @@ public:
     TBicVariant(const TBicVariant&) = delete;
     TBicVariant& operator=(const TBicVariant&) = delete;
 
-    TBicEntry* Struct = nullptr; // CAPREF: nested Entry (not owned)
-    TBicList* List = nullptr;    // LIST: the List (not owned)
     std::int32_t Reference = -1; // CAPREF struct number / LIST offset / field-data offset
+
+    /// CAPREF: the nested Entry (not owned); none when there is none. Like every field it is
+    /// kept through type changes.
+    TBicEntry* Struct() const {
+        if (!FFull) return FType == TypeCAPREF ? Slot.Struct : nullptr;
+        return FullStruct();
+    }
+    /// LIST: the List (not owned); none when there is none.
+    TBicList* List() const {
+        if (!FFull) return FType == TypeLIST ? Slot.List : nullptr;
+        return FullList();
+    }
+    /// Sets the nested Entry (whatever the type, as every field).
+    void SetStruct(TBicEntry* e);
+    /// Sets the List (whatever the type, as every field).
+    void SetList(TBicList* l);
 
     /// The value's type code.
     std::uint8_t Type() const { return FType; }
@@ -286,6 +303,8 @@ private:
     std::uint8_t FType = TypeINVALID;
     bool FFull = false;
 
+    TBicEntry* FullStruct() const;
+    TBicList* FullList() const;
     std::uint64_t ScalarBits(std::uint8_t t) const;
     void SetScalarBits(std::uint8_t t, std::uint64_t bits);
     std::string_view TextField(std::uint8_t t) const; // STRING/TEXT or RESREF

@@ -162,6 +162,8 @@ struct TBicVariant::TAllFields {
     std::string ResRef;
     TBicStrRef StrRef;
     std::vector<std::uint8_t> Bytes;
+    TBicEntry* Struct = nullptr;
+    TBicList* List = nullptr;
 };
 
 namespace {
@@ -248,6 +250,7 @@ bool TBicVariant::HasDefaultPayload() const {
         return !Slot.StrRef || (Slot.StrRef->Count() == 0 && Slot.StrRef->TotalSize == 0 &&
                                 Slot.StrRef->StringRef == 0xFFFFFFFFu);
     if (FType == TypeDATREF) return !Slot.Bytes || Slot.Bytes->empty();
+    if (FType == TypeCAPREF || FType == TypeLIST) return !Slot.Struct;
     return true;
 }
 
@@ -270,6 +273,10 @@ TBicVariant::TAllFields& TBicVariant::Full() {
     } else if (FType == TypeDATREF && Slot.Bytes) {
         all->Bytes = std::move(*Slot.Bytes);
         delete Slot.Bytes;
+    } else if (FType == TypeCAPREF) {
+        all->Struct = Slot.Struct;
+    } else if (FType == TypeLIST) {
+        all->List = Slot.List;
     }
     Slot.All = all;
     FFull = true;
@@ -298,6 +305,28 @@ void TBicVariant::SwitchType(std::uint8_t t) {
 
 void TBicVariant::SetType(std::uint8_t t) {
     SwitchType(t);
+}
+
+TBicEntry* TBicVariant::FullStruct() const {
+    return Slot.All->Struct;
+}
+
+TBicList* TBicVariant::FullList() const {
+    return Slot.All->List;
+}
+
+void TBicVariant::SetStruct(TBicEntry* e) {
+    if (!FFull && FType == TypeCAPREF)
+        Slot.Struct = e;
+    else if (FFull || e) // a compact value of another type holds none already
+        Full().Struct = e;
+}
+
+void TBicVariant::SetList(TBicList* l) {
+    if (!FFull && FType == TypeLIST)
+        Slot.List = l;
+    else if (FFull || l)
+        Full().List = l;
 }
 
 std::uint64_t TBicVariant::ScalarBits(std::uint8_t t) const {
@@ -389,8 +418,6 @@ void TBicVariant::SetBytes(std::vector<std::uint8_t> bytes) {
 
 void TBicVariant::Assign(const TBicVariant& source) {
     if (&source == this) return;
-    Struct = source.Struct;
-    List = source.List;
     Reference = source.Reference;
     FreePayload();
     FType = source.FType;
@@ -403,11 +430,13 @@ void TBicVariant::Assign(const TBicVariant& source) {
         all->ResRef = s.ResRef;
         all->StrRef.Assign(s.StrRef);
         all->Bytes = s.Bytes;
+        all->Struct = s.Struct;
+        all->List = s.List;
         Slot.All = all;
         FFull = true;
         return;
     }
-    if (IsScalar(FType)) {
+    if (IsScalar(FType) || FType == TypeCAPREF || FType == TypeLIST) { // bits or a reference
         Slot.Bits = source.Slot.Bits;
     } else if (HasTextSlot(FType) && source.Slot.Text) {
         Slot.Text = NewText(source.TextField(FType));

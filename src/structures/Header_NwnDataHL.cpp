@@ -22,8 +22,8 @@ int GetListCount(TNwnData& data, const std::string& path) {
     std::string p = path;
     if (!p.empty() && p.back() == '#') p.pop_back();
     const TBicElement* e = data.FindElement(p);
-    if (!e->IsValid() || e->Type != TypeLIST || !e->Value.List) return 0;
-    return e->Value.List->Count();
+    if (!e->IsValid() || e->Type != TypeLIST || !e->Value.List()) return 0;
+    return e->Value.List()->Count();
 }
 
 namespace {
@@ -112,8 +112,8 @@ bool SetValue(TNwnData& data, const std::string& path, bool forceNew, std::uint8
         if (templ.Label.empty() || !templ.Owner) return false;
     } else {
         TBicElement* parent = data.FindElement(path.substr(0, colon));
-        if (!parent->IsValid() || parent->Type != TypeLIST || !parent->Value.List) return false;
-        TBicList* list = parent->Value.List;
+        if (!parent->IsValid() || parent->Type != TypeLIST || !parent->Value.List()) return false;
+        TBicList* list = parent->Value.List();
         const TChild child = ParseChild(list, path.substr(colon + 1));
         if (child.Label.empty()) return false;
         templ.Label = child.Label;

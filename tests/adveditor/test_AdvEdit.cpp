@@ -79,7 +79,7 @@ void TestAdvEdit::TreeShowsStructureLazily() {
     QCOMPARE(NodeText(*first, 2), QStringLiteral("[1/1:0]  Daeris"));
     TAENodeRec* items = run.Child(top, QStringLiteral("ItemList"));
     QCOMPARE(items->Kind, nkList);
-    const int itemCount = items->Element->Value.List->Count();
+    const int itemCount = items->Element->Value.List()->Count();
     QVERIFY(itemCount >= 2);
     QCOMPARE(NodeText(*items, 2), QStringLiteral("( %1 )").arg(itemCount));
     TAENodeRec* combat = run.Child(top, QStringLiteral("CombatInfo"));
@@ -212,7 +212,7 @@ void TestAdvEdit::InsertAndDeleteByNodeKind() {
 
     // LIST: Insert adds an Entry, Delete on that Entry asks and deletes it.
     TAENodeRec* items = run.Child(run.Top(), QStringLiteral("ItemList"));
-    const int n = items->Element->Value.List->Count();
+    const int n = items->Element->Value.List()->Count();
     run.Select(items);
     run.Key(Qt::Key_Insert);
     QCOMPARE(run.Model().ChildCount(items), n + 1);
@@ -234,7 +234,7 @@ void TestAdvEdit::InsertAndDeleteByNodeKind() {
     QCOMPARE(run.Model().ChildCount(items), n - 1);
     QCOMPARE(NodeText(*items, 2), QStringLiteral("( %1 )").arg(n - 1));
     TBicElement* expItems = expected.FindElement("ItemList");
-    expected.DeleteEntry(expItems->Value.List->EntryAt(0));
+    expected.DeleteEntry(expItems->Value.List()->EntryAt(0));
 
     // CAPREF: Insert adds an Element to its struct; Delete removes the struct Element.
     TAENodeRec* combat = run.Child(run.Top(), QStringLiteral("CombatInfo"));
@@ -249,7 +249,7 @@ void TestAdvEdit::InsertAndDeleteByNodeKind() {
         t.Label = "InCombatInfo";
         t.Value.SetType(TypeUINT8);
         t.Value.SetInteger(0);
-        t.Owner = expected.FindElement("CombatInfo")->Value.Struct;
+        t.Owner = expected.FindElement("CombatInfo")->Value.Struct();
         expected.AddElement(&t);
     }
     TAENodeRec* crd = run.Child(run.Top(), QStringLiteral("CombatRoundData"));
@@ -302,11 +302,11 @@ void TestAdvEdit::DeletingOnlyElementOfListEntryRemovesItsNode() {
     // The Entry left its List with its only Element: its node goes, the List is selected, and
     // nothing can be added to an Entry that no longer exists.
     QCOMPARE(run.Model().ChildCount(skills), count - 1);
-    QCOMPARE(skills->Element->Value.List->Count(), count - 1);
+    QCOMPARE(skills->Element->Value.List()->Count(), count - 1);
     QCOMPARE(run.Form->SelectedNode(), skills);
     QVERIFY(skills->Modified);
     for (int i = 0; i < run.Model().ChildCount(skills); ++i)
-        QCOMPARE(run.Model().Child(skills, i)->Entry, skills->Element->Value.List->EntryAt(i));
+        QCOMPARE(run.Model().Child(skills, i)->Entry, skills->Element->Value.List()->EntryAt(i));
     QVERIFY(!run.Form->actNewElement->isEnabled());
     QVERIFY(!run.Form->actPasteElement->isEnabled());
     QVERIFY(!run.Form->actImportList->isEnabled());
@@ -320,7 +320,7 @@ void TestAdvEdit::DeletingOnlyElementOfListEntryRemovesItsNode() {
     TNwnPackageData back;
     QCOMPARE(back.LoadFromFile(run.Dir.filePath(QStringLiteral("saved.bin")).toStdString()),
              ResultSucceeded);
-    QCOMPARE(back.FindElement("SkillList")->Value.List->Count(), count - 1);
+    QCOMPARE(back.FindElement("SkillList")->Value.List()->Count(), count - 1);
 }
 
 // ---- value editors ----------------------------------------------------------------------------
@@ -571,22 +571,22 @@ void TestAdvEdit::TypeChangesKeepPlaceAndValue() {
     QCOMPARE(backItems->Type, TypeUINT8);
     QCOMPARE(back.RootEntry()->ElementAt(row), backItems);
     QCOMPARE(back.FindElement("Str")->Type, TypeCAPREF);
-    QCOMPARE(back.FindElement("Str")->Value.Struct->ElementCount(), 0);
+    QCOMPARE(back.FindElement("Str")->Value.Struct()->ElementCount(), 0);
     // The Entries of the old List are gone from the file, not just from the tree.
     TNwnPackageData orig;
     QCOMPARE(orig.LoadFromFile(run.File.toStdString()), ResultSucceeded);
     auto below = [](auto& self, const TBicEntry* e) -> int {
         int n = 1;
         for (const TBicElement* el : e->ElementList()) {
-            if (el->Type == TypeCAPREF && el->Value.Struct) n += self(self, el->Value.Struct);
-            if (el->Type == TypeLIST && el->Value.List)
-                for (const TBicEntry* c : el->Value.List->EntryList())
+            if (el->Type == TypeCAPREF && el->Value.Struct()) n += self(self, el->Value.Struct());
+            if (el->Type == TypeLIST && el->Value.List())
+                for (const TBicEntry* c : el->Value.List()->EntryList())
                     n += self(self, c);
         }
         return n;
     };
     int dropped = 0;
-    for (const TBicEntry* c : orig.FindElement("ItemList")->Value.List->EntryList())
+    for (const TBicEntry* c : orig.FindElement("ItemList")->Value.List()->EntryList())
         dropped += below(below, c);
     QVERIFY(dropped > 0);
     QCOMPARE(back.Entries.Count(), orig.Entries.Count() - dropped + 1);
@@ -841,7 +841,7 @@ void TestAdvEdit::ClearListAndCopyPaste() {
     TAENodeRec* items = run.Child(run.Top(), QStringLiteral("ItemList"));
     run.Form->VT->expand(run.Model().IndexOf(items));
     run.Select(items);
-    const int n = items->Element->Value.List->Count();
+    const int n = items->Element->Value.List()->Count();
     run.UI.Answers.push_back(TModalResult::No);
     run.Key(Qt::Key_Delete, Qt::ControlModifier);
     QCOMPARE(run.UI.Texts().back(), std::string(ClearListQuestion));
@@ -880,7 +880,7 @@ void TestAdvEdit::ClearListAndCopyPaste() {
     run.SaveAndDump();
     QCOMPARE(back.LoadFromFile(run.Dir.filePath(QStringLiteral("saved.bin")).toStdString()),
              ResultSucceeded);
-    QCOMPARE(back.FindElement("ItemList")->Value.List->Count(), 0);
+    QCOMPARE(back.FindElement("ItemList")->Value.List()->Count(), 0);
     QCOMPARE(back.FindElement("Equip_ItemList:Deity[0]")->Value.ToText(), std::string("Helm"));
     // The root holds its own Deity and, last, the pasted copy of the same label.
     TBicEntry* root = back.RootEntry();
@@ -898,7 +898,7 @@ void TestAdvEdit::ExportListImportElsewhere() {
     TfmAdvEdit& f = *run.Form;
     const QString exported = run.Dir.filePath(QStringLiteral("items.gff"));
     TAENodeRec* items = run.Child(run.Top(), QStringLiteral("ItemList"));
-    const int n = items->Element->Value.List->Count();
+    const int n = items->Element->Value.List()->Count();
     run.Select(items);
     run.UI.SaveAnswers.push_back(TScriptedUI::TFileChoice{exported.toStdString(), 1});
     run.Key(Qt::Key_E, Qt::ControlModifier);
@@ -910,7 +910,7 @@ void TestAdvEdit::ExportListImportElsewhere() {
     QCOMPARE(file.RootEntry()->Code, 0xFFFFFFFFu);
     QCOMPARE(file.RootEntry()->ElementCount(), 1);
     QCOMPARE(file.RootEntry()->ElementAt(0)->Label, std::string("ItemList"));
-    QCOMPARE(file.RootEntry()->ElementAt(0)->Value.List->Count(), n);
+    QCOMPARE(file.RootEntry()->ElementAt(0)->Value.List()->Count(), n);
 
     // Export Entry: the Entry with everything below it, as a whole file.
     f.VT->expand(run.Model().IndexOf(items));
@@ -921,7 +921,7 @@ void TestAdvEdit::ExportListImportElsewhere() {
     TNwnPackageData item;
     QCOMPARE(item.LoadFromFile(entryFile.toStdString()), ResultSucceeded);
     QCOMPARE(item.RootEntry()->ElementCount(),
-             items->Element->Value.List->EntryAt(1)->ElementCount());
+             items->Element->Value.List()->EntryAt(1)->ElementCount());
     QCOMPARE(item.FindElement("Tag")->Value.ToText(),
              run.Model().Child(items, 1)->Entry->ElementAt(2)->Value.ToText());
 
@@ -946,15 +946,15 @@ void TestAdvEdit::ExportListImportElsewhere() {
              ResultSucceeded);
     TBicElement* copied = back.FindElement("Equip_ItemList:ItemList[0]");
     QVERIFY(copied->IsValid());
-    QCOMPARE(copied->Value.List->Count(), n);
+    QCOMPARE(copied->Value.List()->Count(), n);
     // The same Entries, apart from their numbers and offsets in the file.
     auto unnumbered = [&](TBicEntry* e) {
         static const QRegularExpression numbers(
             " index=\"\\d+\"|(?<=type=\"LIST\" value=\")\\d+|(?<=type=\"CAPREF\" value=\")\\d+");
         return QString::fromStdString(back.XmlText(e)).remove(numbers);
     };
-    QCOMPARE(unnumbered(copied->Value.List->EntryAt(1)),
-             unnumbered(back.FindElement("ItemList")->Value.List->EntryAt(1)));
+    QCOMPARE(unnumbered(copied->Value.List()->EntryAt(1)),
+             unnumbered(back.FindElement("ItemList")->Value.List()->EntryAt(1)));
 }
 
 void TestAdvEdit::ImportListQuestionsAndImportEntry() {
@@ -1053,7 +1053,7 @@ void TestAdvEdit::ImportListQuestionsAndImportEntry() {
     run.SaveAndDump();
     QCOMPARE(back.LoadFromFile(run.Dir.filePath(QStringLiteral("saved.bin")).toStdString()),
              ResultSucceeded);
-    QCOMPARE(back.FindElement("Equip_ItemList")->Value.List->Count(), equipCount + 1);
+    QCOMPARE(back.FindElement("Equip_ItemList")->Value.List()->Count(), equipCount + 1);
     QCOMPARE(back.FindElement("Equip_ItemList:Three[_]")->Value.AsInteger(), 3);
 }
 

@@ -45,8 +45,8 @@ inline std::string Path(const std::string& p, int i) {
 /// The Entry of a List the path names; none when there is no such Entry.
 inline TBicEntry* ListEntry(TNwnData& d, const std::string& listPath, int i) {
     TBicElement* e = d.FindElement(listPath);
-    if (!e->IsValid() || e->Type != TypeLIST || !e->Value.List) return nullptr;
-    return e->Value.List->EntryAt(i);
+    if (!e->IsValid() || e->Type != TypeLIST || !e->Value.List()) return nullptr;
+    return e->Value.List()->EntryAt(i);
 }
 
 /// Replaces the structure with a character built from the description.

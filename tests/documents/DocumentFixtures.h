@@ -177,13 +177,13 @@ inline void ExpectSameEntry(const TBicEntry* a, const TBicEntry* b, const std::s
         EXPECT_EQ(x->Label, y->Label) << at;
         ASSERT_EQ(x->Type, y->Type) << at;
         if (x->Type == TypeLIST) {
-            ASSERT_TRUE(x->Value.List && y->Value.List) << at;
-            ASSERT_EQ(x->Value.List->Count(), y->Value.List->Count()) << at;
-            for (int k = 0; k < x->Value.List->Count(); ++k)
-                ExpectSameEntry(x->Value.List->EntryAt(k), y->Value.List->EntryAt(k),
+            ASSERT_TRUE(x->Value.List() && y->Value.List()) << at;
+            ASSERT_EQ(x->Value.List()->Count(), y->Value.List()->Count()) << at;
+            for (int k = 0; k < x->Value.List()->Count(); ++k)
+                ExpectSameEntry(x->Value.List()->EntryAt(k), y->Value.List()->EntryAt(k),
                                 at + "[" + std::to_string(k) + "]");
         } else if (x->Type == TypeCAPREF) {
-            ExpectSameEntry(x->Value.Struct, y->Value.Struct, at);
+            ExpectSameEntry(x->Value.Struct(), y->Value.Struct(), at);
         } else {
             EXPECT_EQ(x->Value.ToText(), y->Value.ToText()) << at;
         }

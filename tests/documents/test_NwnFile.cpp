@@ -138,7 +138,7 @@ TEST(NwnFileOpen, PlayerPickFromAModuleInformationFile) {
         EXPECT_EQ(doc.FileName, file);
         // The player, written out and read back, equals the Entry of the list.
         ExpectSameEntry(doc.Data.RootEntry(),
-                        ifo.FindElement(PlayerListLabel)->Value.List->EntryAt(c.Pick), c.What);
+                        ifo.FindElement(PlayerListLabel)->Value.List()->EntryAt(c.Pick), c.What);
     }
 }
 
@@ -386,7 +386,7 @@ TEST(NwnFileSave, CharacterRoundTripsThroughAPlayerList) {
     ASSERT_EQ(target.LoadFromFile(file), ResultSucceeded);
     EXPECT_EQ(target.Signature, "IFO ");
     EXPECT_EQ(GetElementText(target, PlayerPath("FirstName", 0)), "Ann");
-    EXPECT_EQ(target.FindElement(PlayerListLabel)->Value.List->EntryAt(1)->Code, 0u);
+    EXPECT_EQ(target.FindElement(PlayerListLabel)->Value.List()->EntryAt(1)->Code, 0u);
 }
 
 // The header dialog's texts belong to the saved character: the module information file it is
@@ -450,7 +450,7 @@ TEST(NwnFileSave, OverwritingAPlayerInsideAPackage) {
     ui2.OnPickResource = ui2.SelectResource(0);
     target.UI = &ui2;
     ASSERT_EQ(target.LoadFromFile(file), ResultSucceeded);
-    TBicList* list = target.FindElement(PlayerListLabel)->Value.List;
+    TBicList* list = target.FindElement(PlayerListLabel)->Value.List();
     ASSERT_EQ(list->Count(), 2);
     EXPECT_EQ(GetElementText(target, PlayerPath("FirstName", 0)), "Ann");
     ExpectSameEntry(list->EntryAt(1), doc.Data.RootEntry(), "replaced");
@@ -570,7 +570,7 @@ TEST(NwnFileNew, ExportInformationOfABlueprint) {
             EXPECT_EQ(e->Value.ToText(), expected[i].Text) << e->Label;
             continue;
         }
-        TBicList* list = e->Value.List;
+        TBicList* list = e->Value.List();
         ASSERT_TRUE(list);
         if (i == 5) {
             EXPECT_EQ(list->Count(), 0);

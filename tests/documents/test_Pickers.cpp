@@ -202,7 +202,7 @@ TEST(PickList, BuildsNodeTextsForPlayersAndTheirAssociates) {
     MakeModuleInfo(
         d, {{"Pat", "Ann", "Smith"}, {"", "", "Lastonly"}, {"", "Bob", ""}, {"Sam", "", ""}});
     // An associate below the first player.
-    TBicEntry* first = d.FindElement(PlayerListLabel)->Value.List->EntryAt(0);
+    TBicEntry* first = d.FindElement(PlayerListLabel)->Value.List()->EntryAt(0);
     AddListElement(d, "AssociateList", first);
     SetElementText(d, std::string(PlayerListLabel) + ":AssociateList[0]:FirstName", "Familiar");
     d.FileName = "/games/saves/000001/module.ifo";
@@ -224,7 +224,7 @@ TEST(PickList, BuildsNodeTextsForPlayersAndTheirAssociates) {
 TEST(PickList, PlayerNamesReadTheEntrysOwnElements) {
     TNwnPackageData d;
     MakeModuleInfo(d, {{"Pat", "Ann", "Smith"}, {"", "Bob", ""}});
-    const TBicList* list = d.FindElement(PlayerListLabel)->Value.List;
+    const TBicList* list = d.FindElement(PlayerListLabel)->Value.List();
     const TPlayerNames pat = PlayerNames(list->EntryAt(0));
     EXPECT_EQ(pat.Player, "Pat");
     EXPECT_EQ(pat.First, "Ann");
@@ -289,7 +289,7 @@ TEST(PickList, OkIsEnabledForEntriesAndForListsOnlyWhenSaving) {
         browser.SetCurrent(entry);
         EXPECT_TRUE(browser.OKEnabled());
         EXPECT_EQ(entry->Record->Kind, "Entry");
-        EXPECT_EQ(entry->Record->Entry, d.FindElement(PlayerListLabel)->Value.List->EntryAt(0));
+        EXPECT_EQ(entry->Record->Entry, d.FindElement(PlayerListLabel)->Value.List()->EntryAt(0));
         EXPECT_EQ(list->Record->Element, d.FindElement(PlayerListLabel));
     }
 }

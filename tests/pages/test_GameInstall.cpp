@@ -106,7 +106,7 @@ std::string FarmModule(const char* talkTable) {
     SetElementText(ifo, "Mod_Name", "Farm");
     AddListElement(ifo, "Mod_HakList");
     TBicEntry templ;
-    templ.ParentList = ifo.FindElement("Mod_HakList")->Value.List;
+    templ.ParentList = ifo.FindElement("Mod_HakList")->Value.List();
     ifo.AddEntry(&templ);
     ifo.AddEntry(&templ);
     SetElementText(ifo, "Mod_HakList:Mod_Hak[0]", "farm");

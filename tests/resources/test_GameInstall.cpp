@@ -188,7 +188,7 @@ TEST(GameInstall, HaksOfAModulePackage) {
     TNwnPackageData ifo;
     MakeModuleInfo(ifo, {});
     AddListElement(ifo, "Mod_HakList");
-    TBicList* list = ifo.FindElement("Mod_HakList")->Value.List;
+    TBicList* list = ifo.FindElement("Mod_HakList")->Value.List();
     for (const char* hak : {"cep_top", "cep_base"}) {
         TBicEntry templ;
         templ.ParentList = list;

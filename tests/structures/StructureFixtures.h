@@ -84,7 +84,7 @@ inline TBicEntry* AddStruct(TNwnData& data, TBicEntry* owner, const std::string&
     templ.Code = code;
     TBicEntry* nested = data.Entries.AddCopy(templ);
     TBicElement* e = Add(data, owner, label, TypeCAPREF);
-    e->Value.Struct = nested;
+    e->Value.SetStruct(nested);
     return nested;
 }
 

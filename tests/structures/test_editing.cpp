@@ -43,10 +43,10 @@ void ExpectConsistent(TNwnData& d) {
             ++reached;
             EXPECT_EQ(el->Owner, e);
             EXPECT_GE(d.Elements.IndexOf(el), 0) << el->Label;
-            if (el->Type == TypeCAPREF && el->Value.Struct) todo.push_back(el->Value.Struct);
-            if (el->Type == TypeLIST && el->Value.List)
-                for (TBicEntry* c : el->Value.List->EntryList()) {
-                    EXPECT_EQ(c->ParentList, el->Value.List);
+            if (el->Type == TypeCAPREF && el->Value.Struct()) todo.push_back(el->Value.Struct());
+            if (el->Type == TypeLIST && el->Value.List())
+                for (TBicEntry* c : el->Value.List()->EntryList()) {
+                    EXPECT_EQ(c->ParentList, el->Value.List());
                     todo.push_back(c);
                 }
         }
@@ -61,7 +61,7 @@ TEST(Editing, RenumberFollowsWritingOrder) {
     TNwnData& d = inv.Data;
     EXPECT_EQ(inv.Root->Index, 0);
     EXPECT_EQ(inv.Items->EntryAt(0)->Index, 1);
-    EXPECT_EQ(d.FindElement("Items:Prop[0]")->Value.Struct->Index, 2);
+    EXPECT_EQ(d.FindElement("Items:Prop[0]")->Value.Struct()->Index, 2);
     EXPECT_EQ(inv.Items->EntryAt(1)->Index, 3);
     EXPECT_EQ(d.FindElement("Items:Tag[0]")->Index, 2);
     EXPECT_EQ(d.FindElement("Last")->Index, 8);
@@ -155,18 +155,18 @@ TEST(Editing, CopyElementMakesAFullDeepCopy) {
     TInventory inv;
     TNwnData& d = inv.Data;
     TBicElement* copy = d.CopyElement(inv.ItemsElement);
-    ASSERT_NE(copy->Value.List, nullptr);
-    EXPECT_NE(copy->Value.List, inv.Items);
-    EXPECT_EQ(copy->Value.List->OwnerElement, copy);
+    ASSERT_NE(copy->Value.List(), nullptr);
+    EXPECT_NE(copy->Value.List(), inv.Items);
+    EXPECT_EQ(copy->Value.List()->OwnerElement, copy);
     EXPECT_EQ(copy->Owner, inv.Root);
-    ASSERT_EQ(copy->Value.List->Count(), 2);
-    TBicEntry* first = copy->Value.List->EntryAt(0);
+    ASSERT_EQ(copy->Value.List()->Count(), 2);
+    TBicEntry* first = copy->Value.List()->EntryAt(0);
     EXPECT_EQ(first->Code, 10u);
-    EXPECT_EQ(first->ParentList, copy->Value.List);
+    EXPECT_EQ(first->ParentList, copy->Value.List());
     TBicElement* prop = first->ElementAt(1);
-    ASSERT_NE(prop->Value.Struct, nullptr);
-    EXPECT_NE(prop->Value.Struct, inv.Items->EntryAt(0)->ElementAt(1)->Value.Struct);
-    EXPECT_EQ(prop->Value.Struct->Code, 20u);
+    ASSERT_NE(prop->Value.Struct(), nullptr);
+    EXPECT_NE(prop->Value.Struct(), inv.Items->EntryAt(0)->ElementAt(1)->Value.Struct());
+    EXPECT_EQ(prop->Value.Struct()->Code, 20u);
     EXPECT_EQ(inv.Items->Count(), 2); // the source is unchanged
     EXPECT_EQ(inv.Items->EntryAt(0)->ParentList, inv.Items);
     EXPECT_EQ(d.Entries.Count(), 5 + 4);
@@ -211,7 +211,7 @@ TEST(Editing, ReplaceEntryKeepsItsPlace) {
     ExpectConsistent(d);
 
     // A source inside the target's own subtree is copied before the subtree goes.
-    TBicEntry* prop = d.FindElement("Items:Prop[1]")->Value.Struct;
+    TBicEntry* prop = d.FindElement("Items:Prop[1]")->Value.Struct();
     EXPECT_EQ(d.ReplaceEntry(second, prop), second);
     EXPECT_EQ(second->Code, 21u);
     EXPECT_EQ(GetElementInt(d, "Items:Value[1]"), 1);
@@ -236,7 +236,7 @@ TEST(Editing, RemoveDeleteAndClear) {
     EXPECT_EQ(inv.Items->EntryAt(0)->Index, 1);
 
     TInventory other;
-    TBicEntry* capEntry = other.Data.FindElement("Items:Prop[0]")->Value.Struct;
+    TBicEntry* capEntry = other.Data.FindElement("Items:Prop[0]")->Value.Struct();
     other.Data.ClearStruct(other.Data.FindElement("Items:Prop[0]"));
     EXPECT_EQ(capEntry->ElementCount(), 0);
     EXPECT_GE(other.Data.Entries.IndexOf(capEntry), 0); // the nested Entry stays

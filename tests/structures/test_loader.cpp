@@ -82,18 +82,18 @@ TEST(Loader, ReadsEveryTypeAndBuildsTheTree) {
     EXPECT_EQ(root->ElementAt(10)->Value.Reference, 8 + 8 + 8); // the field-data offset
 
     TBicElement* sub = root->ElementAt(14);
-    ASSERT_NE(sub->Value.Struct, nullptr);
-    EXPECT_EQ(sub->Value.Struct->Code, 7u);
-    EXPECT_EQ(sub->Value.Struct->ParentList, nullptr);
+    ASSERT_NE(sub->Value.Struct(), nullptr);
+    EXPECT_EQ(sub->Value.Struct()->Code, 7u);
+    EXPECT_EQ(sub->Value.Struct()->ParentList, nullptr);
     EXPECT_EQ(sub->Value.Reference, 1);
     TBicElement* list = root->ElementAt(15);
-    ASSERT_NE(list->Value.List, nullptr);
-    EXPECT_EQ(list->Value.List->OwnerElement, list);
-    EXPECT_EQ(list->Value.List->FileCount, 2);
-    ASSERT_EQ(list->Value.List->Count(), 2);
-    EXPECT_EQ(list->Value.List->EntryAt(0)->ElementCount(), 2);
-    EXPECT_EQ(list->Value.List->EntryAt(1)->ElementCount(), 0);
-    EXPECT_EQ(list->Value.List->EntryAt(0)->ParentList, list->Value.List);
+    ASSERT_NE(list->Value.List(), nullptr);
+    EXPECT_EQ(list->Value.List()->OwnerElement, list);
+    EXPECT_EQ(list->Value.List()->FileCount, 2);
+    ASSERT_EQ(list->Value.List()->Count(), 2);
+    EXPECT_EQ(list->Value.List()->EntryAt(0)->ElementCount(), 2);
+    EXPECT_EQ(list->Value.List()->EntryAt(1)->ElementCount(), 0);
+    EXPECT_EQ(list->Value.List()->EntryAt(0)->ParentList, list->Value.List());
     EXPECT_EQ(data.Labels.size(), 19u);
     EXPECT_EQ(data.Entries.Count(), 4);
     EXPECT_EQ(data.Elements.Count(), 19);
@@ -155,8 +155,8 @@ TEST(Loader, SharedElementsAndEntriesJoinTheLaterParent) {
     TBicEntry* listed = data.Entries.At(2);
     EXPECT_EQ(data.Elements.At(shared)->Owner, listed);
     EXPECT_EQ(data.Entries.At(1)->ElementAt(0), data.Elements.At(shared));
-    EXPECT_EQ(listed->ParentList, data.Elements.At(l2)->Value.List);
-    EXPECT_EQ(data.Elements.At(l1)->Value.List->EntryAt(0), listed);
+    EXPECT_EQ(listed->ParentList, data.Elements.At(l2)->Value.List());
+    EXPECT_EQ(data.Elements.At(l1)->Value.List()->EntryAt(0), listed);
 }
 
 TEST(Loader, ListsAreReadAtTheirDataWord) {

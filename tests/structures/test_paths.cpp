@@ -121,7 +121,7 @@ TEST(Paths, WritesSetOrCreate) {
     EXPECT_EQ(made->Owner, c.Root);
 
     // ForceNew below a List appends an Entry each time.
-    TBicList* feats = d.FindElement("ClassList:FeatList[0]")->Value.List;
+    TBicList* feats = d.FindElement("ClassList:FeatList[0]")->Value.List();
     SetElementInt(d, "ClassList:FeatList[0]:Feat", 99, true, TypeUINT16);
     SetElementInt(d, "ClassList:FeatList[0]:Feat", 98, true, TypeUINT16);
     ASSERT_EQ(feats->Count(), 4);
@@ -158,8 +158,8 @@ TEST(Paths, AddListAndDeleteByPath) {
     AddListElement(d, "NewList");
     TBicElement* list = d.FindElement("NewList");
     ASSERT_TRUE(list->IsValid());
-    ASSERT_NE(list->Value.List, nullptr);
-    EXPECT_EQ(list->Value.List->OwnerElement, list);
+    ASSERT_NE(list->Value.List(), nullptr);
+    EXPECT_EQ(list->Value.List()->OwnerElement, list);
     SetElementInt(d, "NewList:Value", 1);
     EXPECT_EQ(GetListCount(d, "NewList"), 1);
 

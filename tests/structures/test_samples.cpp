@@ -37,9 +37,9 @@ std::string Describe(TNwnData& d) {
                 for (int i = 0; i < r.Count(); ++i)
                     out << " [" << r.LanguageAt(i) << "]" << r.TextAt(i);
             }
-            if (el->Type == TypeCAPREF) children.push_back({el->Value.Struct, item.Depth + 1});
+            if (el->Type == TypeCAPREF) children.push_back({el->Value.Struct(), item.Depth + 1});
             if (el->Type == TypeLIST)
-                for (TBicEntry* e : el->Value.List->EntryList())
+                for (TBicEntry* e : el->Value.List()->EntryList())
                     children.push_back({e, item.Depth + 1});
             out << "\n";
         }
@@ -72,9 +72,9 @@ std::set<const TBicEntry*> TreeEntries(TNwnData& d) {
         todo.pop_back();
         if (!e || !seen.insert(e).second) continue;
         for (TBicElement* el : e->ElementList()) {
-            if (el->Type == TypeCAPREF) todo.push_back(el->Value.Struct);
-            if (el->Type == TypeLIST && el->Value.List)
-                for (TBicEntry* c : el->Value.List->EntryList())
+            if (el->Type == TypeCAPREF) todo.push_back(el->Value.Struct());
+            if (el->Type == TypeLIST && el->Value.List())
+                for (TBicEntry* c : el->Value.List()->EntryList())
                     todo.push_back(c);
         }
     }

@@ -20,8 +20,8 @@ TEST(Variant, CreationDefaultsOfEveryField) {
     TBicVariant v;
     EXPECT_EQ(v.Type(), TypeINVALID);
     EXPECT_EQ(v.Reference, -1);
-    EXPECT_EQ(v.Struct, nullptr);
-    EXPECT_EQ(v.List, nullptr);
+    EXPECT_EQ(v.Struct(), nullptr);
+    EXPECT_EQ(v.List(), nullptr);
     EXPECT_EQ(v.ToText(), "");
     const struct {
         std::uint8_t Type;
@@ -228,13 +228,13 @@ TEST(Variant, AssignCopiesEverything) {
     a.StrRef().AddString("t", 3);
     a.Reference = 42;
     TBicEntry entry;
-    a.Struct = &entry;
+    a.SetStruct(&entry);
     TBicVariant b;
     b.Assign(a);
     EXPECT_EQ(b.Type(), TypeSTRREF);
     EXPECT_EQ(b.ToText(), "t");
     EXPECT_EQ(b.Reference, 42);
-    EXPECT_EQ(b.Struct, &entry);
+    EXPECT_EQ(b.Struct(), &entry);
     b.SetType(TypeINT16);
     EXPECT_EQ(b.AsInteger(), -7);
     b.SetType(TypeSTRREF);

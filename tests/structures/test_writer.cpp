@@ -81,7 +81,7 @@ TEST(Writer, NumbersAndBlocks) {
     EXPECT_EQ(GetElementInt(back, "Small"), -2);
     EXPECT_EQ(GetElementText(back, "List:Res"), "abcdefghijklmnop");
     EXPECT_EQ(GetElementInt(back, "Sub:Deep"), 3);
-    EXPECT_EQ(back.FindElement("Sub")->Value.Struct->Code, 9u);
+    EXPECT_EQ(back.FindElement("Sub")->Value.Struct()->Code, 9u);
 }
 
 // Identical labels are written once, in the order of first use; in memory every Element keeps
@@ -189,7 +189,7 @@ TEST(Writer, ACycleMadeByHandIsRefusedAndNoWalkRunsForEver) {
     TBicEntry* root = MakeRoot(data);
     TBicEntry* inner = AddStruct(data, root, "Inner");
     AddInt(data, inner, "X", 1);
-    Add(data, inner, "Back", TypeCAPREF)->Value.Struct = root;
+    Add(data, inner, "Back", TypeCAPREF)->Value.SetStruct(root);
     TMemoryStream s;
     EXPECT_THROW(data.WriteStructure(&s), EStreamError);
     EXPECT_EQ(s.Size(), 0);

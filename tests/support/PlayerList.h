@@ -28,7 +28,7 @@ inline void MakeModuleInfo(TNwnPackageData& d, const std::vector<TPlayer>& playe
     d.NewStructure("IFO ", "V3.2");
     SetElementText(d, "Mod_Name", "Test module");
     AddListElement(d, PlayerListLabel);
-    TBicList* list = d.FindElement(PlayerListLabel)->Value.List;
+    TBicList* list = d.FindElement(PlayerListLabel)->Value.List();
     for (const TPlayer& p : players) {
         TBicEntry templ;
         templ.ParentList = list;

@@ -377,7 +377,7 @@ void TestCLW::journalText() {
     TNwnPackageData& d = c.Data();
 
     if (TBicElement* feats = d.FindElement("LvlStatList:FeatList[4]"); feats->IsValid())
-        d.ClearList(feats->Value.List);
+        d.ClearList(feats->Value.List());
     UpdateElementInt(d, "LvlStatList:SkillList[4]:Rank[1]", 2);
     TfmCLW w(c.PC, c.Lists, &c.UI);
     const QStringList lines = w.JournalText(4).split(u'\n');

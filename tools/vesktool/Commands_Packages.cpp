@@ -220,9 +220,9 @@ int Players(const std::vector<std::string>& args) {
     TResult r = data.LoadFromFile(file);
     if (r != ResultSucceeded) return Fail(file + ": " + ResultText(r));
     TBicElement* list = data.FindElement(PlayerListLabel);
-    if (!list->IsValid() || list->Type != TypeLIST || !list->Value.List)
+    if (!list->IsValid() || list->Type != TypeLIST || !list->Value.List())
         return Fail(std::string("no player list (") + PlayerListLabel + ") in " + file);
-    for (const TBicEntry* entry : list->Value.List->EntryList()) {
+    for (const TBicEntry* entry : list->Value.List()->EntryList()) {
         const TPlayerNames names = PlayerNames(entry);
         std::printf("%s\t%s\t%s\n", names.Player.c_str(), names.First.c_str(), names.Last.c_str());
     }

@@ -59,9 +59,9 @@ int TAETreeModel::LiveChildCount(const TAENodeRec* node) const {
     case nkEntry:
         return node->Entry ? node->Entry->ElementCount() : 0;
     case nkCapRef:
-        return node->Element->Value.Struct ? node->Element->Value.Struct->ElementCount() : 0;
+        return node->Element->Value.Struct() ? node->Element->Value.Struct()->ElementCount() : 0;
     case nkList:
-        return node->Element->Value.List ? node->Element->Value.List->Count() : 0;
+        return node->Element->Value.List() ? node->Element->Value.List()->Count() : 0;
     default:
         return 0;
     }
@@ -82,10 +82,10 @@ void TAETreeModel::InitNode(TAENodeRec* parent, TAENodeRec* node) const {
     }
     if (parent->Kind == nkList) {
         node->Kind = nkEntry;
-        node->Entry = parent->Element->Value.List->EntryAt(row);
+        node->Entry = parent->Element->Value.List()->EntryAt(row);
         return;
     }
-    TBicEntry* owner = parent->Kind == nkCapRef ? parent->Element->Value.Struct : parent->Entry;
+    TBicEntry* owner = parent->Kind == nkCapRef ? parent->Element->Value.Struct() : parent->Entry;
     node->Element = owner ? owner->ElementAt(row) : nullptr;
     node->Kind = node->Element ? KindOfType(node->Element->Type) : nkValue;
 }
@@ -239,14 +239,14 @@ bool TAETreeModel::hasChildren(const QModelIndex& parent) const {
         return p->ChildrenMade ? !p->Children.empty() : LiveChildCount(p) > 0;
     if (up == Root.get()) return Data->RootEntry()->ElementCount() > 0;
     if (up->Kind == nkList) {
-        const TBicEntry* e = up->Element->Value.List->EntryAt(parent.row());
+        const TBicEntry* e = up->Element->Value.List()->EntryAt(parent.row());
         return e && e->ElementCount() > 0;
     }
-    const TBicEntry* owner = up->Kind == nkCapRef ? up->Element->Value.Struct : up->Entry;
+    const TBicEntry* owner = up->Kind == nkCapRef ? up->Element->Value.Struct() : up->Entry;
     const TBicElement* e = owner ? owner->ElementAt(parent.row()) : nullptr;
     if (!e) return false;
-    if (e->Type == TypeCAPREF) return e->Value.Struct && e->Value.Struct->ElementCount() > 0;
-    if (e->Type == TypeLIST) return e->Value.List && e->Value.List->Count() > 0;
+    if (e->Type == TypeCAPREF) return e->Value.Struct() && e->Value.Struct()->ElementCount() > 0;
+    if (e->Type == TypeLIST) return e->Value.List() && e->Value.List()->Count() > 0;
     return false;
 }
 

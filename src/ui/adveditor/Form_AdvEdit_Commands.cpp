@@ -44,9 +44,9 @@ bool AskYes(TUserInterface* ui, const char* text, TMsgDlgType type = TMsgDlgType
 bool WithinBudget(const TBicEntry* entry, int& budget);
 bool WithinBudget(const TBicElement* e, int& budget) {
     if (!e) return true;
-    if (e->Type == TypeCAPREF) return WithinBudget(e->Value.Struct, budget);
-    if (e->Type != TypeLIST || !e->Value.List) return true;
-    const TBicList* list = e->Value.List;
+    if (e->Type == TypeCAPREF) return WithinBudget(e->Value.Struct(), budget);
+    if (e->Type != TypeLIST || !e->Value.List()) return true;
+    const TBicList* list = e->Value.List();
     budget -= list->Count();
     for (int j = 0; budget >= 0 && j < list->Count(); ++j)
         if (!WithinBudget(list->EntryAt(j), budget)) return false;
@@ -270,7 +270,7 @@ void TfmAdvEdit::actFileSaveExecute() {
 TBicEntry* TfmAdvEdit::EntryOfNode(TAENodeRec* node) const {
     if (!node) return nullptr;
     if (node->Kind == nkEntry) return node->Entry;
-    if (node->Kind == nkCapRef) return node->Element->Value.Struct;
+    if (node->Kind == nkCapRef) return node->Element->Value.Struct();
     return nullptr;
 }
 
@@ -329,12 +329,12 @@ void TfmAdvEdit::actNewElementExecute() {
 
 void TfmAdvEdit::actNewEntryExecute() {
     TAENodeRec* node = SelectedNode();
-    if (!node || node->Kind != nkList || !node->Element->Value.List) return;
+    if (!node || node->Kind != nkList || !node->Element->Value.List()) return;
     VT->expand(Model->IndexOf(node));
     Modify(node);
     TBicEntry templ;
     templ.Code = 0;
-    templ.ParentList = node->Element->Value.List;
+    templ.ParentList = node->Element->Value.List();
     if (!Document->Data.AddEntry(&templ)) return;
     TAENodeRec* child = Model->InsertChild(node);
     VT->expand(Model->IndexOf(node));
@@ -364,7 +364,7 @@ void TfmAdvEdit::DeleteElementNode(TAENodeRec* node) {
     TAENodeRec* gone = node;
     TAENodeRec* select = parent;
     if (parent->Kind == nkEntry && parent->Parent && parent->Parent->Kind == nkList) {
-        const TBicList* list = parent->Parent->Element->Value.List;
+        const TBicList* list = parent->Parent->Element->Value.List();
         if (!list || list->EntryAt(parent->Row) != parent->Entry) {
             gone = parent;
             select = parent->Parent;
@@ -412,7 +412,7 @@ void TfmAdvEdit::actClrListExecute() {
     if (!AskYes(UI, ClearListQuestion)) return;
     PaintBeforeDelete(node);
     TUIHourglass busy(UI);
-    Document->Data.ClearList(node->Element->Value.List);
+    Document->Data.ClearList(node->Element->Value.List());
     Modify(node);
     Model->RemoveChildren(node);
     VT->expand(Model->IndexOf(node));
@@ -484,7 +484,7 @@ void TfmAdvEdit::ExecuteImport() {
     } else {
         TUIHourglass busy(UI);
         TBicList* saved = source->ParentList;
-        source->ParentList = node->Element->Value.List;
+        source->ParentList = node->Element->Value.List();
         data.CopyEntry(source);
         source->ParentList = saved;
         data.Renumber(data.Entries.At(0));
@@ -578,10 +578,10 @@ bool TfmAdvEdit::Find(const QString& text) {
                     return true;
                 }
             }
-            if (e->Type == TypeCAPREF && e->Value.Struct && self(self, e->Value.Struct))
+            if (e->Type == TypeCAPREF && e->Value.Struct() && self(self, e->Value.Struct()))
                 return true;
-            if (e->Type == TypeLIST && e->Value.List) {
-                const TBicList* list = e->Value.List;
+            if (e->Type == TypeLIST && e->Value.List()) {
+                const TBicList* list = e->Value.List();
                 for (int j = 0; j < list->Count(); ++j) {
                     path.push_back(j);
                     if (list->EntryAt(j) && self(self, list->EntryAt(j))) return true;

@@ -56,13 +56,13 @@ void TfmAdvEdit::ApplyEdit(TAENodeRec* node, int column, const QString& text) {
             TUIHourglass busy(UI);
             if (e->Type == TypeCAPREF) {
                 data.ClearStruct(e);
-                if (e->Value.Struct) data.RemoveEntry(e->Value.Struct);
-                e->Value.Struct = nullptr;
+                if (e->Value.Struct()) data.RemoveEntry(e->Value.Struct());
+                e->Value.SetStruct(nullptr);
                 Model->RemoveChildren(node);
             } else if (e->Type == TypeLIST) {
-                data.ClearList(e->Value.List);
-                if (e->Value.List) e->Value.List->OwnerElement = nullptr;
-                e->Value.List = nullptr;
+                data.ClearList(e->Value.List());
+                if (e->Value.List()) e->Value.List()->OwnerElement = nullptr;
+                e->Value.SetList(nullptr);
                 Model->RemoveChildren(node);
             }
             ValueChangeType(e->Value, static_cast<std::uint8_t>(code));
@@ -70,7 +70,7 @@ void TfmAdvEdit::ApplyEdit(TAENodeRec* node, int column, const QString& text) {
             if (e->Type == TypeCAPREF) {
                 TBicEntry templ;
                 templ.Code = 0;
-                e->Value.Struct = data.AddEntry(&templ);
+                e->Value.SetStruct(data.AddEntry(&templ));
             } else if (e->Type == TypeLIST) {
                 TBicList templ;
                 templ.OwnerElement = e;

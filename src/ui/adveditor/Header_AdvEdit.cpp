@@ -128,9 +128,9 @@ QString NodeText(const TAENodeRec& node, int column) {
             return QStringLiteral("(%1) ").arg(e->Value.StrRef().StringRef) + ToQt(talk);
         return ToQt(StrRefText(e->Value.StrRef(), node.StringIndex));
     case nkCapRef:
-        return e->Value.Struct ? CodeText(e->Value.Struct->Code) : QStringLiteral("0");
+        return e->Value.Struct() ? CodeText(e->Value.Struct()->Code) : QStringLiteral("0");
     case nkList:
-        return QStringLiteral("( %1 )").arg(e->Value.List ? e->Value.List->Count() : 0);
+        return QStringLiteral("( %1 )").arg(e->Value.List() ? e->Value.List()->Count() : 0);
     default:
         return ToQt(ValueToText(e->Value));
     }

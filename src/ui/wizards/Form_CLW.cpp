@@ -655,8 +655,8 @@ bool TfmCLW::WriteLevel() {
     TNwnData& data = Data();
     const int k = CurrentLevel;
     TBicElement* history = data.FindElement("LvlStatList");
-    if (!history->IsValid() || history->Type != TypeLIST || !history->Value.List) return false;
-    TBicEntry* level = history->Value.List->EntryAt(k);
+    if (!history->IsValid() || history->Type != TypeLIST || !history->Value.List()) return false;
+    TBicEntry* level = history->Value.List()->EntryAt(k);
     if (!level) return false;
 
     const int hp = std::clamp(LeadingNumber(edPJ_HP->text()), 0, 255);
@@ -670,8 +670,8 @@ bool TfmCLW::WriteLevel() {
         SetElementInt(data, At(skills + ":Rank", r), vlPJ_Skills->Value(r), false, TypeUINT8);
     const std::string feats = LevelPath("FeatList", k);
     TBicElement* featList = data.FindElement(feats);
-    if (featList->IsValid() && featList->Type == TypeLIST && featList->Value.List)
-        data.ClearList(featList->Value.List);
+    if (featList->IsValid() && featList->Type == TypeLIST && featList->Value.List())
+        data.ClearList(featList->Value.List());
     else if (!featList->IsValid())
         AddListElement(data, "FeatList", level);
     int checked = 0;

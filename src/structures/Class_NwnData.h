@@ -157,8 +157,9 @@ private:
     /// Longest chain of nested Entries any walk may meet before it must be a cycle.
     std::size_t WalkLimit() const;
 
+    // With an arena the value's texts are kept there (a load); without, on the heap.
     bool ReadValueInto(TMemoryStream& stream, std::uint8_t type, std::int32_t varDataOffset,
-                       TBicVariant& value);
+                       TBicVariant& value, detail::TArena* arena = nullptr);
     friend struct TLoader;
     friend struct TWriter;
 };

@@ -36,17 +36,76 @@
 namespace vesk {
 
 struct TBicVariantAccess {
+    // A STRREF's pair as found in the file (trivial, so that a reader's array of 256 costs
+    // nothing to set up).
+    struct TLoadedPair {
+        std::int32_t Language;
+        std::uint32_t Size;
+        const char* Chars;
+        std::string_view Text() const { return std::string_view(Chars, Size); }
+    };
     // Moves a freshly read value into an Element's (fresh) value.
     static void Take(TBicVariant& dst, TBicVariant& src) {
         std::swap(dst.Slot, src.Slot);
         std::swap(dst.FType, src.FType);
-        std::swap(dst.FFull, src.FFull);
+        const std::uint8_t full = dst.FFull, arena = dst.FArena;
+        dst.FFull = src.FFull;
+        dst.FArena = src.FArena;
+        src.FFull = full & 1u;
+        src.FArena = arena & 1u;
         dst.Reference = src.Reference;
         src.Reference = -1;
     }
-    static void SetText(TBicVariant& v, std::uint8_t type, std::string_view text) {
+    // A fresh value takes a loaded text; with an arena the text is kept there.
+    static void SetText(TBicVariant& v, std::uint8_t type, std::string_view text,
+                        detail::TArena* arena) {
         v.SwitchType(type);
-        v.SetTextField(type, text);
+        if (!arena || text.empty() || v.FFull || v.Slot.Text) {
+            v.SetTextField(type, text);
+            return;
+        }
+        void* raw = arena->Take(offsetof(TBicVariant::TTextBlock, Chars) + text.size() + 1);
+        auto* b = static_cast<TBicVariant::TTextBlock*>(raw);
+        b->Size = static_cast<std::uint32_t>(text.size());
+        char* chars = b->Chars; // the block runs past the declared array
+        std::memcpy(chars, text.data(), text.size());
+        chars[text.size()] = 0;
+        v.Slot.Text = b;
+        v.FArena = true;
+    }
+    // A fresh value takes a loaded STRREF, its object and its pairs in the arena. Pairs
+    // lists each (language, text); their layout is the one TBicStrRef::AddString builds.
+    static TBicStrRef& NewStrRef(TBicVariant& v, detail::TArena& arena,
+                                 const TLoadedPair* pairs, int count) {
+        v.SwitchType(TypeSTRREF);
+        if (v.FFull || v.Slot.StrRef) { // not fresh after all: the ordinary way
+            TBicStrRef& ref = v.StrRef();
+            for (int i = 0; i < count; ++i)
+                ref.AddString(pairs[i].Text(), pairs[i].Language);
+            return ref;
+        }
+        auto* ref = new (arena.Take(sizeof(TBicStrRef))) TBicStrRef();
+        v.Slot.StrRef = ref;
+        v.FArena = true;
+        if (count == 0) return *ref;
+        std::size_t bytes = sizeof(TBicStrRef::TPacked);
+        for (int i = 0; i < count; ++i)
+            bytes += 8 + std::size_t{pairs[i].Size} + 1;
+        auto* block = static_cast<unsigned char*>(arena.Take(bytes));
+        const TBicStrRef::TPacked header{static_cast<std::uint16_t>(count), 1,
+                                         static_cast<std::uint32_t>(bytes)};
+        std::memcpy(block, &header, sizeof header);
+        unsigned char* p = block + sizeof header;
+        for (int i = 0; i < count; ++i) {
+            const std::uint32_t n = pairs[i].Size;
+            std::memcpy(p, &pairs[i].Language, 4);
+            std::memcpy(p + 4, &n, 4);
+            if (n > 0) std::memcpy(p + 8, pairs[i].Chars, n);
+            p[8 + n] = 0;
+            p += 8 + n + 1;
+        }
+        ref->Packed = reinterpret_cast<TBicStrRef::TPacked*>(block);
+        return *ref;
     }
     static void SetBits(TBicVariant& v, std::uint8_t type, std::uint64_t bits) {
         v.InitScalar(type, bits);
@@ -171,7 +230,7 @@ using TLeft = TLoadLog::TLeft;
 } // namespace
 
 bool TNwnData::ReadValueInto(TMemoryStream& stream, std::uint8_t type, std::int32_t varDataOffset,
-                             TBicVariant& value) {
+                             TBicVariant& value, detail::TArena* arena) {
     const std::int64_t size = stream.Size();
     if (stream.Remaining() < 4) return false;
     if (IsInlineType(type)) {
@@ -205,28 +264,37 @@ bool TNwnData::ReadValueInto(TMemoryStream& stream, std::uint8_t type, std::int3
             if (!Inside(p + lengthSize, n, size)) return false;
             text = WithoutTrailingNuls(data + p + lengthSize, static_cast<std::size_t>(n));
         }
-        TBicVariantAccess::SetText(value, type, text);
+        TBicVariantAccess::SetText(value, type, text, arena);
         return true;
     }
     case TypeSTRREF: {
         value.Reference = word;
         if (!Inside(p, 12, size)) return false;
-        value.SetType(TypeSTRREF);
-        TBicStrRef& ref = value.StrRef();
-        ref.TotalSize = static_cast<std::int32_t>(Word(data + p));
-        ref.StringRef = Word(data + p + 4);
         const int count = static_cast<int>(Word(data + p + 8) & 0xFFu);
+        TBicVariantAccess::TLoadedPair pairs[256];
+        int read = 0;
         std::int64_t q = p + 12;
-        for (int i = 0; i < count; ++i) {
+        for (; read < count; ++read) {
             if (!Inside(q, 8, size)) break;
             const std::int32_t language = static_cast<std::int32_t>(Word(data + q));
             const std::int32_t n = static_cast<std::int32_t>(Word(data + q + 4));
             if (n < 0 || !Inside(q + 8, n, size)) break;
-            ref.AddString(
-                std::string(WithoutTrailingNuls(data + q + 8, static_cast<std::size_t>(n))),
-                language);
+            const std::string_view text =
+                WithoutTrailingNuls(data + q + 8, static_cast<std::size_t>(n));
+            pairs[read] = {language, static_cast<std::uint32_t>(text.size()), text.data()};
             q += 8 + n;
         }
+        TBicStrRef* ref;
+        if (arena) {
+            ref = &TBicVariantAccess::NewStrRef(value, *arena, pairs, read);
+        } else {
+            value.SetType(TypeSTRREF);
+            ref = &value.StrRef();
+            for (int i = 0; i < read; ++i)
+                ref->AddString(pairs[i].Text(), pairs[i].Language);
+        }
+        ref->TotalSize = static_cast<std::int32_t>(Word(data + p));
+        ref->StringRef = Word(data + p + 4);
         return true;
     }
     case TypeDATREF: {
@@ -439,6 +507,10 @@ TResult TLoader::ReadElements() {
         if (Data.Elements.Count() + count > Data.Elements.Capacity())
             Data.Elements.SetCapacity(Data.Elements.Count() + count);
         Data.Elements.Store.Reserve(static_cast<std::size_t>(count));
+        // Loaded texts take about the room of the file's field data: blocks of a quarter of
+        // it leave little over.
+        Data.Elements.Texts.SetBlockSize(std::min<std::size_t>(
+            static_cast<std::size_t>(std::max(Header.VarDataSize, 0)) / 4, 256u << 10));
     }
     const std::int64_t entryCount = std::max<std::int32_t>(Header.EntryCount, 0);
     if (count > 0) {
@@ -474,7 +546,7 @@ TResult TLoader::ReadElements() {
             continue;
         }
         if (!Data.ReadValueInto(Stream, static_cast<std::uint8_t>(type), Header.VarDataOffset,
-                                value) ||
+                                value, &Data.Elements.Texts) ||
             value.Type() == TypeINVALID) {
             return Fail(ResultInvalidType);
         }

@@ -23,6 +23,27 @@ template <class T> void DetachFirst(std::vector<T*>& items, T* item) {
 
 } // namespace
 
+namespace detail {
+
+void TArena::Grow(std::size_t n) {
+    // The tail left in the old block is given up.
+    const std::size_t size = (std::max(BlockSize, n) + 7) & ~std::size_t{7};
+    char* block = static_cast<char*>(::operator new(size));
+    Blocks.push_back(block);
+    Next = block;
+    Room = size;
+}
+
+void TArena::Clear() {
+    for (char* b : Blocks)
+        ::operator delete(static_cast<void*>(b));
+    Blocks.clear();
+    Next = nullptr;
+    Room = 0;
+}
+
+} // namespace detail
+
 // An inline Element stays within 56 bytes (see TBicElement): the budget of a big structure.
 static_assert(sizeof(void*) != 8 || sizeof(TBicElement) <= 56, "TBicElement grew");
 static_assert(sizeof(void*) != 8 || sizeof(TBicEntry) <= 56, "TBicEntry grew");
@@ -227,6 +248,7 @@ void TBicElementList::Clear() {
     Dead = 0;
     RemovedCount = 0;
     Store.Clear();
+    Texts.Clear();
     FCapacity = 0;
 }
 

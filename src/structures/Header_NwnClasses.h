@@ -113,6 +113,39 @@ private:
     std::size_t Live = 0;
 };
 
+// Bump storage for the texts and localised strings a load reads: a few blocks for a whole
+// file instead of a heap block per value. A value that lets go of such a text leaves its bytes
+// here; they are freed all at once, with the structure's Elements.
+class TArena {
+public:
+    TArena() = default;
+    TArena(const TArena&) = delete;
+    TArena& operator=(const TArena&) = delete;
+    ~TArena() { Clear(); }
+
+    /// N bytes aligned to 8, valid until Clear.
+    void* Take(std::size_t n) {
+        n = (n + 7) & ~std::size_t{7};
+        if (n > Room) Grow(n);
+        void* p = Next;
+        Next += n;
+        Room -= n;
+        return p;
+    }
+    /// The size of the blocks made from now on (a load sets it from its file's text bytes, so
+    /// that what the last block leaves over stays small against the whole).
+    void SetBlockSize(std::size_t n) { BlockSize = n < 4096 ? 4096 : n; }
+    /// Frees every block.
+    void Clear();
+
+private:
+    void Grow(std::size_t n);
+    std::vector<char*> Blocks;
+    char* Next = nullptr;
+    std::size_t Room = 0;
+    std::size_t BlockSize = 4096;
+};
+
 } // namespace detail
 
 // ---- Localised string -----------------------------------------------------------------
@@ -163,8 +196,9 @@ private:
     // The pairs packed in one block: a header, then per pair its language id, its length,
     // its bytes and a NUL. Most values hold one pair or none, and a big file holds many.
     struct TPacked {
-        std::uint32_t Count;
-        std::uint32_t Bytes; // of the whole block
+        std::uint16_t Count;
+        std::uint16_t Borrowed; // the block lies in a load's arena: not freed here
+        std::uint32_t Bytes;    // of the whole block
     };
     struct TPair {
         std::int32_t Language;
@@ -175,6 +209,7 @@ private:
     std::vector<std::pair<std::int32_t, std::string>> Pairs() const;
     void SetPairs(const std::vector<std::pair<std::int32_t, std::string>>& pairs);
     void Drop();
+    friend struct TBicVariantAccess;
 };
 
 // ---- Element value ----------------------------------------------------------------------
@@ -301,7 +336,9 @@ public:
 
 private:
     std::uint8_t FType = TypeINVALID;
-    bool FFull = false;
+    std::uint8_t FFull : 1 = 0;
+    // The compact payload (a text, or a StrRef object) lies in a load's arena: not freed here.
+    std::uint8_t FArena : 1 = 0;
 
     TBicEntry* FullStruct() const;
     TBicList* FullList() const;
@@ -313,6 +350,7 @@ private:
     static void FreeText(TTextBlock* b);
     TAllFields& Full();
     void FreePayload();
+    void DropStrRef();
     void SwitchType(std::uint8_t t);
     bool HasDefaultPayload() const;
     friend struct TBicVariantAccess;
@@ -558,6 +596,8 @@ private:
     mutable std::size_t Dead = 0; // removed but still in Items
     std::size_t RemovedCount = 0; // removed but still in Store
     std::int64_t FCapacity = 5120;
+    // Before Store: the Elements' loaded texts must outlive them.
+    detail::TArena Texts;
     detail::TSlab<TBicElement> Store;
     friend class TNwnData;
     friend struct TLoader;

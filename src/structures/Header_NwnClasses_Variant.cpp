@@ -30,7 +30,7 @@ std::uint32_t PackedWord(const unsigned char* p) {
 } // namespace
 
 void TBicStrRef::Drop() {
-    ::operator delete(static_cast<void*>(Packed));
+    if (Packed && !Packed->Borrowed) ::operator delete(static_cast<void*>(Packed));
     Packed = nullptr;
 }
 
@@ -60,7 +60,7 @@ void TBicStrRef::AddString(std::string_view text, std::int32_t language) {
     std::memcpy(p + 4, &n, 4);
     if (n > 0) std::memcpy(p + 8, text.data(), n);
     p[8 + n] = 0;
-    const TPacked header{static_cast<std::uint32_t>(Count() + 1),
+    const TPacked header{static_cast<std::uint16_t>(Count() + 1), 0,
                          static_cast<std::uint32_t>(bytes)};
     std::memcpy(block, &header, sizeof header);
     Drop();
@@ -120,6 +120,7 @@ void TBicStrRef::Assign(const TBicStrRef& source) {
     if (source.Packed) {
         Packed = static_cast<TPacked*>(::operator new(source.Packed->Bytes));
         std::memcpy(static_cast<void*>(Packed), source.Packed, source.Packed->Bytes);
+        Packed->Borrowed = 0;
     }
 }
 
@@ -228,18 +229,27 @@ TBicVariant::~TBicVariant() {
     FreePayload();
 }
 
+void TBicVariant::DropStrRef() {
+    if (!Slot.StrRef) return;
+    if (FArena)
+        Slot.StrRef->~TBicStrRef(); // its room belongs to the arena
+    else
+        delete Slot.StrRef;
+}
+
 void TBicVariant::FreePayload() {
     if (FFull) {
         delete Slot.All;
     } else if (HasTextSlot(FType)) {
-        FreeText(Slot.Text);
+        if (!FArena) FreeText(Slot.Text);
     } else if (FType == TypeSTRREF) {
-        delete Slot.StrRef;
+        DropStrRef();
     } else if (FType == TypeDATREF) {
         delete Slot.Bytes;
     }
     Slot.Bits = 0;
     FFull = false;
+    FArena = false;
 }
 
 bool TBicVariant::HasDefaultPayload() const {
@@ -263,13 +273,13 @@ TBicVariant::TAllFields& TBicVariant::Full() {
         all->Bits[FType] = Slot.Bits;
     } else if (IsTextType(FType) && Slot.Text) {
         all->Text.assign(Slot.Text->Chars, Slot.Text->Size);
-        FreeText(Slot.Text);
+        if (!FArena) FreeText(Slot.Text);
     } else if (FType == TypeRESREF && Slot.Text) {
         all->ResRef.assign(Slot.Text->Chars, Slot.Text->Size);
-        FreeText(Slot.Text);
+        if (!FArena) FreeText(Slot.Text);
     } else if (FType == TypeSTRREF && Slot.StrRef) {
         all->StrRef.Assign(*Slot.StrRef);
-        delete Slot.StrRef;
+        DropStrRef();
     } else if (FType == TypeDATREF && Slot.Bytes) {
         all->Bytes = std::move(*Slot.Bytes);
         delete Slot.Bytes;
@@ -280,6 +290,7 @@ TBicVariant::TAllFields& TBicVariant::Full() {
     }
     Slot.All = all;
     FFull = true;
+    FArena = false;
     return *all;
 }
 
@@ -375,7 +386,8 @@ void TBicVariant::SetTextField(std::uint8_t t, std::string_view s) {
         if (mine) {
             TTextBlock* old = Slot.Text;
             Slot.Text = NewText(s); // made before the old goes: S may lie in it
-            FreeText(old);
+            if (!FArena) FreeText(old);
+            FArena = false;
             return;
         }
     }

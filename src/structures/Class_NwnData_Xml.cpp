@@ -156,7 +156,10 @@ public:
         P += s.size();
     }
     void Tabs(int n) {
-        if (n <= Short) {
+        if (n <= 16 && n >= 0) { // one block of tabs, most lines have a few
+            std::memcpy(P, "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t", 16);
+            P += n;
+        } else if (n <= Short) {
             std::memset(P, '\t', static_cast<std::size_t>(n));
             P += n;
         } else {
@@ -173,9 +176,15 @@ public:
             vesk::Escaped(Out, s);
         }
     }
-    // A label: most are a short run with nothing to escape, copied byte by byte as it is
-    // looked at.
-    void Label(const std::string& s) {
+    // A label: most are a short run with nothing to escape, copied as one block of 16 bytes
+    // (a text of at most 16 bytes always has that many in its storage).
+    void Label(const TLabel& label) {
+        const std::string& s = label.str();
+        if (label.Plain() && s.size() <= 16 && s.capacity() >= 15) {
+            std::memcpy(P, s.data(), 16);
+            P += s.size();
+            return;
+        }
         if (s.size() <= 16) {
             char* p = P;
             for (const char c : s) {
@@ -360,7 +369,7 @@ void DumpXml(TNwnData& data, std::size_t limit, TBicEntry* topEntry, const std::
         line.Put("<element index=\"");
         line.Number(el->Index);
         line.Put("\" name=\"");
-        line.Label(el->Label.str());
+        line.Label(el->Label);
         const int piece = el->Type < 20 ? el->Type : 20;
         line.PutPadded(TypePieces.Text[piece], TypePieces.Size[piece]);
         line.Value(el->Value);

@@ -51,7 +51,11 @@ static_assert(sizeof(void*) != 8 || sizeof(TBicEntry) <= 56, "TBicEntry grew");
 // ---- TLabel ----------------------------------------------------------------------------------
 
 TLabel::TLabel(std::string_view text) {
-    if (!text.empty()) Shared = new TText{std::string(text)};
+    if (text.empty()) return;
+    bool plain = true;
+    for (const char c : text)
+        plain = plain && c >= 0x20 && c < 0x7F && c != '&' && c != '<' && c != '>' && c != '"';
+    Shared = new TText{std::string(text), plain};
 }
 
 const std::string& TLabel::Empty() {
@@ -84,10 +88,6 @@ void TBicEntry::AppendElement(TBicElement* e) {
 
 void TBicEntry::DetachElement(TBicElement* e) {
     DetachFirst(Elements, e);
-}
-
-TBicElement* TBicEntry::ElementAt(int i) const {
-    return i >= 0 && i < ElementCount() ? Elements[static_cast<std::size_t>(i)] : nullptr;
 }
 
 void TBicEntry::Assign(const TBicEntry& source) {

@@ -389,6 +389,9 @@ public:
     const char* data() const { return str().data(); }
     std::size_t size() const { return str().size(); }
     bool empty() const { return !Shared || Shared->Text.empty(); }
+    /// Whether every byte is printable ASCII other than & < > and ": the label stands in any
+    /// text (an XML attribute, say) as it is.
+    bool Plain() const { return !Shared || Shared->Plain; }
 
     friend bool operator==(const TLabel& a, const TLabel& b) {
         return a.Shared == b.Shared || a.str() == b.str();
@@ -403,6 +406,7 @@ public:
 private:
     struct TText {
         std::string Text;
+        bool Plain = true;
         std::uint32_t Users = 1;
         // The writer's note of where the text stands in the label table it is building.
         std::uint32_t WriteRound = 0;
@@ -468,7 +472,9 @@ public:
     /// Number of Element references.
     int ElementCount() const { return static_cast<int>(Elements.size()); }
     /// The i-th Element; none outside the range.
-    TBicElement* ElementAt(int i) const;
+    TBicElement* ElementAt(int i) const {
+        return i >= 0 && i < ElementCount() ? Elements[static_cast<std::size_t>(i)] : nullptr;
+    }
     /// Copies the fields and appends the source's Element references (shared).
     void Assign(const TBicEntry& source);
     /// Drops all references; capacity 0.

@@ -100,6 +100,54 @@ TEST(Loader, ReadsEveryTypeAndBuildsTheTree) {
     EXPECT_EQ(data.Lists.Count(), 1);
 }
 
+// A load keeps its texts in room of the structure's own: editing them, changing their types,
+// copying them into values and structures that outlive the loaded one must work as with any
+// text (the sanitizer build catches a text freed twice or read after its structure).
+TEST(Loader, LoadedTextsEditAndOutliveTheirStructure) {
+    TBicVariant keptText, keptStrRef;
+    TNwnData other;
+    other.Signature = "UTC ";
+    {
+        TNwnData data;
+        ASSERT_EQ(Load(data, EveryType().Bytes()), ResultSucceeded);
+        TBicEntry* root = data.RootEntry();
+        TBicVariant& s = root->ElementAt(10)->Value;
+        TBicVariant& r = root->ElementAt(11)->Value;
+        TBicVariant& l = root->ElementAt(12)->Value;
+        keptText.Assign(s);
+        keptStrRef.Assign(l);
+        s.SetText("edited");
+        EXPECT_EQ(s.ToText(), "edited");
+        r.SetType(TypeINT32); // a text field with a value: every field is kept from here on
+        r.SetInteger(3);
+        r.SetType(TypeRESREF);
+        EXPECT_EQ(r.ToText(), "nw_");
+        l.StrRef().AddString("third", 6);
+        l.StrRef().SetTextAt(0, "HI");
+        l.StrRef().DeleteString(1);
+        EXPECT_EQ(l.StrRef().Count(), 2);
+        EXPECT_EQ(l.StrRef().TextAt(1), "third");
+        EXPECT_EQ(l.ToText(), "HI");
+        TBicVariant& l2 = root->ElementAt(12)->Value;
+        l2.SetType(TypeDATREF); // a STRREF with strings put aside for a while
+        l2.SetType(TypeSTRREF);
+        EXPECT_EQ(l2.StrRef().TextAt(1), "third");
+        root->ParentList = nullptr;
+        TBicEntry* copy = other.CopyEntry(root);
+        ASSERT_NE(copy, nullptr);
+        data.Clear(); // the loaded room is freed here
+    }
+    EXPECT_EQ(keptText.ToText(), "text");
+    EXPECT_EQ(keptStrRef.StrRef().TextAt(1), "de");
+    keptStrRef.StrRef().SetTextAt(1, "DE");
+    EXPECT_EQ(keptStrRef.StrRef().TextAt(1), "DE");
+    TBicEntry* root = other.Entries.At(0);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->ElementAt(10)->Value.ToText(), "edited");
+    EXPECT_EQ(root->ElementAt(11)->Value.ToText(), "nw_");
+    EXPECT_EQ(root->ElementAt(12)->Value.StrRef().TextAt(1), "third");
+}
+
 TEST(Loader, ValueEdgeCases) {
     // A STRREF count counts modulo 256; strings past the end are dropped.
     auto loadStrRef = [](std::uint32_t count, bool cut) {

@@ -57,6 +57,40 @@ TEST(Variant, OtherFieldsKeepTheirValuesAcrossTypeChanges) {
     EXPECT_EQ(v.AsUInt8(), 44); // the UINT8 field whatever the type
 }
 
+// The nested Entry and the List share the value's slot with the other fields, yet each is
+// kept like any field: through type changes and whatever the type it was set under.
+TEST(Variant, NestedEntryAndListAreKeptLikeEveryField) {
+    TBicEntry entry;
+    TBicList list;
+    TBicVariant v;
+    v.SetType(TypeCAPREF);
+    v.SetStruct(&entry);
+    v.SetType(TypeINT32); // the Entry must not be taken for the INT32's bits
+    EXPECT_EQ(v.AsInteger(), -1);
+    v.SetInteger(5);
+    EXPECT_EQ(v.Struct(), &entry);
+    v.SetList(&list); // set under another type
+    v.SetType(TypeLIST);
+    EXPECT_EQ(v.List(), &list);
+    EXPECT_EQ(v.Struct(), &entry);
+    v.SetType(TypeINT32);
+    EXPECT_EQ(v.AsInteger(), 5);
+
+    TBicVariant fresh; // a fresh CAPREF and LIST hold none, and a LIST keeps its own
+    fresh.SetType(TypeCAPREF);
+    EXPECT_EQ(fresh.Struct(), nullptr);
+    fresh.SetType(TypeLIST);
+    EXPECT_EQ(fresh.List(), nullptr);
+    fresh.SetList(&list);
+    EXPECT_EQ(fresh.Struct(), nullptr);
+    TBicVariant copy;
+    copy.Assign(fresh);
+    EXPECT_EQ(copy.List(), &list);
+    fresh.SetList(nullptr);
+    EXPECT_EQ(fresh.List(), nullptr);
+    EXPECT_EQ(copy.List(), &list);
+}
+
 TEST(Variant, AsIntegerBySize) {
     const struct {
         std::uint8_t Type;

@@ -7,8 +7,10 @@
 // kept alive by that table until its Clear, because views may still point at them.
 //
 // Memory: a big area or palette holds millions of Elements, so the objects are laid out
-// tightly. Each table allocates its objects in chunks (no per-object heap header), and a
-// value keeps only its current type's field in place (see TBicVariant).
+// tightly. Each table allocates its objects in chunks (no per-object heap header); a value
+// keeps only its current type's field in place, its nested Entry or List included (see
+// TBicVariant), so that an Element takes 40 bytes; and the texts and localised strings a load
+// reads lie in a few blocks of the Element table's own (TArena), not in a heap block each.
 #pragma once
 
 #include "structures/Header_NwnData.h"

@@ -95,7 +95,7 @@ std::string NamesOf(const TBicEntry* entry) {
 TListPick PickOf(TNwnData& data, const TBicEntry* entry, bool fromList) {
     TListPick pick;
     if (!entry || !entry->ParentList || !entry->ParentList->OwnerElement) return pick;
-    const std::vector<TBicEntry*>& entries = entry->ParentList->EntryList();
+    const auto& entries = entry->ParentList->EntryList();
     for (std::size_t i = 0; i < entries.size(); ++i)
         if (entries[i] == entry) pick.Index = static_cast<int>(i);
     pick.ListLabel = entry->ParentList->OwnerElement->Label;

@@ -588,6 +588,9 @@ TResult TLoader::ReadLists() {
     const std::int64_t entryCount = std::max<std::int32_t>(Header.EntryCount, 0);
     const bool items = Items(static_cast<std::int64_t>(NewLists.size()));
     ListStart.reserve(NewLists.size() + 1);
+    // The Lists' references take twice the room of their words in the list block.
+    detail::TArena& refs = Data.Lists.Refs;
+    refs.SetBlockSize(static_cast<std::size_t>(listSize) * 2);
     for (std::size_t n = 0; n < NewLists.size(); ++n) {
         ListStart.push_back(static_cast<std::int32_t>(ListRuns.size()));
         TBicList* list = NewLists[n];
@@ -602,7 +605,7 @@ TResult TLoader::ReadLists() {
             Log.AddLine("  List ", TRight{static_cast<std::int64_t>(n), 4}, ", [",
                         TRight{owner->Index, 4}, "] ", owner->Label.str());
         if (count > 0) list->SetCapacity(count);
-        list->Entries.reserve(static_cast<std::size_t>(count));
+        list->Entries.Borrow(refs, static_cast<std::size_t>(count));
         // The group lies inside the list block (checked above): its words are read in place.
         const std::int64_t first = Header.ListOffset + at + 4;
         const std::uint8_t* words = Stream.Data() + first;
@@ -636,6 +639,14 @@ TResult TLoader::ReadMultiMap() {
     std::int64_t pos = 0; // read position inside the block
     EntryStart.reserve(static_cast<std::size_t>(entryCount) + 1);
     EntryRuns.reserve(static_cast<std::size_t>(elementCount));
+    // The Entries' references in one block: as many as the Entries announce, at most what the
+    // block's words and the one-Element Entries can hold.
+    std::int64_t announced = 0;
+    for (std::int64_t j = 0; j < entryCount; ++j)
+        announced += std::max<std::int32_t>(EntryNo(j)->FileFieldCount, 0);
+    detail::TArena& refs = Data.Entries.Refs;
+    refs.SetBlockSize(static_cast<std::size_t>(std::min(announced, mmSize / 4 + entryCount)) *
+                      sizeof(TBicElement*));
     for (std::int64_t j = 0; j < entryCount; ++j) {
         EntryStart.push_back(static_cast<std::int32_t>(EntryRuns.size()));
         TBicEntry* entry = EntryNo(j);
@@ -644,6 +655,7 @@ TResult TLoader::ReadMultiMap() {
             const std::int32_t number = entry->FileDataField;
             if (number < 0 || number >= elementCount) return Fail(ResultBadFieldIndex);
             TBicElement* el = ElementNo(number);
+            entry->Elements.Borrow(refs, 1);
             entry->AppendElement(el);
             el->Owner = entry;
             EntryRuns.push_back(number);
@@ -666,7 +678,7 @@ TResult TLoader::ReadMultiMap() {
         if (count <= 0) continue;
         pos = entry->FileDataField;
         entry->SetCapacity(count);
-        entry->Elements.reserve(static_cast<std::size_t>(count));
+        entry->Elements.Borrow(refs, static_cast<std::size_t>(count));
         for (std::int32_t k = 0; k < count; ++k) {
             const std::int32_t number = static_cast<std::int32_t>(Word(block + pos));
             pos += 4;

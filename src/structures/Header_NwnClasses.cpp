@@ -16,8 +16,8 @@ namespace {
                              static_cast<long long>(n), MAXSIZE));
 }
 
-template <class T> void DetachFirst(std::vector<T*>& items, T* item) {
-    const auto it = std::find(items.begin(), items.end(), item);
+template <class T> void DetachFirst(detail::TRefs<T*>& items, T* item) {
+    T** const it = std::find(items.begin(), items.end(), item);
     if (it != items.end()) items.erase(it);
 }
 
@@ -171,7 +171,7 @@ void TBicList::Assign(const TBicList& source) {
     FileCount = source.FileCount;
     OwnerElement = source.OwnerElement;
     if (&source == this) return;
-    const std::vector<TBicEntry*>& from = source.EntryList();
+    const detail::TRefs<TBicEntry*>& from = source.EntryList();
     Entries.reserve(Entries.size() + from.size());
     for (TBicEntry* e : from)
         AppendEntry(e);
@@ -418,6 +418,7 @@ void TBicEntryList::Clear() {
     Items.shrink_to_fit();
     Dead = 0;
     Store.Clear();
+    Refs.Clear();
     FCapacity = 0;
     ElementTotal = 0;
     CacheValid = false;
@@ -481,6 +482,7 @@ void TBicListList::Clear() {
     Items.clear();
     Items.shrink_to_fit();
     Store.Clear();
+    Refs.Clear();
     FCapacity = 0;
 }
 

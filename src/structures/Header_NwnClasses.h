@@ -15,9 +15,12 @@
 
 #include "structures/Header_NwnData.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iosfwd>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <string>
@@ -146,6 +149,87 @@ private:
     char* Next = nullptr;
     std::size_t Room = 0;
     std::size_t BlockSize = 4096;
+};
+
+// An Entry's Element references or a List's Entry references: a pointer, a size and a
+// capacity. A load lends each its room from an arena (one block for all of them, no heap block
+// and header each); the first growth past that room moves them to a heap block of their own.
+template <class T> class TRefs {
+public:
+    TRefs() = default;
+    TRefs(const TRefs&) = delete;
+    TRefs& operator=(const TRefs&) = delete;
+    ~TRefs() { Release(); }
+
+    std::size_t size() const { return Size; }
+    bool empty() const { return Size == 0; }
+    T* data() { return Items; }
+    const T* data() const { return Items; }
+    T* begin() { return Items; }
+    T* end() { return Items + Size; }
+    const T* begin() const { return Items; }
+    const T* end() const { return Items + Size; }
+    std::reverse_iterator<const T*> rbegin() const { return std::reverse_iterator<const T*>(end()); }
+    std::reverse_iterator<const T*> rend() const { return std::reverse_iterator<const T*>(begin()); }
+    T& operator[](std::size_t i) { return Items[i]; }
+    const T& operator[](std::size_t i) const { return Items[i]; }
+    void push_back(T v) {
+        if (Size == Cap) Grow(Size < 4 ? 4 : std::size_t{Size} * 2);
+        Items[Size++] = v;
+    }
+    void reserve(std::size_t n) {
+        if (n > Cap) Grow(n);
+    }
+    /// Fewer references (a larger size is refused: nothing to fill it with).
+    void resize(std::size_t n) {
+        if (n < Size) Size = static_cast<std::uint32_t>(n);
+    }
+    void clear() { Size = 0; }
+    /// Removes the reference at I, keeping the order of the rest.
+    void erase(T* at) {
+        std::memmove(static_cast<void*>(at), at + 1,
+                     static_cast<std::size_t>(end() - at - 1) * sizeof(T));
+        --Size;
+    }
+    void shrink_to_fit() {
+        if (Size == 0) Release();
+    }
+    /// Takes room for N references from the arena; only while it holds no room.
+    void Borrow(TArena& arena, std::size_t n) {
+        if (Items || n == 0) {
+            reserve(n);
+            return;
+        }
+        Items = static_cast<T*>(arena.Take(n * sizeof(T)));
+        Cap = static_cast<std::uint32_t>(n) & MaxCap;
+        Owned = 0;
+    }
+    /// A copy as a vector.
+    operator std::vector<T>() const { return std::vector<T>(begin(), end()); }
+    friend bool operator==(const TRefs& a, const std::vector<T>& b) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+    }
+
+private:
+    void Grow(std::size_t n) {
+        T* room = static_cast<T*>(::operator new(n * sizeof(T)));
+        if (Size > 0) std::memcpy(static_cast<void*>(room), Items, Size * sizeof(T));
+        Release();
+        Items = room;
+        Cap = static_cast<std::uint32_t>(n) & MaxCap;
+        Owned = 1;
+    }
+    void Release() {
+        if (Items && Owned) ::operator delete(static_cast<void*>(Items));
+        Items = nullptr;
+        Cap = 0;
+        Owned = 0;
+    }
+    static constexpr std::uint32_t MaxCap = 0x7FFFFFFFu; // far above MAXSIZE
+    T* Items = nullptr;
+    std::uint32_t Size = 0;
+    std::uint32_t Cap : 31 = 0;
+    std::uint32_t Owned : 1 = 0;
 };
 
 } // namespace detail
@@ -486,10 +570,10 @@ public:
     /// The capacity (64 at creation, steps of 64).
     std::int64_t Capacity() const { return FCapacity; }
     /// The Element references in order.
-    const std::vector<TBicElement*>& ElementList() const { return Elements; }
+    const detail::TRefs<TBicElement*>& ElementList() const { return Elements; }
 
 private:
-    std::vector<TBicElement*> Elements;
+    detail::TRefs<TBicElement*> Elements;
     std::int32_t FCapacity = 64;
     std::uint32_t Mark : 31 = 0;   // deletion marks of the structure (fits the padding)
     std::uint32_t Removed : 1 = 0; // taken out of the table, dropped at its next compaction
@@ -505,7 +589,6 @@ public:
     TBicList(const TBicList&) = delete;
     TBicList& operator=(const TBicList&) = delete;
 
-    std::int32_t FileCount = 0;
     TBicElement* OwnerElement = nullptr;
 
     /// Appends an Entry reference (the capacity grows in steps of 64).
@@ -530,7 +613,7 @@ public:
     /// The capacity (64 at creation, steps of 64).
     std::int64_t Capacity() const { return FCapacity; }
     /// The Entry references in order.
-    const std::vector<TBicEntry*>& EntryList() const {
+    const detail::TRefs<TBicEntry*>& EntryList() const {
         CloseGap();
         return Entries;
     }
@@ -539,10 +622,15 @@ private:
     // The references with a gap of removed ones at GapStart: removing Entries one by one near
     // the same place (a user deleting rows) moves only the references between two removals,
     // not the rest of a List of 100,000. The gap closes when the whole vector is asked for.
-    mutable std::vector<TBicEntry*> Entries;
+    mutable detail::TRefs<TBicEntry*> Entries;
     mutable std::uint32_t GapStart = 0;
     mutable std::uint32_t GapLength = 0;
     mutable std::uint32_t Hint = 0; // the position EntryAt last answered
+
+public:
+    std::int32_t FileCount = 0; // declared here, where it packs with the fields around it
+
+private:
     std::int32_t FCapacity = 64;
     std::uint32_t Mark = 0;
     std::size_t Physical(std::uint32_t i) const { return i < GapStart ? i : i + GapLength; }
@@ -666,6 +754,8 @@ private:
     mutable std::vector<TBicEntry*> Items;
     mutable std::size_t Dead = 0;
     std::int64_t FCapacity = 5120;
+    // Before Store: the room a load lends the Entries' Element references outlives them.
+    detail::TArena Refs;
     detail::TSlab<TBicEntry> Store;
     // Index -> last Entry in table order with that Index: dense for 0..n, a map for the rest.
     bool CacheValid = false;
@@ -702,6 +792,8 @@ private:
     TNwnData* Holder;
     std::vector<TBicList*> Items;
     std::int64_t FCapacity = 5120;
+    // Before Store: the room a load lends the Lists' Entry references outlives them.
+    detail::TArena Refs;
     detail::TSlab<TBicList> Store;
     friend class TNwnData;
     friend struct TLoader;

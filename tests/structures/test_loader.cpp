@@ -132,6 +132,22 @@ TEST(Loader, LoadedTextsEditAndOutliveTheirStructure) {
         l2.SetType(TypeDATREF); // a STRREF with strings put aside for a while
         l2.SetType(TypeSTRREF);
         EXPECT_EQ(l2.StrRef().TextAt(1), "third");
+        // The loaded Entries and Lists hold their references in lent room: they grow past it
+        // and shrink like any.
+        TBicList* items = root->ElementAt(15)->Value.List();
+        TBicEntry* added = data.CopyEntry(items->EntryAt(0));
+        ASSERT_EQ(items->Count(), 3);
+        EXPECT_EQ(items->EntryAt(2), added);
+        data.DeleteEntry(items->EntryAt(1));
+        ASSERT_EQ(items->Count(), 2);
+        EXPECT_EQ(items->EntryAt(1), added);
+        TBicElement extra;
+        extra.Type = TypeINT32;
+        extra.Value.SetType(TypeINT32);
+        extra.Label = "Extra";
+        extra.Owner = items->EntryAt(0);
+        ASSERT_NE(data.AddElement(&extra), data.NullElement());
+        EXPECT_EQ(items->EntryAt(0)->ElementCount(), 3);
         root->ParentList = nullptr;
         TBicEntry* copy = other.CopyEntry(root);
         ASSERT_NE(copy, nullptr);
@@ -146,6 +162,9 @@ TEST(Loader, LoadedTextsEditAndOutliveTheirStructure) {
     EXPECT_EQ(root->ElementAt(10)->Value.ToText(), "edited");
     EXPECT_EQ(root->ElementAt(11)->Value.ToText(), "nw_");
     EXPECT_EQ(root->ElementAt(12)->Value.StrRef().TextAt(1), "third");
+    const TBicList* items = root->ElementAt(15)->Value.List();
+    ASSERT_EQ(items->Count(), 2);
+    EXPECT_EQ(items->EntryAt(0)->ElementAt(2)->Label, "Extra");
 }
 
 TEST(Loader, ValueEdgeCases) {

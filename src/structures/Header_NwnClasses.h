@@ -185,7 +185,7 @@ public:
         if (n < Size) Size = static_cast<std::uint32_t>(n);
     }
     void clear() { Size = 0; }
-    /// Removes the reference at I, keeping the order of the rest.
+    /// Removes the reference AT points to, keeping the order of the rest.
     void erase(T* at) {
         std::memmove(static_cast<void*>(at), at + 1,
                      static_cast<std::size_t>(end() - at - 1) * sizeof(T));
@@ -621,7 +621,7 @@ public:
 private:
     // The references with a gap of removed ones at GapStart: removing Entries one by one near
     // the same place (a user deleting rows) moves only the references between two removals,
-    // not the rest of a List of 100,000. The gap closes when the whole vector is asked for.
+    // not the rest of a List of 100,000. The gap closes when the whole run is asked for.
     mutable detail::TRefs<TBicEntry*> Entries;
     mutable std::uint32_t GapStart = 0;
     mutable std::uint32_t GapLength = 0;

@@ -56,48 +56,23 @@ int List(const std::vector<std::string>& args) {
     if (!FileExists(args[0])) return Fail(ResultText(ResultFileNotFound) + " " + args[0]);
     const TFileReader file(args[0]);
     if (!IsPackageKind(DetectFileKindOf(file))) return Fail(args[0] + " is not a package");
-    // "%-16s %-4s %10lld" per resource, put together by hand in a buffer (printf, and even
-    // string appends, were most of the time of a list of 50,000 resources) and written in
-    // pieces as the keys are read. A name is at most 16 bytes, a line at most 64.
-    constexpr std::size_t Piece = 1 << 16;
-    std::vector<char> buffer(Piece + 128);
-    char* const start = buffer.data();
-    char* p = start;
-    // Text left-aligned in a field of Width spaces (at least its own length).
-    auto padded = [&](std::string_view text, std::size_t width) {
-        std::memset(p, ' ', width);
-        std::memcpy(p, text.data(), text.size());
-        p += std::max(width, text.size());
+    // The lines of a part of the lists at a time, written in pieces of about 64 KB.
+    std::vector<char> buffer;
+    std::size_t used = 0;
+    auto flush = [&] {
+        std::fwrite(buffer.data(), 1, used, stdout);
+        used = 0;
     };
-    std::int32_t lastType = -1; // most packages hold runs of one type
-    std::string ext = ResTypeToExt(lastType).substr(0, 16);
     TMODHeader header;
-    const TResult r = ReadPackageKeys(file, header, [&](const TPackageKey& k) {
-        padded(TrimView(k.Name).substr(0, 16), 16); // KeyDisplayName without a text of its own
-        *p++ = ' ';
-        if (k.Type != lastType) {
-            lastType = k.Type;
-            ext = ResTypeToExt(k.Type).substr(0, 16);
-        }
-        padded(ext, 4);
-        *p++ = ' ';
-        // The size right-aligned in ten places.
-        char digits[24];
-        const auto d =
-            std::to_chars(digits, digits + sizeof digits, static_cast<long long>(k.Size));
-        const std::size_t n = static_cast<std::size_t>(d.ptr - digits);
-        std::memset(p, ' ', 10);
-        if (n < 10) p += 10 - n;
-        std::memcpy(p, digits, n);
-        p += n;
-        *p++ = '\n';
-        if (static_cast<std::size_t>(p - start) >= Piece) {
-            std::fwrite(start, 1, static_cast<std::size_t>(p - start), stdout);
-            p = start;
-        }
+    const TResult r = ReadPackageRecords(file, header, [&](const TPackageRecords& records) {
+        if (used > 0 && used + records.Count * ListingLineMax > buffer.size()) flush();
+        if (buffer.size() < records.Count * ListingLineMax)
+            buffer.resize(std::max<std::size_t>(records.Count * ListingLineMax, 1 << 16));
+        used = static_cast<std::size_t>(FormatPackageListing(records, buffer.data() + used) -
+                                        buffer.data());
     });
     if (r != ResultSucceeded) return Fail(args[0] + ": " + ResultText(r));
-    std::fwrite(start, 1, static_cast<std::size_t>(p - start), stdout);
+    flush();
     return 0;
 }
 

@@ -94,9 +94,9 @@ std::size_t NameLength(const std::uint8_t* key) {
 
 // Checks and reads the header and both lists, handing the records to Each a part at a time (it
 // answers false to refuse them). ForSave also demands that the description block lie inside the
-// file, since a rebuild copies it. Head holds the first bytes of the file (the header), Size is that of the
-// whole file, and Read gives the bytes of one part of a list, which the checks have placed
-// inside the file: so a package read from disk is read at its header and its two lists only,
+// file, since a rebuild copies it. Head holds the first bytes of the file (the header), Size is
+// that of the whole file, and Read gives the bytes of one part of a list, which the checks have
+// placed inside the file: so a package read from disk is read at its header and its two lists only,
 // a few thousand keys at a time.
 template <class TRead, class TEach>
 [[nodiscard]] TResult ReadRecordsWith(TMemoryStream& head, std::int64_t size, TRead read,
@@ -175,12 +175,16 @@ TMemoryStream HeadOf(const TFileReader& file) {
     return TMemoryStream(file.ReadAt(0, static_cast<std::size_t>(n)));
 }
 
-[[nodiscard]] TResult ReadIndexOfFile(const TFileReader& file, TPackageIndex& index, bool forSave) {
-    TMemoryStream head = HeadOf(file);
-    auto read = [&](std::int64_t offset, std::int64_t length) {
+// The reader of a part of a package file, for the lists' readers above.
+auto PartsOf(const TFileReader& file) {
+    return [&file](std::int64_t offset, std::int64_t length) {
         return TMemoryStream(file.ReadAt(offset, static_cast<std::size_t>(length)));
     };
-    return ReadIndexWith(head, file.Size(), read, index, forSave);
+}
+
+[[nodiscard]] TResult ReadIndexOfFile(const TFileReader& file, TPackageIndex& index, bool forSave) {
+    TMemoryStream head = HeadOf(file);
+    return ReadIndexWith(head, file.Size(), PartsOf(file), index, forSave);
 }
 
 } // namespace
@@ -196,19 +200,13 @@ TResult ReadPackageIndex(const TFileReader& file, TPackageIndex& index) {
 TResult ReadPackageKeys(const TFileReader& file, TMODHeader& header,
                         const std::function<void(const TPackageKey&)>& each) {
     TMemoryStream head = HeadOf(file);
-    auto read = [&](std::int64_t offset, std::int64_t length) {
-        return TMemoryStream(file.ReadAt(offset, static_cast<std::size_t>(length)));
-    };
-    return ReadKeysWith(head, file.Size(), read, header, false, each);
+    return ReadKeysWith(head, file.Size(), PartsOf(file), header, false, each);
 }
 
 TResult ReadPackageRecords(const TFileReader& file, TMODHeader& header,
                            const std::function<void(const TPackageRecords&)>& each) {
     TMemoryStream head = HeadOf(file);
-    auto read = [&](std::int64_t offset, std::int64_t length) {
-        return TMemoryStream(file.ReadAt(offset, static_cast<std::size_t>(length)));
-    };
-    return ReadRecordsWith(head, file.Size(), read, header, false,
+    return ReadRecordsWith(head, file.Size(), PartsOf(file), header, false,
                            [&](const TPackageRecords& block) {
                                each(block);
                                return true;

@@ -243,8 +243,8 @@ TEST(PackageRead, ListingLinesAreThoseOfTheFormat) {
                                             "\x01x",    "caf\xc3\xa9",
                                             "\x7f",     "!"};
     const std::vector<std::int32_t> types = {2015, 10, 12345, -1, 2017};
-    const std::vector<std::int32_t> sizes = {0,         7,          10, 99, 100, 1000, 65536,
-                                             999999999, 2147483647, -1, -2147483647 - 1};
+    const std::vector<std::int32_t> sizes = {
+        0, 7, 10, 99, 100, 1000, 65536, 999999999, 2147483647, -1, -2147483647 - 1};
     std::vector<TRawResource> res;
     for (std::size_t i = 0; i < 2100; ++i)
         res.push_back({names[i % names.size()], types[i % types.size()], TBytes(1, 0x41)});
@@ -273,10 +273,9 @@ TEST(PackageRead, ListingLinesAreThoseOfTheFormat) {
     ASSERT_EQ(ReadPackageRecords(reader, header,
                                  [&](const TPackageRecords& records) {
                                      std::string part(records.Count * ListingLineMax, '?');
-                                     const char* end =
-                                         FormatPackageListing(records, part.data());
-                                     got.append(part.data(), static_cast<std::size_t>(
-                                                                 end - part.data()));
+                                     const char* end = FormatPackageListing(records, part.data());
+                                     got.append(part.data(),
+                                                static_cast<std::size_t>(end - part.data()));
                                  }),
               ResultSucceeded);
     EXPECT_EQ(header.EntryCount, 2100);

@@ -108,7 +108,9 @@ int main(int argc, char** argv) {
         Usage();
         return 0;
     }
-    UseBigPageHeap();
+    // A listing holds no more than a part of a package's lists at a time (a few hundred KB):
+    // small pages cost it less than clearing a 2 MB one.
+    if (name != "list") UseBigPageHeap();
     std::vector<std::string> args(argv + 2, argv + argc);
     for (const auto& c : vesk::tool::Commands()) {
         if (name != c.Name) continue;

@@ -133,13 +133,7 @@ template <class TRead, class TEach>
     TPackageKey k;
     return ReadRecordsWith(head, size, read, header, forSave, [&](const TPackageRecords& block) {
         for (std::size_t i = 0; i < block.Count; ++i) {
-            const std::uint8_t* key = block.Keys + KeySize * i;
-            const std::string_view name = block.Name(i);
-            k.Name.assign(name.data(), name.size());
-            k.ResId = LittleWord(key + 16);
-            k.Type = block.Type(i);
-            k.Offset = LittleWord(block.Resources + ResourceRecordSize * i);
-            k.Size = block.Size(i);
+            block.KeyInto(i, k);
             if (forSave && (k.Offset < 0 || k.Size < 0 || k.Offset + k.Size > size)) return false;
             each(k);
         }
@@ -216,6 +210,15 @@ TResult ReadPackageRecords(const TFileReader& file, TMODHeader& header,
 std::string_view TPackageRecords::Name(std::size_t i) const {
     const std::uint8_t* key = Keys + KeySize * i;
     return std::string_view(reinterpret_cast<const char*>(key), NameLength(key));
+}
+
+void TPackageRecords::KeyInto(std::size_t i, TPackageKey& k) const {
+    const std::string_view name = Name(i);
+    k.Name.assign(name.data(), name.size());
+    k.ResId = LittleWord(Keys + KeySize * i + 16);
+    k.Type = Type(i);
+    k.Offset = LittleWord(Resources + ResourceRecordSize * i);
+    k.Size = Size(i);
 }
 
 namespace {

@@ -66,6 +66,8 @@ struct TPackageRecords {
     std::string_view Name(std::size_t i) const;
     std::int32_t Type(std::size_t i) const { return Word(Keys + 24 * i + 20); }
     std::int64_t Size(std::size_t i) const { return Word(Resources + 8 * i + 4); }
+    /// The I-th key as the index holds it (into K, whose name's room is reused).
+    void KeyInto(std::size_t i, TPackageKey& k) const;
 
 private:
     static std::int32_t Word(const std::uint8_t* p) {

@@ -12,7 +12,9 @@
 #include "structures/Header_Version.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <charconv>
 #include <cstring>
 #include <ctime>
 #include <memory>
@@ -67,12 +69,12 @@ std::vector<TResRow> RowsOf(const TPackageIndex& index) {
     return rows;
 }
 
-// Checks and reads the header and both lists, handing each key to Each in order. ForSave also
-// demands that the description block and every resource lie inside the file, since a rebuild
-// copies all of them. Head holds the first bytes of the file (the header), Size is that of the
-// whole file, and Read gives the bytes of one part of a list, which the checks have placed
-// inside the file: so a package read from disk is read at its header and its two lists only,
-// a few thousand keys at a time.
+// A little-endian word, straight from the bytes: a big package has tens of thousands of keys.
+std::int32_t LittleWord(const std::uint8_t* p) {
+    return static_cast<std::int32_t>(std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 |
+                                     std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24);
+}
+
 // Length of a 16-byte key name without its trailing NULs (a NUL inside the name stays).
 std::size_t NameLength(const std::uint8_t* key) {
     if constexpr (std::endian::native == std::endian::little) {
@@ -90,9 +92,15 @@ std::size_t NameLength(const std::uint8_t* key) {
     }
 }
 
+// Checks and reads the header and both lists, handing the records to Each a part at a time (it
+// answers false to refuse them). ForSave also demands that the description block lie inside the
+// file, since a rebuild copies it. Head holds the first bytes of the file (the header), Size is
+// that of the whole file, and Read gives the bytes of one part of a list, which the checks have
+// placed inside the file: so a package read from disk is read at its header and its two lists only,
+// a few thousand keys at a time.
 template <class TRead, class TEach>
-[[nodiscard]] TResult ReadKeysWith(TMemoryStream& head, std::int64_t size, TRead read,
-                                   TMODHeader& header, bool forSave, TEach each) {
+[[nodiscard]] TResult ReadRecordsWith(TMemoryStream& head, std::int64_t size, TRead read,
+                                      TMODHeader& header, bool forSave, TEach each) {
     ReadPackageHeader(head, header);
     const TMODHeader& h = header;
     if (size < PackageHeaderSize) return ResultUnexpectedData;
@@ -105,34 +113,32 @@ template <class TRead, class TEach>
     if (forSave && (h.LocalizedStringOffset < 0 || h.LocalizedStringSize < 0 ||
                     std::int64_t(h.LocalizedStringOffset) + h.LocalizedStringSize > size))
         return ResultUnexpectedData;
-    // Straight from the bytes: a big package has tens of thousands of keys.
-    auto word = [](const std::uint8_t* p) {
-        return static_cast<std::int32_t>(std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 |
-                                         std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24);
-    };
     constexpr std::int64_t Part = 2048; // keys read at a time
-    TPackageKey k;
     for (std::int64_t first = 0; first < n; first += Part) {
         const std::int64_t m = std::min(Part, n - first);
         TMemoryStream keys = read(h.KeyListOffset + KeySize * first, KeySize * m);
         TMemoryStream records =
             read(h.ResourceListOffset + ResourceRecordSize * first, ResourceRecordSize * m);
-        const std::uint8_t* key = keys.Data();
-        const std::uint8_t* record = records.Data();
-        for (std::int64_t i = 0; i < m; ++i) {
-            k.Name.assign(reinterpret_cast<const char*>(key), NameLength(key));
-            k.ResId = word(key + 16);
-            k.Type = word(key + 20);
-            k.Offset = word(record);
-            k.Size = word(record + 4);
-            key += KeySize;
-            record += ResourceRecordSize;
-            if (forSave && (k.Offset < 0 || k.Size < 0 || k.Offset + k.Size > size))
-                return ResultUnexpectedData;
-            each(k);
-        }
+        if (!each(TPackageRecords{keys.Data(), records.Data(), static_cast<std::size_t>(m)}))
+            return ResultUnexpectedData;
     }
     return ResultSucceeded;
+}
+
+// The same key by key; ForSave also demands that every resource lie inside the file, since a
+// rebuild copies all of them.
+template <class TRead, class TEach>
+[[nodiscard]] TResult ReadKeysWith(TMemoryStream& head, std::int64_t size, TRead read,
+                                   TMODHeader& header, bool forSave, TEach each) {
+    TPackageKey k;
+    return ReadRecordsWith(head, size, read, header, forSave, [&](const TPackageRecords& block) {
+        for (std::size_t i = 0; i < block.Count; ++i) {
+            block.KeyInto(i, k);
+            if (forSave && (k.Offset < 0 || k.Size < 0 || k.Offset + k.Size > size)) return false;
+            each(k);
+        }
+        return true;
+    });
 }
 
 template <class TRead>
@@ -163,12 +169,16 @@ TMemoryStream HeadOf(const TFileReader& file) {
     return TMemoryStream(file.ReadAt(0, static_cast<std::size_t>(n)));
 }
 
-[[nodiscard]] TResult ReadIndexOfFile(const TFileReader& file, TPackageIndex& index, bool forSave) {
-    TMemoryStream head = HeadOf(file);
-    auto read = [&](std::int64_t offset, std::int64_t length) {
+// The reader of a part of a package file, for the lists' readers above.
+auto PartsOf(const TFileReader& file) {
+    return [&file](std::int64_t offset, std::int64_t length) {
         return TMemoryStream(file.ReadAt(offset, static_cast<std::size_t>(length)));
     };
-    return ReadIndexWith(head, file.Size(), read, index, forSave);
+}
+
+[[nodiscard]] TResult ReadIndexOfFile(const TFileReader& file, TPackageIndex& index, bool forSave) {
+    TMemoryStream head = HeadOf(file);
+    return ReadIndexWith(head, file.Size(), PartsOf(file), index, forSave);
 }
 
 } // namespace
@@ -184,10 +194,122 @@ TResult ReadPackageIndex(const TFileReader& file, TPackageIndex& index) {
 TResult ReadPackageKeys(const TFileReader& file, TMODHeader& header,
                         const std::function<void(const TPackageKey&)>& each) {
     TMemoryStream head = HeadOf(file);
-    auto read = [&](std::int64_t offset, std::int64_t length) {
-        return TMemoryStream(file.ReadAt(offset, static_cast<std::size_t>(length)));
+    return ReadKeysWith(head, file.Size(), PartsOf(file), header, false, each);
+}
+
+TResult ReadPackageRecords(const TFileReader& file, TMODHeader& header,
+                           const std::function<void(const TPackageRecords&)>& each) {
+    TMemoryStream head = HeadOf(file);
+    return ReadRecordsWith(head, file.Size(), PartsOf(file), header, false,
+                           [&](const TPackageRecords& block) {
+                               each(block);
+                               return true;
+                           });
+}
+
+std::string_view TPackageRecords::Name(std::size_t i) const {
+    const std::uint8_t* key = Keys + KeySize * i;
+    return std::string_view(reinterpret_cast<const char*>(key), NameLength(key));
+}
+
+void TPackageRecords::KeyInto(std::size_t i, TPackageKey& k) const {
+    const std::string_view name = Name(i);
+    k.Name.assign(name.data(), name.size());
+    k.ResId = LittleWord(Keys + KeySize * i + 16);
+    k.Type = Type(i);
+    k.Offset = LittleWord(Resources + ResourceRecordSize * i);
+    k.Size = Size(i);
+}
+
+namespace {
+
+// The pairs "00" to "99", for writing numbers two digits at a time.
+constexpr auto DigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+        pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
+
+// The 16-byte name field of a key for the listing, when its name does not start with a blank:
+// the key's bytes up to the last one above a space (TrimView's end), then spaces; made a word
+// at a time. False when the name starts with a blank.
+bool NameField(const std::uint8_t* key, char* field) {
+    if (std::endian::native != std::endian::little || key[0] <= ' ') return false;
+    constexpr std::uint64_t Ones = 0x0101010101010101u;
+    auto above = [](std::uint64_t x) { // the top bit of every byte above a space
+        return (((x & (0x7F * Ones)) + 0x5F * Ones) | x) & (0x80 * Ones);
     };
-    return ReadKeysWith(head, file.Size(), read, header, false, each);
+    auto kept = [](std::size_t n) { // mask of the first N bytes of a word
+        return n >= 8 ? ~std::uint64_t(0) : (std::uint64_t(1) << (8 * n)) - 1;
+    };
+    std::uint64_t word[2];
+    std::memcpy(word, key, 16);
+    const std::uint64_t low = above(word[0]), high = above(word[1]);
+    const std::size_t length =
+        high ? 16 - static_cast<std::size_t>(std::countl_zero(high)) / 8
+             : 8 - static_cast<std::size_t>(std::countl_zero(low)) / 8; // low holds key[0]
+    const std::uint64_t keepLow = kept(length), keepHigh = kept(length > 8 ? length - 8 : 0);
+    word[0] = (word[0] & keepLow) | (0x20 * Ones & ~keepLow);
+    word[1] = (word[1] & keepHigh) | (0x20 * Ones & ~keepHigh);
+    std::memcpy(field, word, 16);
+    return true;
+}
+
+} // namespace
+
+char* FormatPackageListing(const TPackageRecords& records, char* out) {
+    // Put together by hand, whole fields at a time where the text allows: printf, and even
+    // string appends, were most of the time of a listing of 50,000 resources. Most packages
+    // hold runs of one type.
+    std::int32_t lastType = -1;
+    std::string ext;
+    for (std::size_t i = 0; i < records.Count; ++i) {
+        if (!NameField(records.Keys + KeySize * i, out)) {
+            const std::string_view name = TrimView(records.Name(i)).substr(0, 16);
+            std::memset(out, ' ', 16);
+            std::memcpy(out, name.data(), name.size());
+        }
+        out[16] = ' ';
+        out += 17;
+        if (const std::int32_t type = records.Type(i); type != lastType || ext.empty()) {
+            lastType = type;
+            ext = ResTypeToExt(type).substr(0, 16);
+            if (ext.size() < 4) ext.resize(4, ' ');
+        }
+        if (ext.size() == 4)
+            std::memcpy(out, ext.data(), 4);
+        else
+            std::memcpy(out, ext.data(), ext.size());
+        out += ext.size();
+        *out++ = ' ';
+        // The size right-aligned in ten places; a resource size is a 32-bit word, so only a
+        // negative one can be longer.
+        std::memset(out, ' ', 10);
+        const std::int64_t size = records.Size(i);
+        if (size >= 0) {
+            char* digit = out + 10;
+            auto rest = static_cast<std::uint32_t>(size);
+            while (rest >= 10) {
+                digit -= 2;
+                std::memcpy(digit, &DigitPairs[2 * (rest % 100)], 2);
+                rest /= 100;
+            }
+            if (rest > 0 || digit == out + 10) *--digit = static_cast<char>('0' + rest);
+            out += 10;
+        } else {
+            char digits[24];
+            const auto d = std::to_chars(digits, digits + sizeof digits, size);
+            const std::size_t n = static_cast<std::size_t>(d.ptr - digits);
+            if (n < 10) out += 10 - n;
+            std::memcpy(out, digits, n);
+            out += n;
+        }
+        *out++ = '\n';
+    }
+    return out;
 }
 
 TFileKind DetectFileKindOf(const TFileReader& file) {

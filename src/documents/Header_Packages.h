@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vesk {
@@ -53,6 +54,40 @@ constexpr const char* PackageVersion = "V1.0";
 /// package holds no more than a part of its key list at a time.
 [[nodiscard]] TResult ReadPackageKeys(const TFileReader& file, TMODHeader& header,
                                       const std::function<void(const TPackageKey&)>& each);
+
+/// A run of a package's key records (24 bytes each) and the resource records (8 bytes each)
+/// of the same resources, as they lie in the file.
+struct TPackageRecords {
+    const std::uint8_t* Keys = nullptr;
+    const std::uint8_t* Resources = nullptr;
+    std::size_t Count = 0;
+
+    /// The I-th key's name without its trailing NULs (not trimmed).
+    std::string_view Name(std::size_t i) const;
+    std::int32_t Type(std::size_t i) const { return Word(Keys + 24 * i + 20); }
+    std::int64_t Size(std::size_t i) const { return Word(Resources + 8 * i + 4); }
+    /// The I-th key as the index holds it (into K, whose name's room is reused).
+    void KeyInto(std::size_t i, TPackageKey& k) const;
+
+private:
+    static std::int32_t Word(const std::uint8_t* p) {
+        return static_cast<std::int32_t>(std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 |
+                                         std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24);
+    }
+};
+
+/// The same checks as ReadPackageIndex, then the two lists a few thousand records at a time,
+/// handed to Each as they lie in the file: a listing of a big package reads its numbers
+/// straight from the bytes and makes no object per key.
+[[nodiscard]] TResult ReadPackageRecords(const TFileReader& file, TMODHeader& header,
+                                         const std::function<void(const TPackageRecords&)>& each);
+
+/// The listing lines of Records, one per key: its shown name (KeyDisplayName, at most 16
+/// bytes) left-aligned in 16 places, its type's extension in 4, its size right-aligned in 10,
+/// as "%-16s %-4s %10lld\n" gives them. Written at Out, which has room for
+/// ListingLineMax bytes per key; answers the end of the text.
+constexpr std::size_t ListingLineMax = 64;
+char* FormatPackageListing(const TPackageRecords& records, char* out);
 
 /// DetectFileKind of a file from its first 160 bytes (and its size).
 TFileKind DetectFileKindOf(const TFileReader& file);

@@ -130,6 +130,12 @@ std::string_view WithoutTrailingNuls(const std::uint8_t* p, std::size_t n) {
     return std::string_view(reinterpret_cast<const char*>(p), n);
 }
 
+// "00" to "99", for the log's numbers.
+constexpr char DigitPairs[] =
+    "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546"
+    "4748495051525354555657585960616263646566676869707172737475767778798081828384858687888990919293"
+    "949596979899";
+
 // The log's lines in one text, each ended with CR LF. A big file logs tens of thousands of
 // member lines at level 2, so the frequent ones are put together by hand (Append...), not
 // formatted one text at a time.
@@ -210,12 +216,42 @@ private:
     void Put(std::string_view s) { Text += s; }
     void Put(const char* s) { Text += s; }
     void Put(const std::string& s) { Text += std::string_view(s.c_str()); }
+    // The number is written two digits at a time from the right, and with its padding in one
+    // piece: std::to_chars and a second append were a sixth of a big file's level-2 log.
     void Put(const TRight& r) {
-        char digits[24];
-        const char* end = std::to_chars(digits, digits + sizeof digits, r.N).ptr;
-        const auto length = static_cast<int>(end - digits);
-        if (length < r.Width) Text.append(static_cast<std::size_t>(r.Width - length), ' ');
-        Text.append(digits, static_cast<std::size_t>(length));
+        char digits[48];
+        char* const end = digits + sizeof digits;
+        char* first = end;
+        if (r.N >= 0) {
+            auto rest = static_cast<std::uint64_t>(r.N);
+            while (rest >= 100) {
+                first -= 2;
+                std::memcpy(first, DigitPairs + 2 * (rest % 100), 2);
+                rest /= 100;
+            }
+            if (rest >= 10) {
+                first -= 2;
+                std::memcpy(first, DigitPairs + 2 * rest, 2);
+            } else {
+                *--first = static_cast<char>('0' + rest);
+            }
+        } else {
+            char sign[24];
+            const auto n = static_cast<std::size_t>(std::to_chars(sign, sign + 24, r.N).ptr - sign);
+            first -= n;
+            std::memcpy(first, sign, n);
+        }
+        const auto length = static_cast<int>(end - first);
+        if (length < r.Width) {
+            const auto pad = static_cast<std::size_t>(r.Width - length);
+            if (pad <= static_cast<std::size_t>(first - digits)) {
+                first -= pad;
+                std::memset(first, ' ', pad);
+            } else {
+                Text.append(pad, ' ');
+            }
+        }
+        Text.append(first, static_cast<std::size_t>(end - first));
     }
     void Put(const TLeft& l) {
         const std::string_view s(l.S.c_str());

@@ -228,6 +228,63 @@ TEST(PackageRead, KeysReadPartByPartAreTheWholeIndex) {
     EXPECT_EQ(handed, 0);
 }
 
+// The listing's lines are put together by hand, whole fields at a time: every kind of name
+// (blanks around it, a NUL inside, 8, 9 and 16 bytes, none, bytes above 127), unknown types
+// and sizes of every width, also across the parts the lists are read in, give the lines of
+// "%-16s %-4s %10lld" (with a NUL inside a name kept as a byte of its field).
+TEST(PackageRead, ListingLinesAreThoseOfTheFormat) {
+    TScratchDir dir;
+    const std::string file = dir / "names.erf";
+    const std::vector<std::string> names = {"plain",    "abcdefghijklmnop",
+                                            "abcdefgh", "abcdefghi",
+                                            "",         " lead",
+                                            "  ",       "trail \t",
+                                            "a b",      std::string("ab\0cd", 5),
+                                            "\x01x",    "caf\xc3\xa9",
+                                            "\x7f",     "!"};
+    const std::vector<std::int32_t> types = {2015, 10, 12345, -1, 2017};
+    const std::vector<std::int32_t> sizes = {
+        0, 7, 10, 99, 100, 1000, 65536, 999999999, 2147483647, -1, -2147483647 - 1};
+    std::vector<TRawResource> res;
+    for (std::size_t i = 0; i < 2100; ++i)
+        res.push_back({names[i % names.size()], types[i % types.size()], TBytes(1, 0x41)});
+    TBytes bytes = BuildPackage(res);
+    // The sizes are the resource list's words, whatever data there is: a listing reads no data.
+    const std::size_t resourceList = WordAt(bytes, 28);
+    for (std::size_t i = 0; i < res.size(); ++i)
+        PatchWord(bytes, resourceList + 8 * i + 4,
+                  static_cast<std::uint32_t>(sizes[i % sizes.size()]));
+    WriteBytes(file, bytes);
+
+    const TFileReader reader(file);
+    TPackageIndex index;
+    ASSERT_EQ(ReadPackageIndex(reader, index), ResultSucceeded);
+    std::string want;
+    for (const TPackageKey& k : index.Keys) {
+        std::string name = KeyDisplayName(k).substr(0, 16);
+        name.resize(16, ' ');
+        char rest[64];
+        std::snprintf(rest, sizeof rest, " %-4s %10lld\n", ResTypeToExt(k.Type).c_str(),
+                      static_cast<long long>(k.Size));
+        want += name + rest;
+    }
+    std::string got;
+    TMODHeader header;
+    ASSERT_EQ(ReadPackageRecords(reader, header,
+                                 [&](const TPackageRecords& records) {
+                                     std::string part(records.Count * ListingLineMax, '?');
+                                     const char* end = FormatPackageListing(records, part.data());
+                                     got.append(part.data(),
+                                                static_cast<std::size_t>(end - part.data()));
+                                 }),
+              ResultSucceeded);
+    EXPECT_EQ(header.EntryCount, 2100);
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t line = 0; line * 34 < want.size() && line < 60; ++line)
+        EXPECT_EQ(got.substr(line * 34, 34), want.substr(line * 34, 34)) << line;
+    EXPECT_EQ(got, want);
+}
+
 TEST(PackageRead, SeveralResourcesAskAndLoadTheChosenOne) {
     TScratchDir dir;
     const std::string file = dir / "several.sav";

@@ -31,16 +31,17 @@ bool SplitResource(const std::string& text, std::string& name, std::string& type
     return true;
 }
 
-// Opens a package and reads its header and lists (never its resources); an empty answer
-// means success, else the reason.
-std::string ReadPackage(const std::string& fileName, std::unique_ptr<TFileReader>& file,
-                        TPackageIndex& index) {
-    if (!FileExists(fileName)) return ResultText(ResultFileNotFound) + " " + fileName;
-    file = std::make_unique<TFileReader>(fileName);
-    if (!IsPackageKind(DetectFileKindOf(*file))) return fileName + " is not a package";
-    TResult r = ReadPackageIndex(*file, index);
-    if (r != ResultSucceeded) return fileName + ": " + ResultText(r);
-    return {};
+// Opens a package, whose lists and resources are then read a part at a time; none, with the
+// reason in Error, when the file is missing or no package.
+std::unique_ptr<TFileReader> OpenPackage(const std::string& fileName, std::string& error) {
+    if (!FileExists(fileName)) {
+        error = ResultText(ResultFileNotFound) + " " + fileName;
+        return nullptr;
+    }
+    auto file = std::make_unique<TFileReader>(fileName);
+    if (IsPackageKind(DetectFileKindOf(*file))) return file;
+    error = fileName + " is not a package";
+    return nullptr;
 }
 
 int FindKey(const TPackageIndex& index, const std::string& name, const std::string& type) {
@@ -53,51 +54,27 @@ int FindKey(const TPackageIndex& index, const std::string& name, const std::stri
 
 int List(const std::vector<std::string>& args) {
     if (args.size() != 1) return Fail("usage: list PKG");
-    if (!FileExists(args[0])) return Fail(ResultText(ResultFileNotFound) + " " + args[0]);
-    const TFileReader file(args[0]);
-    if (!IsPackageKind(DetectFileKindOf(file))) return Fail(args[0] + " is not a package");
-    // "%-16s %-4s %10lld" per resource, put together by hand in a buffer (printf, and even
-    // string appends, were most of the time of a list of 50,000 resources) and written in
-    // pieces as the keys are read. A name is at most 16 bytes, a line at most 64.
-    constexpr std::size_t Piece = 1 << 16;
-    std::vector<char> buffer(Piece + 128);
-    char* const start = buffer.data();
-    char* p = start;
-    // Text left-aligned in a field of Width spaces (at least its own length).
-    auto padded = [&](std::string_view text, std::size_t width) {
-        std::memset(p, ' ', width);
-        std::memcpy(p, text.data(), text.size());
-        p += std::max(width, text.size());
+    std::string error;
+    const std::unique_ptr<TFileReader> package = OpenPackage(args[0], error);
+    if (!package) return Fail(error);
+    const TFileReader& file = *package;
+    // The lines of a part of the lists at a time, written in pieces of about 64 KB.
+    std::vector<char> buffer;
+    std::size_t used = 0;
+    auto flush = [&] {
+        std::fwrite(buffer.data(), 1, used, stdout);
+        used = 0;
     };
-    std::int32_t lastType = -1; // most packages hold runs of one type
-    std::string ext = ResTypeToExt(lastType).substr(0, 16);
     TMODHeader header;
-    const TResult r = ReadPackageKeys(file, header, [&](const TPackageKey& k) {
-        padded(TrimView(k.Name).substr(0, 16), 16); // KeyDisplayName without a text of its own
-        *p++ = ' ';
-        if (k.Type != lastType) {
-            lastType = k.Type;
-            ext = ResTypeToExt(k.Type).substr(0, 16);
-        }
-        padded(ext, 4);
-        *p++ = ' ';
-        // The size right-aligned in ten places.
-        char digits[24];
-        const auto d =
-            std::to_chars(digits, digits + sizeof digits, static_cast<long long>(k.Size));
-        const std::size_t n = static_cast<std::size_t>(d.ptr - digits);
-        std::memset(p, ' ', 10);
-        if (n < 10) p += 10 - n;
-        std::memcpy(p, digits, n);
-        p += n;
-        *p++ = '\n';
-        if (static_cast<std::size_t>(p - start) >= Piece) {
-            std::fwrite(start, 1, static_cast<std::size_t>(p - start), stdout);
-            p = start;
-        }
+    const TResult r = ReadPackageRecords(file, header, [&](const TPackageRecords& records) {
+        if (used > 0 && used + records.Count * ListingLineMax > buffer.size()) flush();
+        if (buffer.size() < records.Count * ListingLineMax)
+            buffer.resize(std::max<std::size_t>(records.Count * ListingLineMax, 1 << 16));
+        used = static_cast<std::size_t>(FormatPackageListing(records, buffer.data() + used) -
+                                        buffer.data());
     });
     if (r != ResultSucceeded) return Fail(args[0] + ": " + ResultText(r));
-    std::fwrite(start, 1, static_cast<std::size_t>(p - start), stdout);
+    flush();
     return 0;
 }
 
@@ -105,13 +82,32 @@ int Extract(const std::vector<std::string>& args) {
     if (args.size() != 3) return Fail("usage: extract PKG NAME.TYPE OUT");
     std::string name, type;
     if (!SplitResource(args[1], name, type)) return Fail("resource must be given as NAME.TYPE");
-    std::unique_ptr<TFileReader> file;
-    TPackageIndex index;
-    std::string error = ReadPackage(args[0], file, index);
-    if (!error.empty()) return Fail(error);
-    int i = FindKey(index, name, type);
-    if (i < 0) return Fail("no resource " + args[1] + " in " + args[0]);
-    const TMemoryStream resource = ReadResource(*file, index.Keys[static_cast<std::size_t>(i)]);
+    std::string error;
+    const std::unique_ptr<TFileReader> package = OpenPackage(args[0], error);
+    if (!package) return Fail(error);
+    const TFileReader& file = *package;
+    // The first key of that name and type, looked for in each part of the lists as it is read:
+    // the index of a big package is never held whole.
+    TPackageKey key;
+    bool found = false;
+    std::int32_t lastType = -1;
+    bool typeMatches = SameText(ResTypeToExt(lastType), type);
+    TMODHeader header;
+    const TResult r = ReadPackageRecords(file, header, [&](const TPackageRecords& records) {
+        for (std::size_t i = 0; i < records.Count && !found; ++i) {
+            if (const std::int32_t t = records.Type(i); t != lastType) {
+                lastType = t;
+                typeMatches = SameText(ResTypeToExt(t), type);
+            }
+            if (typeMatches && SameText(TrimView(records.Name(i)), name)) {
+                records.KeyInto(i, key);
+                found = true;
+            }
+        }
+    });
+    if (r != ResultSucceeded) return Fail(args[0] + ": " + ResultText(r));
+    if (!found) return Fail("no resource " + args[1] + " in " + args[0]);
+    const TMemoryStream resource = ReadResource(file, key);
     // The output name is the user's own; the resource name never becomes part of a path.
     SaveBytesToFile(args[2], resource.View());
     return 0;

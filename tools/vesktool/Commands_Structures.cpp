@@ -3,6 +3,7 @@
 #include "VeskTool.h"
 
 #include "structures/Class_NwnData.h"
+#include "structures/Header_Files.h"
 #include "structures/Header_NwnDataHL.h"
 
 #include <cstdio>
@@ -60,7 +61,12 @@ std::string LoadGff(const std::string& fileName, TNwnData& data, TMemoryStream& 
                     TResult& result) {
     result = ResultFileNotFound;
     if (!FileExists(fileName)) return fileName + ": " + ResultText(ResultFileNotFound);
-    stream = TMemoryStream::LoadFromFile(fileName);
+    {
+        // One open and one read: a C++ file stream would first set up its locale, a tenth of
+        // a millisecond of every command.
+        const TFileReader file(fileName);
+        stream = TMemoryStream(file.ReadAt(0, static_cast<std::size_t>(file.Size())));
+    }
     const TFileKind kind = DetectFileKind(stream);
     if (IsPackageKind(kind)) {
         result = ResultUnknownFormat;

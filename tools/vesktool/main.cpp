@@ -62,6 +62,10 @@ vesk::TFileVersion ParseVersion(const char* text) {
 // of a large area that was most of the time. So on Linux the heap takes every block up to
 // 32 MB (none is mapped apart), grows in steps of 64 MB that it keeps, and its room is marked
 // for 2 MB pages, which the kernel maps a few at a time. Room never touched costs nothing.
+// The room before the first 2 MB boundary can only have small pages, so it is taken by one
+// block that is never touched (its header aside): the command's data starts at the boundary,
+// wherever the system placed the heap (up to 2 MB of small pages, 500 faults, were otherwise
+// left to chance).
 void UseBigPageHeap() {
 #if VESK_BIG_PAGE_HEAP
     constexpr std::size_t Pad = std::size_t(64) << 20, Huge = std::size_t(2) << 20;
@@ -70,10 +74,16 @@ void UseBigPageHeap() {
     mallopt(M_TOP_PAD, static_cast<int>(Pad));
     void* probe = std::malloc(Pad / 4); // the heap grows by it and the pad now
     if (!probe) return;
-    const auto lo = (reinterpret_cast<std::uintptr_t>(probe) + Huge - 1) & ~(Huge - 1);
+    const auto at = reinterpret_cast<std::uintptr_t>(probe);
+    const auto lo = (at + Huge - 1) & ~(Huge - 1);
     const auto hi = reinterpret_cast<std::uintptr_t>(sbrk(0)) & ~(Huge - 1);
     if (hi > lo) madvise(reinterpret_cast<void*>(lo), hi - lo, MADV_HUGEPAGE);
     std::free(probe);
+    // The freed probe is the start of the heap's free room, so a block of its place's distance
+    // to the boundary (less a block header) ends just before it. It lives until exit.
+    constexpr std::size_t Header = 64;
+    [[maybe_unused]] static void* volatile filler = nullptr;
+    if (hi > lo && lo - at > Header) filler = std::malloc(lo - at - Header);
 #endif
 }
 
@@ -98,7 +108,9 @@ int main(int argc, char** argv) {
         Usage();
         return 0;
     }
-    UseBigPageHeap();
+    // A listing holds no more than a part of a package's lists at a time (a few hundred KB):
+    // small pages cost it less than clearing a 2 MB one.
+    if (name != "list") UseBigPageHeap();
     std::vector<std::string> args(argv + 2, argv + argc);
     for (const auto& c : vesk::tool::Commands()) {
         if (name != c.Name) continue;

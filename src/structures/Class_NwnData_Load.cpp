@@ -624,9 +624,10 @@ TResult TLoader::ReadLists() {
     const std::int64_t entryCount = std::max<std::int32_t>(Header.EntryCount, 0);
     const bool items = Items(static_cast<std::int64_t>(NewLists.size()));
     ListStart.reserve(NewLists.size() + 1);
-    // The Lists' references take twice the room of their words in the list block.
+    // The Lists' references take twice the room of their words in the list block (in blocks of
+    // at most 4 MB: a file's claims do not make one huge block).
     detail::TArena& refs = Data.Lists.Refs;
-    refs.SetBlockSize(static_cast<std::size_t>(listSize) * 2);
+    refs.SetBlockSize(std::min<std::size_t>(static_cast<std::size_t>(listSize) * 2, 4u << 20));
     for (std::size_t n = 0; n < NewLists.size(); ++n) {
         ListStart.push_back(static_cast<std::int32_t>(ListRuns.size()));
         TBicList* list = NewLists[n];
@@ -681,8 +682,10 @@ TResult TLoader::ReadMultiMap() {
     for (std::int64_t j = 0; j < entryCount; ++j)
         announced += std::max<std::int32_t>(EntryNo(j)->FileFieldCount, 0);
     detail::TArena& refs = Data.Entries.Refs;
-    refs.SetBlockSize(static_cast<std::size_t>(std::min(announced, mmSize / 4 + entryCount)) *
-                      sizeof(TBicElement*));
+    refs.SetBlockSize(std::min<std::size_t>(
+        static_cast<std::size_t>(std::min(announced, mmSize / 4 + entryCount)) *
+            sizeof(TBicElement*),
+        4u << 20));
     for (std::int64_t j = 0; j < entryCount; ++j) {
         EntryStart.push_back(static_cast<std::int32_t>(EntryRuns.size()));
         TBicEntry* entry = EntryNo(j);

@@ -64,46 +64,34 @@ struct TBicVariantAccess {
             v.SetTextField(type, text);
             return;
         }
-        void* raw = arena->Take(offsetof(TBicVariant::TTextBlock, Chars) + text.size() + 1);
-        auto* b = static_cast<TBicVariant::TTextBlock*>(raw);
-        b->Size = static_cast<std::uint32_t>(text.size());
-        char* chars = b->Chars; // the block runs past the declared array
-        std::memcpy(chars, text.data(), text.size());
-        chars[text.size()] = 0;
-        v.Slot.Text = b;
+        v.Slot.Text = TBicVariant::PutText(arena->Take(TBicVariant::TextBytes(text)), text);
         v.FArena = true;
     }
-    // A fresh value takes a loaded STRREF, its object and its pairs in the arena. Pairs
-    // lists each (language, text); their layout is the one TBicStrRef::AddString builds.
-    static TBicStrRef& NewStrRef(TBicVariant& v, detail::TArena& arena,
+    // A fresh value takes a loaded STRREF; with an arena its object and its pairs are kept
+    // there, in the layout TBicStrRef::AddString builds.
+    static TBicStrRef& NewStrRef(TBicVariant& v, detail::TArena* arena,
                                  const TLoadedPair* pairs, int count) {
         v.SwitchType(TypeSTRREF);
-        if (v.FFull || v.Slot.StrRef) { // not fresh after all: the ordinary way
+        if (!arena || v.FFull || v.Slot.StrRef) { // the ordinary way
             TBicStrRef& ref = v.StrRef();
             for (int i = 0; i < count; ++i)
                 ref.AddString(pairs[i].Text(), pairs[i].Language);
             return ref;
         }
-        auto* ref = new (arena.Take(sizeof(TBicStrRef))) TBicStrRef();
+        auto* ref = new (arena->Take(sizeof(TBicStrRef))) TBicStrRef();
         v.Slot.StrRef = ref;
         v.FArena = true;
         if (count == 0) return *ref;
         std::size_t bytes = sizeof(TBicStrRef::TPacked);
         for (int i = 0; i < count; ++i)
-            bytes += 8 + std::size_t{pairs[i].Size} + 1;
-        auto* block = static_cast<unsigned char*>(arena.Take(bytes));
+            bytes += TBicStrRef::PairBytes(pairs[i].Text());
+        auto* block = static_cast<unsigned char*>(arena->Take(bytes));
         const TBicStrRef::TPacked header{static_cast<std::uint16_t>(count), 1,
                                          static_cast<std::uint32_t>(bytes)};
         std::memcpy(block, &header, sizeof header);
         unsigned char* p = block + sizeof header;
-        for (int i = 0; i < count; ++i) {
-            const std::uint32_t n = pairs[i].Size;
-            std::memcpy(p, &pairs[i].Language, 4);
-            std::memcpy(p + 4, &n, 4);
-            if (n > 0) std::memcpy(p + 8, pairs[i].Chars, n);
-            p[8 + n] = 0;
-            p += 8 + n + 1;
-        }
+        for (int i = 0; i < count; ++i)
+            p = TBicStrRef::PutPair(p, pairs[i].Language, pairs[i].Text());
         ref->Packed = reinterpret_cast<TBicStrRef::TPacked*>(block);
         return *ref;
     }
@@ -320,17 +308,9 @@ bool TNwnData::ReadValueInto(TMemoryStream& stream, std::uint8_t type, std::int3
             pairs[read] = {language, static_cast<std::uint32_t>(text.size()), text.data()};
             q += 8 + n;
         }
-        TBicStrRef* ref;
-        if (arena) {
-            ref = &TBicVariantAccess::NewStrRef(value, *arena, pairs, read);
-        } else {
-            value.SetType(TypeSTRREF);
-            ref = &value.StrRef();
-            for (int i = 0; i < read; ++i)
-                ref->AddString(pairs[i].Text(), pairs[i].Language);
-        }
-        ref->TotalSize = static_cast<std::int32_t>(Word(data + p));
-        ref->StringRef = Word(data + p + 4);
+        TBicStrRef& ref = TBicVariantAccess::NewStrRef(value, arena, pairs, read);
+        ref.TotalSize = static_cast<std::int32_t>(Word(data + p));
+        ref.StringRef = Word(data + p + 4);
         return true;
     }
     case TypeDATREF: {

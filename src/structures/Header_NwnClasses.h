@@ -292,6 +292,9 @@ private:
     };
     TPacked* Packed = nullptr;
     TPair PairAt(int i) const; // 0 <= i < Count()
+    // Bytes one pair takes in the block, and the pair written at P; answers the end.
+    static std::size_t PairBytes(std::string_view text) { return 8 + text.size() + 1; }
+    static unsigned char* PutPair(unsigned char* p, std::int32_t language, std::string_view text);
     std::vector<std::pair<std::int32_t, std::string>> Pairs() const;
     void SetPairs(const std::vector<std::pair<std::int32_t, std::string>>& pairs);
     void Drop();
@@ -433,6 +436,11 @@ private:
     std::string_view TextField(std::uint8_t t) const; // STRING/TEXT or RESREF
     void SetTextField(std::uint8_t t, std::string_view s);
     static TTextBlock* NewText(std::string_view s);
+    // Bytes of the block that holds S, and the block written into RAW of that size.
+    static std::size_t TextBytes(std::string_view s) {
+        return offsetof(TTextBlock, Chars) + s.size() + 1;
+    }
+    static TTextBlock* PutText(void* raw, std::string_view s);
     static void FreeText(TTextBlock* b);
     TAllFields& Full();
     void FreePayload();

@@ -45,21 +45,26 @@ TBicStrRef::TPair TBicStrRef::PairAt(int i) const {
     }
 }
 
+unsigned char* TBicStrRef::PutPair(unsigned char* p, std::int32_t language,
+                                   std::string_view text) {
+    const std::uint32_t n = static_cast<std::uint32_t>(text.size());
+    std::memcpy(p, &language, 4);
+    std::memcpy(p + 4, &n, 4);
+    if (n > 0) std::memcpy(p + 8, text.data(), n);
+    p[8 + n] = 0;
+    return p + 8 + n + 1;
+}
+
 void TBicStrRef::AddString(std::string_view text, std::int32_t language) {
     if (Count() >= MaxLanguages)
         throw ERangeError(
             Format("Only a maximum of %d languages in any STRREF are supported.", MaxLanguages));
     // The block grows by the pair: the old bytes are copied, the new pair goes at the end.
     const std::size_t old = Packed ? Packed->Bytes : PackedHeader;
-    const std::size_t bytes = old + 8 + text.size() + 1;
+    const std::size_t bytes = old + PairBytes(text);
     auto* block = static_cast<unsigned char*>(::operator new(bytes));
     if (Packed) std::memcpy(block, Packed, old);
-    unsigned char* p = block + old;
-    const std::uint32_t n = static_cast<std::uint32_t>(text.size());
-    std::memcpy(p, &language, 4);
-    std::memcpy(p + 4, &n, 4);
-    if (n > 0) std::memcpy(p + 8, text.data(), n);
-    p[8 + n] = 0;
+    PutPair(block + old, language, text);
     const TPacked header{static_cast<std::uint16_t>(Count() + 1), 0,
                          static_cast<std::uint32_t>(bytes)};
     std::memcpy(block, &header, sizeof header);
@@ -358,7 +363,10 @@ void TBicVariant::SetScalarBits(std::uint8_t t, std::uint64_t bits) {
 
 TBicVariant::TTextBlock* TBicVariant::NewText(std::string_view s) {
     if (s.empty()) return nullptr; // an empty text holds no block
-    void* raw = ::operator new(offsetof(TTextBlock, Chars) + s.size() + 1);
+    return PutText(::operator new(TextBytes(s)), s);
+}
+
+TBicVariant::TTextBlock* TBicVariant::PutText(void* raw, std::string_view s) {
     auto* b = static_cast<TTextBlock*>(raw);
     b->Size = static_cast<std::uint32_t>(s.size());
     char* chars = b->Chars; // the block runs past the declared array

@@ -444,6 +444,8 @@ private:
     static void FreeText(TTextBlock* b);
     TAllFields& Full();
     void FreePayload();
+    // Let go of the compact text or StrRef: freed, unless it lies in an arena.
+    void DropText(TTextBlock* b) const;
     void DropStrRef();
     void SwitchType(std::uint8_t t);
     bool HasDefaultPayload() const;

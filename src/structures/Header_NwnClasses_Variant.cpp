@@ -234,6 +234,10 @@ TBicVariant::~TBicVariant() {
     FreePayload();
 }
 
+void TBicVariant::DropText(TTextBlock* b) const {
+    if (!FArena) FreeText(b); // else its room belongs to the arena
+}
+
 void TBicVariant::DropStrRef() {
     if (!Slot.StrRef) return;
     if (FArena)
@@ -246,7 +250,7 @@ void TBicVariant::FreePayload() {
     if (FFull) {
         delete Slot.All;
     } else if (HasTextSlot(FType)) {
-        if (!FArena) FreeText(Slot.Text);
+        DropText(Slot.Text);
     } else if (FType == TypeSTRREF) {
         DropStrRef();
     } else if (FType == TypeDATREF) {
@@ -278,10 +282,10 @@ TBicVariant::TAllFields& TBicVariant::Full() {
         all->Bits[FType] = Slot.Bits;
     } else if (IsTextType(FType) && Slot.Text) {
         all->Text.assign(Slot.Text->Chars, Slot.Text->Size);
-        if (!FArena) FreeText(Slot.Text);
+        DropText(Slot.Text);
     } else if (FType == TypeRESREF && Slot.Text) {
         all->ResRef.assign(Slot.Text->Chars, Slot.Text->Size);
-        if (!FArena) FreeText(Slot.Text);
+        DropText(Slot.Text);
     } else if (FType == TypeSTRREF && Slot.StrRef) {
         all->StrRef.Assign(*Slot.StrRef);
         DropStrRef();
@@ -394,7 +398,7 @@ void TBicVariant::SetTextField(std::uint8_t t, std::string_view s) {
         if (mine) {
             TTextBlock* old = Slot.Text;
             Slot.Text = NewText(s); // made before the old goes: S may lie in it
-            if (!FArena) FreeText(old);
+            DropText(old);
             FArena = false;
             return;
         }

@@ -98,7 +98,7 @@ std::int32_t TNwnPC::MaxHitPoints() {
 }
 
 void TNwnPC::SetMaxHitPoints(std::int32_t v) {
-    if (DistributeMaxHitPoints(Data(), v)) SetInt("MaxHitPoints", v);
+    vesk::SetMaxHitPoints(Data(), v);
 }
 
 int TNwnPC::AbilityModifier(int score) {

@@ -112,8 +112,15 @@ public:
             if (Deleted(label)) continue;
             if (list == "Soundsets" && t.Cell(row, "RESREF").empty()) continue;
             std::vector<TAttr> attrs{{spec.Key, number}};
-            if (list == "Classes")
+            if (list == "Classes") {
                 attrs.push_back({"elc", t.Cell(row, "PlayerClass") == "1" ? "true" : "false"});
+                // The rules cap a level's roll at its class's hit die.
+                if (const std::string die = t.Cell(row, "HitDie"); !die.empty())
+                    attrs.push_back({"hitdie", die});
+                // No column names domains: the game gives them to the cleric's constant.
+                attrs.push_back(
+                    {"domains", t.Cell(row, "Constant") == "CLASS_TYPE_CLERIC" ? "true" : "false"});
+            }
             lines.push_back(Item(attrs, Name(t, spec, row, label)));
         }
         if (list == "NPCPortraits" && t.RowCount() == 0)

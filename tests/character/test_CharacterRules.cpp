@@ -1,5 +1,6 @@
 // The character rules on small characters built here: hit point limits and sums, spreading
-// a new maximum over the hit dice, adding, removing and rebuilding levels.
+// a new maximum over the rolls within each class's hit die, adding, removing and rebuilding
+// levels against the history as it was before.
 #include "character/Header_NwnDataHL_Rules.h"
 
 #include "CharacterFixtures.h"
@@ -51,19 +52,19 @@ TEST_F(CharacterRules, IsPlayerWithLevelsNeedsTheThreeListsAndThePlayerMarkers) 
 }
 
 TEST_F(CharacterRules, LimitsAndComputedMaximumFollowConstitutionAndToughness) {
-    TCharacter c; // three levels 10, 8, 8; Con 14 (+2)
+    TCharacter c; // three fighter (d10) levels 10, 8, 8; Con 14 (+2)
     Build(Data, c);
     EXPECT_EQ(LevelCount(Data), 3);
-    EXPECT_EQ(MaxHitPointsLowerLimit(Data), 6);
-    EXPECT_EQ(MaxHitPointsUpperLimit(Data), 771);
+    EXPECT_EQ(MaxHitPointsLowerLimit(Data), 3 + 6);
+    EXPECT_EQ(MaxHitPointsUpperLimit(Data), 30 + 6);
     EXPECT_EQ(ComputedMaxHitPoints(Data), 26 + 6);
     EXPECT_FALSE(HasFeat(Data, "Toughness"));
 
     // Toughness counts wherever the character holds it: totals or any level.
     c.Feats = {Toughness};
     Build(Data, c);
-    EXPECT_EQ(MaxHitPointsLowerLimit(Data), 9);
-    EXPECT_EQ(MaxHitPointsUpperLimit(Data), 774);
+    EXPECT_EQ(MaxHitPointsLowerLimit(Data), 3 + 6 + 3);
+    EXPECT_EQ(MaxHitPointsUpperLimit(Data), 30 + 6 + 3);
     EXPECT_EQ(ComputedMaxHitPoints(Data), 35);
     c.Feats = {};
     c.Levels[2].Feats = {3, Toughness};
@@ -75,7 +76,7 @@ TEST_F(CharacterRules, LimitsAndComputedMaximumFollowConstitutionAndToughness) {
     // A low Constitution lowers the floor below zero.
     c.Con = 6;
     Build(Data, c);
-    EXPECT_EQ(MaxHitPointsLowerLimit(Data), -6 + 3);
+    EXPECT_EQ(MaxHitPointsLowerLimit(Data), 3 - 6 + 3);
 
     // A non-player gives no computed maximum; not loaded gives zeros.
     c.IsNPC = 1;
@@ -103,14 +104,15 @@ TEST_F(CharacterRules, DistributeSpreadsTheChangeOverTheHitDice) {
         bool Result;
         std::vector<int> Dice;
     };
+    // Fighter levels: each roll stays within 1..10.
     const Case cases[] = {
-        {"raise fills upward", 300, true, {255, 63, 8}},
-        {"lower empties downward", -20, true, {6, 0, 0}},
+        {"raise fills upward", 3, true, {10, 10, 9}},
+        {"lower empties downward", -20, true, {4, 1, 1}},
         {"same value", 0, true, {10, 8, 8}},
-        {"to the upper limit", 771 - 32, true, {255, 255, 255}},
-        {"to the lower limit", 6 - 32, true, {0, 0, 0}},
-        {"above the upper limit", 771 - 32 + 1, false, {10, 8, 8}},
-        {"below the lower limit", 6 - 32 - 1, false, {10, 8, 8}},
+        {"to the upper limit", 36 - 32, true, {10, 10, 10}},
+        {"to the lower limit", 9 - 32, true, {1, 1, 1}},
+        {"above the upper limit", 36 - 32 + 1, false, {10, 8, 8}},
+        {"below the lower limit", 9 - 32 - 1, false, {10, 8, 8}},
     };
     for (const Case& c : cases) {
         Build(Data, {});
@@ -131,21 +133,115 @@ TEST_F(CharacterRules, DistributeRefusesNonPlayers) {
     EXPECT_EQ(HitDice(Data), (std::vector<int>{10, 8, 8}));
 }
 
-TEST_F(CharacterRules, DistributeSkipsALevelWithoutItsHitDieAndTellsTheTruth) {
+TEST_F(CharacterRules, DistributeKeepsEachRollWithinItsClasssHitDie) {
+    // A level-1 bard (d6) cannot be given 21: the limits follow the die, and a target above
+    // them is refused without a change.
+    TCharacter bard;
+    bard.Con = 10;
+    bard.Classes = {{1, 1}};
+    bard.Levels = {{1, 4}};
+    Build(Data, bard);
+    EXPECT_EQ(ClassHitDie(1), 6);
+    EXPECT_EQ(MaxHitPointsLowerLimit(Data), 1);
+    EXPECT_EQ(MaxHitPointsUpperLimit(Data), 6);
+    EXPECT_FALSE(DistributeMaxHitPoints(Data, 21));
+    EXPECT_EQ(HitDice(Data), (std::vector<int>{4}));
+    EXPECT_FALSE(DistributeMaxHitPoints(Data, 0));
+    EXPECT_TRUE(DistributeMaxHitPoints(Data, 6));
+    EXPECT_EQ(HitDice(Data), (std::vector<int>{6}));
+
+    struct Case {
+        const char* Name;
+        std::vector<TLevel> Levels;
+        int Lower, Upper; // of the rolls (Con 10, no Toughness)
+        int Target;
+        bool Result;
+        std::vector<int> Dice;
+    };
+    const Case cases[] = {
+        // A roll above its die (an older edit) keeps it when raising, and may come down.
+        {"roll above the die stays when raising", {{9, 7}, {9, 1}}, 2, 11, 11, true, {7, 4}},
+        {"roll above the die comes down when lowering", {{9, 7}, {9, 1}}, 2, 11, 3, true, {2, 1}},
+        // A roll of 0 (a fresh level) is raised, never lowered.
+        {"fresh level raised", {{4, 0}, {4, 0}}, 0, 20, 12, true, {10, 2}},
+        {"fresh level not lowered", {{4, 5}, {4, 0}}, 1, 20, 1, true, {1, 0}},
+        // A class the lists do not know keeps its level's roll.
+        {"unknown class keeps its roll", {{200, 9}, {4, 3}}, 10, 19, 19, true, {9, 10}},
+        {"unknown class beyond the others", {{200, 9}, {4, 3}}, 10, 19, 20, false, {9, 3}},
+    };
+    for (const Case& c : cases) {
+        TCharacter ch;
+        ch.Con = 10;
+        ch.Classes = {{4, 1}};
+        ch.Levels = c.Levels;
+        Build(Data, ch);
+        EXPECT_EQ(MaxHitPointsLowerLimit(Data), c.Lower) << c.Name;
+        EXPECT_EQ(MaxHitPointsUpperLimit(Data), c.Upper) << c.Name;
+        EXPECT_EQ(DistributeMaxHitPoints(Data, c.Target), c.Result) << c.Name;
+        EXPECT_EQ(HitDice(Data), c.Dice) << c.Name;
+    }
+}
+
+TEST_F(CharacterRules, DistributeLeavesOutALevelWithoutItsRoll) {
     Build(Data, {});
     EXPECT_TRUE(DeleteElementByPath(Data, "LvlStatList:LvlStatHitDie[1]"));
     ASSERT_EQ(HitDice(Data), (std::vector<int>{10, -1, 8}));
-    EXPECT_EQ(ComputedMaxHitPoints(Data), 18 + 6); // the missing die counts 0
+    EXPECT_EQ(ComputedMaxHitPoints(Data), 18 + 6); // the missing roll counts 0
+    // The limits count only the two rolls there are, so every target within them is reached.
+    EXPECT_EQ(MaxHitPointsUpperLimit(Data), 20 + 6);
+    EXPECT_EQ(MaxHitPointsLowerLimit(Data), 2 + 6);
+    EXPECT_TRUE(DistributeMaxHitPoints(Data, MaxHitPointsUpperLimit(Data)));
+    EXPECT_EQ(HitDice(Data), (std::vector<int>{10, -1, 10}));
+    EXPECT_TRUE(DistributeMaxHitPoints(Data, MaxHitPointsLowerLimit(Data)));
+    EXPECT_EQ(HitDice(Data), (std::vector<int>{1, -1, 1}));
+    EXPECT_FALSE(DistributeMaxHitPoints(Data, MaxHitPointsLowerLimit(Data) - 1));
+}
 
-    // Reachable through the other levels: the missing one takes no share.
-    EXPECT_TRUE(DistributeMaxHitPoints(Data, 24 + 250));
-    EXPECT_EQ(HitDice(Data), (std::vector<int>{255, -1, 13}));
-    EXPECT_EQ(ComputedMaxHitPoints(Data), 274);
+TEST_F(CharacterRules, MaxHitPointsDialogRangeAndSet) {
+    // A player: the rolls take the new maximum, "MaxHitPoints" the value, "HitPoints" moves
+    // with the rolls.
+    Build(Data, {});
+    SetElementInt(Data, "HitPoints", 26, false, TypeINT16);
+    TMaxHitPointsRange r = MaxHitPointsRange(Data);
+    EXPECT_TRUE(r.ByRolls);
+    EXPECT_EQ(std::make_pair(r.Lower, r.Upper), std::make_pair(9, 36));
+    EXPECT_EQ(r.Current, 32);
+    EXPECT_TRUE(SetMaxHitPoints(Data, 35));
+    EXPECT_EQ(HitDice(Data), (std::vector<int>{10, 10, 9}));
+    EXPECT_EQ(GetElementInt(Data, "MaxHitPoints"), 35);
+    EXPECT_EQ(GetElementInt(Data, "HitPoints"), 29);
+    EXPECT_FALSE(SetMaxHitPoints(Data, 37));
+    EXPECT_EQ(GetElementInt(Data, "MaxHitPoints"), 35);
 
-    // The upper limit assumes three dice of 255; two cannot give it, so the answer is false
-    // (with the dice changed on the way, as the rule allows).
-    EXPECT_FALSE(DistributeMaxHitPoints(Data, MaxHitPointsUpperLimit(Data)));
-    EXPECT_EQ(HitDice(Data), (std::vector<int>{255, -1, 255}));
+    // A blueprint without level history: "MaxHitPoints" itself, 1 to what the field holds.
+    struct Case {
+        std::uint8_t Type;
+        int Upper;
+    };
+    for (Case c : {Case{TypeINT16, 32767}, Case{TypeUINT8, 255}, Case{TypeUINT16, 65535}}) {
+        TCharacter npc;
+        npc.WithHistory = false;
+        npc.IsPC = 0;
+        Build(Data, npc);
+        ASSERT_TRUE(DeleteElementByPath(Data, "MaxHitPoints"));
+        SetElementInt(Data, "MaxHitPoints", 40, false, c.Type);
+        r = MaxHitPointsRange(Data);
+        EXPECT_FALSE(r.ByRolls);
+        EXPECT_EQ(std::make_tuple(r.Lower, r.Upper, r.Current), std::make_tuple(1, c.Upper, 40));
+        for (int refused : {0, c.Upper + 1})
+            EXPECT_FALSE(SetMaxHitPoints(Data, refused)) << refused;
+        EXPECT_TRUE(SetMaxHitPoints(Data, c.Upper));
+        EXPECT_EQ(GetElementInt(Data, "MaxHitPoints"), c.Upper);
+        EXPECT_FALSE(ElementExists(Data, "LvlStatList"));
+    }
+    // A non-player with a history, or nothing to edit: an empty range that takes nothing.
+    TCharacter npc;
+    npc.IsNPC = 1;
+    Build(Data, npc);
+    r = MaxHitPointsRange(Data);
+    EXPECT_EQ(std::make_pair(r.Lower, r.Upper), std::make_pair(0, 0));
+    EXPECT_FALSE(SetMaxHitPoints(Data, 0));
+    EXPECT_EQ(GetElementInt(Data, "MaxHitPoints"), 1);
 }
 
 TEST_F(CharacterRules, AddLevelAppendsAFreshLevelAndCountsItsClass) {
@@ -237,31 +333,86 @@ TEST_F(CharacterRules, RemoveLevelOfClassZero) {
     EXPECT_EQ(Column(Data, "ClassList", "ClassLevel"), (std::vector<int>{2, 1}));
 }
 
-TEST_F(CharacterRules, RebuildFromLevelsRecomputesTheTotals) {
+TEST_F(CharacterRules, RebuildMovesTheTotalsOnlyByWhatTheHistoryChanged) {
     TCharacter c;
     c.Skills = 3;
-    c.Feats = {99, 98};
-    c.Levels = {{4, 10, {5}, {1, 0, 2}}, {4, 8, {5, Toughness}, {1, 4}}, {4, 8, {}, {0, 0, 1}}};
+    // Totals the history does not explain: feats 99 and 98 (given on the Feats page), ranks.
+    c.Feats = {99, 5, 98, 5};
+    c.Levels = {{4, 10, {5}, {1, 0, 2}}, {4, 8, {5}, {1, 4}}, {4, 8, {}, {0, 0, 1}}};
     Build(Data, c);
-    RebuildFromLevels(Data);
+    UpdateElementInt(Data, "SkillList:Rank[0]", 9);
+    UpdateElementInt(Data, "MaxHitPoints", 40); // 8 above the formula's 32
+    SetElementInt(Data, "HitPoints", 26, false, TypeINT16);
+    // Every total Entry carries more than its number: "Uses" stays with it.
+    for (int i = 0; i < 4; ++i)
+        SetElementInt(Data, Path("FeatList:Uses", i), 10 + i, false, TypeUINT8);
+    TLevelHistory before = ReadLevelHistory(Data);
+    EXPECT_TRUE(before.Present);
+    EXPECT_EQ(before.Formula, 32);
 
-    EXPECT_EQ(Column(Data, "SkillList", "Rank"), (std::vector<int>{2, 4, 3}));
-    // Level feats joined in level order, duplicates kept; old totals gone.
-    EXPECT_EQ(Column(Data, "FeatList", "Feat"), (std::vector<int>{5, 5, Toughness}));
-    EXPECT_EQ(GetElementInt(Data, "MaxHitPoints"), 26 + 6 + 3);
-    EXPECT_EQ(ComputedMaxHitPoints(Data), GetElementInt(Data, "MaxHitPoints"));
+    // Unchanged history: nothing moves.
+    RebuildFromLevels(Data, before);
+    EXPECT_EQ(Column(Data, "FeatList", "Feat"), (std::vector<int>{99, 5, 98, 5}));
+    EXPECT_EQ(Column(Data, "SkillList", "Rank"), (std::vector<int>{9, 0, 0}));
+    EXPECT_EQ(GetElementInt(Data, "MaxHitPoints"), 40);
+
+    // Level 2 gains Toughness and a rank, its roll goes 8 -> 6; a new level brings feat 7.
+    SetElementInt(Data, "LvlStatList:FeatList[2]:Feat", Toughness, true, TypeUINT16);
+    UpdateElementInt(Data, "LvlStatList:SkillList[2]:Rank[1]", 3);
+    UpdateElementInt(Data, "LvlStatList:LvlStatHitDie[2]", 6);
+    AddLevel(Data, 4, false);
+    SetElementInt(Data, "LvlStatList:FeatList[3]:Feat", 7, true, TypeUINT16);
+    UpdateElementInt(Data, "LvlStatList:SkillList[3]:Rank[2]", 2);
+    UpdateElementInt(Data, "LvlStatList:LvlStatHitDie[3]", 5);
+    RebuildFromLevels(Data, before);
+    EXPECT_EQ(Column(Data, "FeatList", "Feat"), (std::vector<int>{99, 5, 98, 5, Toughness, 7}));
+    EXPECT_EQ(Column(Data, "FeatList", "Uses"), (std::vector<int>{10, 11, 12, 13, -1, -1}));
+    EXPECT_EQ(Column(Data, "SkillList", "Rank"), (std::vector<int>{9, 3, 2}));
+    // Formula now: rolls 29 + 4 x 2 + Toughness 4 = 41; the 8 beyond the old formula stay.
+    EXPECT_EQ(GetElementInt(Data, "MaxHitPoints"), 41 + 8);
+    EXPECT_EQ(GetElementInt(Data, "HitPoints"), 26 - 2 + 5);
+
+    // Removing the new level takes only what it brought.
+    before = ReadLevelHistory(Data);
+    ASSERT_TRUE(RemoveLevel(Data, 3));
+    RebuildFromLevels(Data, before);
+    EXPECT_EQ(Column(Data, "FeatList", "Feat"), (std::vector<int>{99, 5, 98, 5, Toughness}));
+    EXPECT_EQ(Column(Data, "SkillList", "Rank"), (std::vector<int>{9, 3, 0}));
+    EXPECT_EQ(GetElementInt(Data, "MaxHitPoints"), 24 + 6 + 3 + 8);
+    EXPECT_EQ(GetElementInt(Data, "HitPoints"), 24);
+
+    // Removing level 1 takes one of the two feat-5 Entries (the last), and its ranks.
+    before = ReadLevelHistory(Data);
+    ASSERT_TRUE(RemoveLevel(Data, 0));
+    RebuildFromLevels(Data, before);
+    EXPECT_EQ(Column(Data, "FeatList", "Feat"), (std::vector<int>{99, 5, 98, Toughness}));
+    EXPECT_EQ(Column(Data, "FeatList", "Uses"), (std::vector<int>{10, 11, 12, -1}));
+    EXPECT_EQ(Column(Data, "SkillList", "Rank"), (std::vector<int>{8, 3, 0}));
+}
+
+TEST_F(CharacterRules, RebuildAddsAFeatTheTotalsHoldAlreadyOnlyOnce) {
+    TCharacter c;
+    c.Feats = {7};
+    c.Levels = {{4, 10}};
+    Build(Data, c);
+    const TLevelHistory before = ReadLevelHistory(Data);
+    SetElementInt(Data, "LvlStatList:FeatList[0]:Feat", 7, true, TypeUINT16);
+    RebuildFromLevels(Data, before);
+    EXPECT_EQ(Column(Data, "FeatList", "Feat"), (std::vector<int>{7}));
 }
 
 TEST_F(CharacterRules, RebuildKeepsTheStructCodeOfTheFeatEntries) {
     TCharacter c;
     c.Feats = {1, 2};
-    c.Levels = {{4, 10, {7}}};
+    c.Levels = {{4, 10}};
     Build(Data, c);
     for (int i = 0; i < 2; ++i)
         ListEntry(Data, "FeatList", i)->Code = 1;
-    RebuildFromLevels(Data);
-    ASSERT_EQ(Column(Data, "FeatList", "Feat"), (std::vector<int>{7}));
-    EXPECT_EQ(ListEntry(Data, "FeatList", 0)->Code, 1u);
+    const TLevelHistory before = ReadLevelHistory(Data);
+    SetElementInt(Data, "LvlStatList:FeatList[0]:Feat", 7, true, TypeUINT16);
+    RebuildFromLevels(Data, before);
+    ASSERT_EQ(Column(Data, "FeatList", "Feat"), (std::vector<int>{1, 2, 7}));
+    EXPECT_EQ(ListEntry(Data, "FeatList", 2)->Code, 1u);
 }
 
 TEST_F(CharacterRules, RebuildWithoutHistoryChangesNothing) {
@@ -269,9 +420,30 @@ TEST_F(CharacterRules, RebuildWithoutHistoryChangesNothing) {
     c.WithHistory = false;
     c.Feats = {3};
     Build(Data, c);
-    RebuildFromLevels(Data);
+    const TLevelHistory none = ReadLevelHistory(Data);
+    EXPECT_FALSE(none.Present);
+    RebuildFromLevels(Data, none);
     EXPECT_EQ(Column(Data, "FeatList", "Feat"), (std::vector<int>{3}));
     EXPECT_EQ(GetElementInt(Data, "MaxHitPoints"), 1);
+    // A history made since: the totals went into it, so nothing moves either.
+    CreateLevelHistory(Data);
+    RebuildFromLevels(Data, none);
+    EXPECT_EQ(Column(Data, "FeatList", "Feat"), (std::vector<int>{3}));
+    EXPECT_EQ(GetElementInt(Data, "MaxHitPoints"), 1);
+}
+
+TEST_F(CharacterRules, DescribeLevelsNamesWhatGoes) {
+    TCharacter c;
+    c.Skills = 3;
+    c.Levels = {{4, 10, {Toughness}, {0, 2, 0}}, {4, 8}};
+    Build(Data, c);
+    TVeskLists lists;
+    const std::vector<std::string> lines = DescribeLevels(Data, lists, {0, 1, 5});
+    ASSERT_EQ(lines.size(), 2u);
+    const std::string skill1 = lists.ListValues("Skills").at(1);
+    EXPECT_EQ(lines[0],
+              "Level 1 (Fighter): hit points 10; feats: Toughness; skills: " + skill1 + " +2");
+    EXPECT_EQ(lines[1], "Level 2 (Fighter): hit points 8");
 }
 
 TEST_F(CharacterRules, CreateLevelHistoryFollowsTheClassList) {
@@ -308,7 +480,7 @@ TEST_F(CharacterRules, CreateLevelHistoryKeepsRanksAndFeatsThroughTheRebuild) {
     EXPECT_EQ(Column(Data, "LvlStatList:SkillList[2]", "Rank"), (std::vector<int>{0, 0, 0}));
     EXPECT_EQ(GetListCount(Data, "LvlStatList:FeatList[1]"), 0);
 
-    RebuildFromLevels(Data);
+    RebuildFromLevels(Data, ReadLevelHistory(Data));
     EXPECT_EQ(Column(Data, "SkillList", "Rank"), (std::vector<int>{7, 0, 12}));
     EXPECT_EQ(Column(Data, "FeatList", "Feat"), (std::vector<int>{5, 40, 5}));
 }
@@ -350,7 +522,7 @@ TEST_F(CharacterRules, NothingHappensWhenNotLoaded) {
     Data.Loaded = false;
     AddLevel(Data, 4, true);
     CreateLevelHistory(Data);
-    RebuildFromLevels(Data);
+    RebuildFromLevels(Data, ReadLevelHistory(Data));
     RemoveLevel(Data, 0);
     EXPECT_FALSE(DistributeMaxHitPoints(Data, 40));
     EXPECT_FALSE(HasFeat(Data, "Toughness"));

@@ -21,19 +21,15 @@ struct TPlayerSample {
     bool Toughness;
     int Computed; // sum of the dice + levels x Con modifier + Toughness
     int FirstClass;
+    int HitDie; // of that class, the only one each holds
 };
 
 // Facts of the sample files, read from them independently.
 const TPlayerSample kPlayers[] = {
-    {"rollnw_testsorcpc1.bic", 15, 14, true, 15 * 4 + 15 * 2 + 15, 9},
-    {"rollnw_daeris1.bic", 1, 16, false, 10 + 3, 4},
-    {"nwnlib_wellformed_gff.bic", 1, 14, false, 12 + 2, 0},
+    {"rollnw_testsorcpc1.bic", 15, 14, true, 15 * 4 + 15 * 2 + 15, 9, 4},
+    {"rollnw_daeris1.bic", 1, 16, false, 10 + 3, 4, 10},
+    {"nwnlib_wellformed_gff.bic", 1, 14, false, 12 + 2, 0, 12},
 };
-
-std::vector<int> Sorted(std::vector<int> v) {
-    std::sort(v.begin(), v.end());
-    return v;
-}
 
 int Sum(const std::vector<int>& v) {
     return std::accumulate(v.begin(), v.end(), 0);
@@ -58,8 +54,8 @@ TEST_F(CharacterSamples, PlayersHaveTheirComputedMaximumAndLimits) {
         EXPECT_EQ(ComputedMaxHitPoints(Data), s.Computed);
         int mod = AbilityModifier(Data, s.Con);
         int t = s.Toughness ? s.Levels : 0;
-        EXPECT_EQ(MaxHitPointsLowerLimit(Data), s.Levels * mod + t);
-        EXPECT_EQ(MaxHitPointsUpperLimit(Data), s.Levels * mod + 255 * s.Levels + t);
+        EXPECT_EQ(MaxHitPointsLowerLimit(Data), s.Levels * mod + s.Levels + t);
+        EXPECT_EQ(MaxHitPointsUpperLimit(Data), s.Levels * mod + s.HitDie * s.Levels + t);
     }
 }
 
@@ -69,11 +65,12 @@ TEST_F(CharacterSamples, DistributeReachesTheTargetWithinTheDiceRange) {
             if (!LoadSample(Data, s.File)) GTEST_SKIP() << "samples absent";
             SCOPED_TRACE(std::string(s.File) + " " + std::to_string(delta));
             int target = s.Computed + delta;
-            bool reachable = target <= MaxHitPointsUpperLimit(Data);
+            bool reachable =
+                target <= MaxHitPointsUpperLimit(Data) && target >= MaxHitPointsLowerLimit(Data);
             EXPECT_EQ(DistributeMaxHitPoints(Data, target), reachable);
             std::vector<int> dice = HitDice(Data);
             for (int d : dice)
-                EXPECT_TRUE(d >= 0 && d <= 255) << d;
+                EXPECT_TRUE(d >= 1 && d <= s.HitDie) << d;
             EXPECT_EQ(ComputedMaxHitPoints(Data), reachable ? target : s.Computed);
         }
     }
@@ -109,10 +106,11 @@ TEST_F(CharacterSamples, RebuildKeepsTheTotalsOfAConsistentCharacter) {
         SCOPED_TRACE(s.File);
         std::vector<int> ranks = Column(Data, "SkillList", "Rank");
         std::vector<int> feats = Column(Data, "FeatList", "Feat");
-        RebuildFromLevels(Data);
+        const int stored = GetElementInt(Data, "MaxHitPoints");
+        RebuildFromLevels(Data, ReadLevelHistory(Data));
         EXPECT_EQ(Column(Data, "SkillList", "Rank"), ranks);
-        EXPECT_EQ(Sorted(Column(Data, "FeatList", "Feat")), Sorted(feats));
-        EXPECT_EQ(GetElementInt(Data, "MaxHitPoints"), s.Computed);
+        EXPECT_EQ(Column(Data, "FeatList", "Feat"), feats);
+        EXPECT_EQ(GetElementInt(Data, "MaxHitPoints"), stored);
         // The game's feat Entries carry struct code 1; the rebuilt ones keep it.
         TBicEntry* first = ListEntry(Data, "FeatList", 0);
         ASSERT_NE(first, nullptr);
@@ -123,16 +121,22 @@ TEST_F(CharacterSamples, RebuildKeepsTheTotalsOfAConsistentCharacter) {
 TEST_F(CharacterSamples, ANewLevelWithRanksSurvivesASaveAndReload) {
     const TPlayerSample& s = kPlayers[0];
     if (!LoadSample(Data, s.File)) GTEST_SKIP() << "samples absent";
+    const int stored = GetElementInt(Data, "MaxHitPoints");
+    const std::vector<int> featsBefore = Column(Data, "FeatList", "Feat");
+    const TLevelHistory before = ReadLevelHistory(Data);
     AddLevel(Data, s.FirstClass, false);
     std::string rank = Path("LvlStatList:SkillList", s.Levels) + ":Rank[1]";
     UpdateElementInt(Data, rank, 2);
     UpdateElementInt(Data, Path("LvlStatList:LvlStatHitDie", s.Levels), 4);
     SetElementInt(Data, Path("LvlStatList:FeatList", s.Levels) + ":Feat", 11, true, TypeUINT16);
-    RebuildFromLevels(Data);
+    RebuildFromLevels(Data, before);
     std::vector<int> ranks = Column(Data, "SkillList", "Rank");
     std::vector<int> feats = Column(Data, "FeatList", "Feat");
+    std::vector<int> expectedFeats = featsBefore;
+    expectedFeats.push_back(11);
+    EXPECT_EQ(feats, expectedFeats);
     int max = GetElementInt(Data, "MaxHitPoints");
-    EXPECT_EQ(max, s.Computed + 4 + 2 + 1);
+    EXPECT_EQ(max, stored + 4 + 2 + 1);
     EXPECT_EQ(ranks[1], 18 + 2);
 
     TMemoryStream stream;
@@ -144,7 +148,7 @@ TEST_F(CharacterSamples, ANewLevelWithRanksSurvivesASaveAndReload) {
     EXPECT_EQ(Column(again, "SkillList", "Rank"), ranks);
     EXPECT_EQ(Column(again, "FeatList", "Feat"), feats);
     EXPECT_EQ(GetElementInt(again, "MaxHitPoints"), max);
-    EXPECT_EQ(ComputedMaxHitPoints(again), max);
+    EXPECT_EQ(ComputedMaxHitPoints(again), s.Computed + 4 + 2 + 1);
     EXPECT_EQ(Column(again, Path("LvlStatList:FeatList", s.Levels), "Feat"),
               (std::vector<int>{11}));
     EXPECT_EQ(Column(again, "ClassList", "ClassLevel"), (std::vector<int>{16}));
@@ -174,7 +178,7 @@ TEST_F(CharacterSamples, BlueprintsAreNoPlayersButGetAHistoryFromTheirClasses) {
         AddLevel(Data, 10, false);
         RemoveLevel(Data, 0);
         EXPECT_FALSE(ElementExists(Data, "LvlStatList"));
-        RebuildFromLevels(Data); // no history: nothing
+        RebuildFromLevels(Data, ReadLevelHistory(Data)); // no history: nothing
         EXPECT_EQ(GetElementInt(Data, "MaxHitPoints"), stored);
 
         CreateLevelHistory(Data);

@@ -79,14 +79,14 @@ TEST_F(NwnPC, HitPointsReadPregameCurrentAndWriteAllThree) {
 }
 
 TEST_F(NwnPC, MaxHitPointsComeFromTheHistory) {
-    Load(); // dice 10, 8, 8, Con +2
+    Load(); // fighter (d10) dice 10, 8, 8, Con +2
     EXPECT_EQ(PC.MaxHitPoints(), 32);
-    PC.SetMaxHitPoints(40);
-    EXPECT_EQ(PC.MaxHitPoints(), 40);
-    EXPECT_EQ(PC.GetInt("MaxHitPoints"), 40);
-    PC.SetMaxHitPoints(2000); // above the upper limit
-    EXPECT_EQ(PC.MaxHitPoints(), 40);
-    EXPECT_EQ(PC.GetInt("MaxHitPoints"), 40);
+    PC.SetMaxHitPoints(35);
+    EXPECT_EQ(PC.MaxHitPoints(), 35);
+    EXPECT_EQ(PC.GetInt("MaxHitPoints"), 35);
+    PC.SetMaxHitPoints(37); // above the upper limit: three rolls of 10
+    EXPECT_EQ(PC.MaxHitPoints(), 35);
+    EXPECT_EQ(PC.GetInt("MaxHitPoints"), 35);
 
     TCharacter npc;
     npc.WithHistory = false;

@@ -668,7 +668,8 @@ void TestPages::MaxHitPointsDialog() {
     TNwnPackageData& data = sheet.Data();
     const int lower = MaxHitPointsLowerLimit(data), upper = MaxHitPointsUpperLimit(data);
     const int computed = ComputedMaxHitPoints(data);
-    QVERIFY(lower < computed && upper > computed + 10);
+    // Every sorcerer roll is its d4 already: the maximum can only come down.
+    QVERIFY(lower < computed - 10 && upper == computed);
     std::vector<int> dice;
     const int levels = LevelCount(data);
     QCOMPARE(levels, 15);
@@ -690,25 +691,25 @@ void TestPages::MaxHitPointsDialog() {
         QVERIFY(!dialog->btSet->isEnabled());
         dialog->edMax->setText(QStringLiteral("abc"));
         QVERIFY(!dialog->btSet->isEnabled());
-        dialog->edMax->setText(QString::number(computed + 10));
+        dialog->edMax->setText(QString::number(computed - 10));
         QVERIFY(dialog->btSet->isEnabled());
         checked = true;
         QTest::mouseClick(dialog->btSet, Qt::LeftButton);
     });
     QTest::mouseClick(sheet.Form->FrameStats->edHPMax, Qt::LeftButton);
     QVERIFY(checked);
-    // Raised by ten: the first levels' dice went up, and the field and the page follow.
-    QCOMPARE(ComputedMaxHitPoints(data), computed + 10);
-    QCOMPARE(sheet.Int("MaxHitPoints"), computed + 10);
-    QCOMPARE(sheet.Form->FrameStats->edHPMax->text(), QString::number(computed + 10));
-    int raised = 0;
+    // Lowered by ten: the last levels' dice went down, and the field and the page follow.
+    QCOMPARE(ComputedMaxHitPoints(data), computed - 10);
+    QCOMPARE(sheet.Int("MaxHitPoints"), computed - 10);
+    QCOMPARE(sheet.Form->FrameStats->edHPMax->text(), QString::number(computed - 10));
+    int lowered = 0;
     for (int n = 0; n < levels; ++n) {
         const int now = sheet.Int("LvlStatList:LvlStatHitDie[" + std::to_string(n) + "]");
-        QVERIFY(now >= dice[static_cast<std::size_t>(n)]);
-        raised += now - dice[static_cast<std::size_t>(n)];
+        QVERIFY(now <= dice[static_cast<std::size_t>(n)] && now >= 1);
+        lowered += dice[static_cast<std::size_t>(n)] - now;
     }
-    QCOMPARE(raised, 10);
-    QVERIFY(sheet.Int("LvlStatList:LvlStatHitDie[0]") > dice[0]);
+    QCOMPARE(lowered, 10);
+    QVERIFY(sheet.Int("LvlStatList:LvlStatHitDie[14]") < dice[14]);
 
     // Enter forces an out-of-range value through: the rules refuse it and nothing changes.
     const std::vector<std::string> before = DumpLines(data);
@@ -720,17 +721,17 @@ void TestPages::MaxHitPointsDialog() {
     });
     QTest::mouseClick(sheet.Form->FrameStats->edHPMax, Qt::LeftButton);
     QCOMPARE(DumpDifference(before, DumpLines(data)), std::vector<std::string>{});
-    QCOMPARE(sheet.Form->FrameStats->edHPMax->text(), QString::number(computed + 10));
+    QCOMPARE(sheet.Form->FrameStats->edHPMax->text(), QString::number(computed - 10));
 
     // Cancel changes nothing either.
     OnNextModal([&](QWidget* modal) {
         auto* dialog = qobject_cast<TfmMinMax*>(modal);
         QVERIFY(dialog);
-        dialog->edMax->setText(QString::number(computed + 5));
+        dialog->edMax->setText(QString::number(computed - 5));
         QTest::mouseClick(dialog->btCancel, Qt::LeftButton);
     });
     QTest::mouseClick(sheet.Form->FrameStats->edHPMax, Qt::LeftButton);
-    QCOMPARE(ComputedMaxHitPoints(data), computed + 10);
+    QCOMPARE(ComputedMaxHitPoints(data), computed - 10);
 }
 
 void TestPages::LimitTexts_data() {

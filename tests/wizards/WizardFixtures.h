@@ -77,15 +77,21 @@ inline std::vector<int> Column(TNwnPackageData& d, const std::string& list,
     return out;
 }
 
-/// Empty when the totals equal the sums of the level history; else what differs.
-inline std::string TotalsAgainstHistory(TNwnPackageData& d) {
+/// Empty when ClassList's levels add up to the number of levels; else what differs.
+inline std::string ClassLevelsAgainstHistory(TNwnPackageData& d) {
     const int levels = LevelCount(d);
     int classLevels = 0;
     for (int level : Column(d, "ClassList", "ClassLevel"))
         classLevels += level;
-    if (classLevels != levels)
-        return "class levels " + std::to_string(classLevels) + " for " + std::to_string(levels) +
-               " levels";
+    if (classLevels == levels) return {};
+    return "class levels " + std::to_string(classLevels) + " for " + std::to_string(levels) +
+           " levels";
+}
+
+/// Empty when the totals are the sums of the level history (as a history made from them is);
+/// else what differs.
+inline std::string HistoryHoldsTheTotals(TNwnPackageData& d) {
+    const int levels = LevelCount(d);
     const int skills = GetListCount(d, "SkillList");
     for (int s = 0; s < skills; ++s) {
         int sum = 0;
@@ -99,8 +105,30 @@ inline std::string TotalsAgainstHistory(TNwnPackageData& d) {
         for (int feat : Column(d, At("LvlStatList:FeatList", n), "Feat"))
             feats.push_back(feat);
     if (Column(d, "FeatList", "Feat") != feats) return "feats";
-    if (GetElementInt(d, "MaxHitPoints") != ComputedMaxHitPoints(d)) return "hit points";
-    return {};
+    return ClassLevelsAgainstHistory(d);
+}
+
+/// The totals a Finish moves, to compare what they were with what they became.
+struct TTotals {
+    std::vector<int> Ranks, Feats;
+    int Max = 0, HitPoints = 0;
+    bool operator==(const TTotals&) const = default;
+};
+
+inline TTotals TotalsOf(TNwnPackageData& d) {
+    return {Column(d, "SkillList", "Rank"), Column(d, "FeatList", "Feat"),
+            GetElementInt(d, "MaxHitPoints"), GetElementInt(d, "HitPoints")};
+}
+
+inline char* toString(const TTotals& t) {
+    std::string s = "ranks";
+    for (int r : t.Ranks)
+        s += " " + std::to_string(r);
+    s += "; feats";
+    for (int f : t.Feats)
+        s += " " + std::to_string(f);
+    s += "; max " + std::to_string(t.Max) + "; hit points " + std::to_string(t.HitPoints);
+    return qstrdup(s.c_str());
 }
 
 /// Saves the character as an ITP file and loads it again; the reloaded structure's text.

@@ -184,7 +184,7 @@ void TestCCW::playerToBlueprintAndBack() {
     QCOMPARE(GetElementInt(b, "IsPC"), 1);
     for (const char* gone : {"TemplateResRef", "Tag", "PaletteID"})
         QVERIFY(!ElementExists(b, gone));
-    QCOMPARE(TotalsAgainstHistory(b), std::string());
+    QCOMPARE(HistoryHoldsTheTotals(b), std::string());
     TfmCLW clw(back.PC, back.Lists, &back.UI);
     QVERIFY(clw.FormShow());
 }
@@ -242,7 +242,7 @@ void TestCCW::blueprintToPlayerKeepsRanksAndFeats() {
     QCOMPARE(Column(d, "SkillList", "Rank"), ranks);
     QCOMPARE(Column(d, "FeatList", "Feat"), feats);
     QCOMPARE(GetElementInt(d, "MaxHitPoints"), maxHitPoints);
-    QCOMPARE(TotalsAgainstHistory(d), std::string());
+    QCOMPARE(HistoryHoldsTheTotals(d), std::string());
 }
 
 void TestCCW::blueprintToPlayerWithoutHitPointRebuildKeepsTheMaximum() {
@@ -268,7 +268,7 @@ void TestCCW::blueprintToPlayerSavesACopyAsACharacterFile() {
     Start(w, TfmCCW::ModeNPCToPC);
     QVERIFY(w.jckNP_Copy->isChecked());
     c.UI.SaveAnswers.push_back(TScriptedUI::TFileChoice{copy, 1}); // as a structure file
-    c.UI.Answers = {TModalResult::No}; // not again
+    c.UI.Answers = {TModalResult::No};                             // not again
     w.jbtNext->click();
     QCOMPARE(w.result(), int(QDialog::Accepted));
     // The copy is the converted character exactly, with the header of a player character.
@@ -317,7 +317,7 @@ void TestCCW::expertPageWritesOnlyWhatItShould() {
         QCOMPARE(d.Signature, std::string("BIC "));
         QCOMPARE(ElementExists(d, "LvlStatList"), test.Boxes);
         QCOMPARE(GetElementInt(d, "MaxHitPoints"), hitPoints);
-        if (test.Boxes) QCOMPARE(TotalsAgainstHistory(d), std::string());
+        if (test.Boxes) QCOMPARE(HistoryHoldsTheTotals(d), std::string());
     }
 }
 
@@ -345,11 +345,11 @@ void TestCCW::unsavedChangesAreAskedAboutBeforeTheTask() {
 }
 
 void TestCCW::failedTaskLeavesTheCharacterAsItWas() {
-    // A rule refuses: the stored maximum is beyond what one level can give.
+    // A rule refuses: a structure marked as a non-player gets no hit point spread.
     {
         TWizardCharacter c;
         REQUIRE_SAMPLE(c, Chicken);
-        UpdateElementInt(c.Data(), "MaxHitPoints", 9999);
+        SetElementInt(c.Data(), "IsNPC", 1, false, TypeUINT8);
         const std::string before = Dump(c.Data());
         TfmCCW w(c.PC, &c.UI);
         Start(w, TfmCCW::ModeNPCToPC);

@@ -38,6 +38,24 @@ void Start(TfmCLW& w, int choice) {
     w.btNext->click();
 }
 
+/// The totals less what the levels brought: their ranks, their feats (the last Entries of
+/// each), their rolls, and PerLevel (Constitution modifier and Toughness) for each.
+TTotals Without(TTotals t, const TLevelHistory& history, const std::vector<int>& levels,
+                int perLevel) {
+    for (int k : levels) {
+        const TLevelRecord& level = history.Levels.at(static_cast<std::size_t>(k));
+        for (std::size_t s = 0; s < t.Ranks.size() && s < level.Ranks.size(); ++s)
+            t.Ranks[s] = std::max(0, t.Ranks[s] - level.Ranks[s]);
+        for (int feat : level.Feats) {
+            auto it = std::find(t.Feats.rbegin(), t.Feats.rend(), feat);
+            if (it != t.Feats.rend()) t.Feats.erase(std::next(it).base());
+        }
+        t.Max -= level.HitDie + perLevel;
+        t.HitPoints -= level.HitDie;
+    }
+    return t;
+}
+
 void Select(QComboBox* combo, const QString& text) {
     const int i = combo->findText(text);
     QVERIFY2(i >= 0, qPrintable(text));
@@ -108,6 +126,7 @@ void TestCLW::availability() {
 void TestCLW::addNewClass() {
     TWizardCharacter c;
     REQUIRE_SAMPLE(c, Sorcerer);
+    TTotals expected = TotalsOf(c.Data());
     TfmCLW w(c.PC, c.Lists, &c.UI);
     QVERIFY(w.FormShow());
     Start(w, 0);
@@ -151,7 +170,14 @@ void TestCLW::addNewClass() {
     QCOMPARE(GetElementInt(d, "LvlStatList:LvlStatAbility[15]"), 4);
     QCOMPARE(GetElementInt(d, "LvlStatList:SkillList[15]:Rank[1]"), 4);
     QCOMPARE(Column(d, "LvlStatList:FeatList[15]", "Feat"), (std::vector<int>{40}));
-    QCOMPARE(TotalsAgainstHistory(d), std::string());
+    // The totals move by the new level alone: its rank, its feat, its roll with Con +2 and
+    // Toughness +1; every other Entry stays.
+    expected.Ranks[1] += 4;
+    expected.Feats.push_back(40);
+    expected.Max += 8 + 2 + 1;
+    expected.HitPoints += 8;
+    QCOMPARE(TotalsOf(d), expected);
+    QCOMPARE(ClassLevelsAgainstHistory(d), std::string());
     QVERIFY(HasFeat(d, "Toughness"));
     QCOMPARE(SavedAndReloaded(c, "added.bic"), Dump(d));
 }
@@ -160,6 +186,7 @@ void TestCLW::addLevel() {
     TWizardCharacter c;
     REQUIRE_SAMPLE(c, Daeris);
     const std::vector<int> feats = Column(c.Data(), "FeatList", "Feat");
+    TTotals expected = TotalsOf(c.Data());
     TfmCLW w(c.PC, c.Lists, &c.UI);
     QVERIFY(w.FormShow());
     Start(w, 2);
@@ -178,7 +205,10 @@ void TestCLW::addLevel() {
     QCOMPARE(GetElementInt(d, "LvlStatList:LvlStatHitDie[1]"), 9);
     // The first level's feats are the character's feats: the rebuild keeps them all.
     QCOMPARE(Column(d, "FeatList", "Feat"), feats);
-    QCOMPARE(TotalsAgainstHistory(d), std::string());
+    expected.Max += 9 + 3; // the roll and Con +3
+    expected.HitPoints += 9;
+    QCOMPARE(TotalsOf(d), expected);
+    QCOMPARE(ClassLevelsAgainstHistory(d), std::string());
     QCOMPARE(SavedAndReloaded(c, "level.bic"), Dump(d));
 }
 
@@ -222,6 +252,7 @@ void TestCLW::removeLevel() {
     TWizardCharacter c;
     REQUIRE_SAMPLE(c, Sorcerer);
     std::vector<int> dice = Column(c.Data(), "LvlStatList", "LvlStatHitDie");
+    const TTotals expected = Without(TotalsOf(c.Data()), ReadLevelHistory(c.Data()), {2}, 2 + 1);
     TfmCLW w(c.PC, c.Lists, &c.UI);
     QVERIFY(w.FormShow());
     Start(w, 3);
@@ -231,14 +262,15 @@ void TestCLW::removeLevel() {
     QVERIFY(w.meRL_Review->toPlainText().startsWith("__Level 3"));
     c.UI.Answers = {TModalResult::Yes, TModalResult::No};
     w.btNext->click();
-    QCOMPARE(c.UI.Asked.at(0).Text, std::string(RemoveLevelQuestion));
+    QVERIFY(c.UI.Asked.at(0).Text.starts_with(RemoveLevelQuestion));
     QCOMPARE(c.UI.Asked.at(1).Text, std::string(WizardAgainQuestion));
 
     TNwnPackageData& d = c.Data();
     dice.erase(dice.begin() + 2);
     QCOMPARE(Column(d, "LvlStatList", "LvlStatHitDie"), dice);
     QCOMPARE(Column(d, "ClassList", "ClassLevel"), (std::vector<int>{14}));
-    QCOMPARE(TotalsAgainstHistory(d), std::string());
+    QCOMPARE(TotalsOf(d), expected);
+    QCOMPARE(ClassLevelsAgainstHistory(d), std::string());
     QCOMPARE(SavedAndReloaded(c, "removed.bic"), Dump(d));
 }
 
@@ -267,6 +299,7 @@ void TestCLW::removeClassTakesItsLevelsHighestFirst() {
     SetElementInt(d, "ClassList:Class", 4, true, TypeINT32);
     SetElementInt(d, "ClassList:ClassLevel[_]", 3, true, TypeINT16);
     std::vector<int> dice = Column(d, "LvlStatList", "LvlStatHitDie");
+    const TTotals expected = Without(TotalsOf(d), ReadLevelHistory(d), {2, 5, 6}, 2 + 1);
 
     TfmCLW w(c.PC, c.Lists, &c.UI);
     QVERIFY(w.FormShow());
@@ -283,7 +316,7 @@ void TestCLW::removeClassTakesItsLevelsHighestFirst() {
     QCOMPARE(levels, (QStringList{"Level 3", "Level 6", "Level 7"}));
     c.UI.Answers = {TModalResult::Yes, TModalResult::No};
     w.btNext->click();
-    QCOMPARE(c.UI.Asked.at(0).Text, std::string(RemoveClassQuestion));
+    QVERIFY(c.UI.Asked.at(0).Text.starts_with(RemoveClassQuestion));
 
     for (int k : {6, 5, 2})
         dice.erase(dice.begin() + k);
@@ -291,7 +324,8 @@ void TestCLW::removeClassTakesItsLevelsHighestFirst() {
     QCOMPARE(Column(d, "LvlStatList", "LvlStatClass"), std::vector<int>(12, 9));
     QCOMPARE(Column(d, "ClassList", "Class"), (std::vector<int>{9}));
     QCOMPARE(Column(d, "ClassList", "ClassLevel"), (std::vector<int>{12}));
-    QCOMPARE(TotalsAgainstHistory(d), std::string());
+    QCOMPARE(TotalsOf(d), expected);
+    QCOMPARE(ClassLevelsAgainstHistory(d), std::string());
     QCOMPARE(SavedAndReloaded(c, "class.bic"), Dump(d));
 }
 
@@ -300,6 +334,7 @@ void TestCLW::removeClassOfAFourthClass() {
     REQUIRE_SAMPLE(c, Sorcerer);
     for (int classId : {4, 2, 8})
         AddClassWithLevel(c.Data(), classId);
+    const TTotals expected = Without(TotalsOf(c.Data()), ReadLevelHistory(c.Data()), {17}, 2 + 1);
     TfmCLW w(c.PC, c.Lists, &c.UI);
     QVERIFY(w.FormShow());
     Start(w, 1);
@@ -310,7 +345,8 @@ void TestCLW::removeClassOfAFourthClass() {
     w.btNext->click();
     QCOMPARE(Column(c.Data(), "ClassList", "Class"), (std::vector<int>{9, 4, 2}));
     QCOMPARE(c.PC.LevelCount(), 17);
-    QCOMPARE(TotalsAgainstHistory(c.Data()), std::string());
+    QCOMPARE(TotalsOf(c.Data()), expected);
+    QCOMPARE(ClassLevelsAgainstHistory(c.Data()), std::string());
 }
 
 void TestCLW::editJournalCommitsTheCellBeingEdited() {
@@ -318,6 +354,8 @@ void TestCLW::editJournalCommitsTheCellBeingEdited() {
     REQUIRE_SAMPLE(c, Sorcerer);
     TNwnPackageData& d = c.Data();
     const int ability = GetElementInt(d, "LvlStatList:LvlStatAbility[2]");
+    TTotals expected = TotalsOf(d);
+    expected.Ranks[3] += 127 - GetElementInt(d, "LvlStatList:SkillList[2]:Rank[3]");
     TfmCLW w(c.PC, c.Lists, &c.UI);
     QVERIFY(w.FormShow());
     QCOMPARE(w.ChoiceIndex(), 4); // nothing preselected: the journal
@@ -344,7 +382,7 @@ void TestCLW::editJournalCommitsTheCellBeingEdited() {
 
     QCOMPARE(GetElementInt(d, "LvlStatList:SkillList[2]:Rank[3]"), 127);
     QCOMPARE(GetElementInt(d, "LvlStatList:LvlStatAbility[2]"), ability);
-    QCOMPARE(TotalsAgainstHistory(d), std::string());
+    QCOMPARE(TotalsOf(d), expected);
     QCOMPARE(SavedAndReloaded(c, "journal.bic"), Dump(d));
 }
 

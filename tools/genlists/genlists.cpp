@@ -482,7 +482,15 @@ int main(int argc, char** argv) {
         for (const TRow& row : t.Rows) {
             if (Deleted(namer.LabelOf(t, row))) continue;
             std::string elc = row.Cell("PlayerClass") == "1" ? "true" : "false";
-            w.Item({{"class", std::to_string(row.Number)}, {"elc", elc}}, namer.Name(t, row));
+            // The table names no domains column: the game gives domains to the class whose
+            // constant is CLASS_TYPE_CLERIC.
+            std::string domains = row.Cell("Constant") == "CLASS_TYPE_CLERIC" ? "true" : "false";
+            std::vector<std::pair<std::string, std::string>> attrs{
+                {"class", std::to_string(row.Number)}, {"elc", elc}};
+            if (const std::string die = row.Cell("HitDie"); !die.empty())
+                attrs.emplace_back("hitdie", die);
+            attrs.emplace_back("domains", domains);
+            w.Item(attrs, namer.Name(t, row));
         }
         w.End();
     }

@@ -63,10 +63,14 @@ TfmMinMax::TfmMinMax(QWidget* parent) : QDialog(parent, Qt::Tool) {
     connect(edMax, &QLineEdit::returnPressed, this, &QDialog::accept);
 
     if (PageLoaded()) {
-        TNwnData& data = PagePC().Data();
-        LowerLimit = MaxHitPointsLowerLimit(data);
-        UpperLimit = MaxHitPointsUpperLimit(data);
-        edMax->setText(QString::number(PagePC().MaxHitPoints()));
+        const TMaxHitPointsRange range = MaxHitPointsRange(PagePC().Data());
+        LowerLimit = range.Lower;
+        UpperLimit = range.Upper;
+        edMax->setText(QString::number(range.Current));
+        // A blueprint without level history keeps its maximum as a number of its own.
+        if (!range.ByRolls && range.Upper > 0)
+            lbMinMax->setText(QStringLiteral("This character has no level history: its Max HP is "
+                                             "stored as it is, within these limits:"));
     }
     lbMin->setText(QStringLiteral("Min: ") + QString::fromStdString(LimitText(LowerLimit)));
     lbMax->setText(QStringLiteral("Max: ") + QString::fromStdString(LimitText(UpperLimit)));

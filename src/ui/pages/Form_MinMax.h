@@ -1,5 +1,7 @@
 // TfmMinMax: the Max HP dialog. It states the range the level history allows for the maximum
-// hit points and takes a new maximum, which the Stats page then spreads over the hit dice.
+// hit points (each level's roll within 1..its class's hit die) and takes a new maximum, which
+// the Stats page then spreads over the rolls. Without level history (a blueprint) the range
+// is 1 to what the stored "MaxHitPoints" holds, and the value is stored as it is.
 #pragma once
 
 #include <QDialog>

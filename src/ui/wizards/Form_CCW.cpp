@@ -508,12 +508,21 @@ bool TfmCCW::FinishPCToNPC(std::string& reason) {
     return true;
 }
 
+bool TfmCCW::SpreadStoredMaximum(TNwnData& data) {
+    // A maximum beyond what legal rolls give (a creature's bonus hit points) takes the
+    // nearest the rolls reach; "MaxHitPoints" keeps the rest, which later rebuilds keep too.
+    const int stored = GetElementInt(data, "MaxHitPoints");
+    const int target =
+        std::clamp(stored, MaxHitPointsLowerLimit(data),
+                   std::max(MaxHitPointsLowerLimit(data), MaxHitPointsUpperLimit(data)));
+    return DistributeMaxHitPoints(data, target);
+}
+
 bool TfmCCW::FinishNPCToPC(std::string& reason) {
     TNwnData& data = Data();
     SetElementInt(data, "IsPC", 1, false, TypeUINT8);
     CreateLevelHistory(data);
-    if (jckNP_HP->isChecked() &&
-        !DistributeMaxHitPoints(data, GetElementInt(data, "MaxHitPoints"))) {
+    if (jckNP_HP->isChecked() && !SpreadStoredMaximum(data)) {
         reason = HitPointsNotSpreadMessage;
         return false;
     }
@@ -547,8 +556,7 @@ bool TfmCCW::FinishExpert(std::string& reason) {
         SetElementText(data, "Tag", FromQt(jedEx_Tag->text()), false, TypeSTRING);
 
     if (jckEx_LvlStat->isChecked()) CreateLevelHistory(data);
-    if (jckEx_HP->isChecked() &&
-        !DistributeMaxHitPoints(data, GetElementInt(data, "MaxHitPoints"))) {
+    if (jckEx_HP->isChecked() && !SpreadStoredMaximum(data)) {
         reason = HitPointsNotSpreadMessage;
         return false;
     }
@@ -572,17 +580,9 @@ void TfmCCW::FinishTask() {
             done = FinishExpert(reason);
             break;
         }
-        if (done) {
-            // Unchecked "Reconstruct Max Hit Points": the maximum stays as it was, not the sum
-            // of hit dice that a new history holds as zeros.
-            const bool keepHitPoints =
-                (Mode == ModeNPCToPC && !jckNP_HP->isChecked()) ||
-                (Mode != ModePCToNPC && Mode != ModeNPCToPC && !jckEx_HP->isChecked());
-            const bool hadMax = ElementExists(data, "MaxHitPoints");
-            const std::int32_t max = GetElementInt(data, "MaxHitPoints");
-            RebuildFromLevels(data);
-            if (keepHitPoints && hadMax) UpdateElementInt(data, "MaxHitPoints", max);
-        }
+        // No rebuild of the totals: a history made here holds them as they are (its first
+        // level carries the ranks and feats), an existing one is not changed, and the rolls
+        // were spread to give the stored maximum, which stays.
     } catch (const std::exception& error) {
         done = false;
         reason = error.what();

@@ -110,6 +110,8 @@ private:
     void FinishTask();
     /// Mode 0; false when the blueprint could not be written.
     bool FinishPCToNPC(std::string& reason);
+    /// The rolls spread to give the stored maximum, or the nearest the rolls can give.
+    bool SpreadStoredMaximum(TNwnData& data);
     /// Mode 1; false when a rule refused.
     bool FinishNPCToPC(std::string& reason);
     /// Mode 2; false when a rule refused.

@@ -555,8 +555,10 @@ void TfmCLW::btNextClick() {
         if (Step == count) btNext->setText(QStringLiteral("&Finish"));
     }
     if (Step == 2) {
-        if (Operation == OpAddClass || Operation == OpAddLevel)
+        if (Operation == OpAddClass || Operation == OpAddLevel) {
             FAdded = std::make_unique<TStructureSnapshot>(Data());
+            FAddedHistory = ReadLevelHistory(Data());
+        }
         if (Operation == OpAddClass) AddClass();
         if (Operation == OpAddLevel) AddNewLevel();
         if (Operation == OpAddClass || Operation == OpAddLevel || Operation == OpJournal)
@@ -594,6 +596,7 @@ void TfmCLW::UndoAdded() {
     if (!FAdded) return;
     FAdded->Restore();
     FAdded.reset();
+    FAddedHistory = {};
 }
 
 void TfmCLW::reject() {
@@ -702,6 +705,9 @@ bool TfmCLW::RemoveClass() {
 void TfmCLW::FinishTask() {
     TNwnData& data = Data();
     TStructureSnapshot before(data);
+    // The totals move by what this operation changes in the history, from before a class or
+    // level was added.
+    const TLevelHistory history = FAdded ? FAddedHistory : ReadLevelHistory(data);
     bool carriedOut = false;
     bool done = true;
     std::string reason;
@@ -727,7 +733,7 @@ void TfmCLW::FinishTask() {
             break;
         }
         // Totals set on the pages stay unless the history really changed.
-        if (carriedOut && done) RebuildFromLevels(data);
+        if (carriedOut && done) RebuildFromLevels(data, history);
     } catch (const std::exception& error) {
         done = false;
         reason = error.what();
@@ -746,6 +752,7 @@ void TfmCLW::FinishTask() {
         return;
     }
     FAdded.reset(); // finished: what was added stays
+    FAddedHistory = {};
     RunAgainOrClose();
 }
 

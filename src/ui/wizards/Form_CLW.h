@@ -12,6 +12,7 @@
 #pragma once
 
 #include "character/Class_NwnPC.h"
+#include "character/Header_NwnDataHL_Rules.h"
 #include "ui/wizards/Header_Wizards.h"
 
 #include <QButtonGroup>
@@ -158,6 +159,8 @@ private:
     bool FFillingHP = false;
     /// The character before the open operation added its class or level; none otherwise.
     std::unique_ptr<TStructureSnapshot> FAdded;
+    /// The level history at that moment.
+    TLevelHistory FAddedHistory;
 };
 
 } // namespace vesk

@@ -117,6 +117,8 @@ public:
                 // The rules cap a level's roll at its class's hit die.
                 if (const std::string die = t.Cell(row, "HitDie"); !die.empty())
                     attrs.push_back({"hitdie", die});
+                if (const std::string points = t.Cell(row, "SkillPointBase"); !points.empty())
+                    attrs.push_back({"skillpoints", points});
                 // No column names domains: the game gives them to the cleric's constant.
                 attrs.push_back(
                     {"domains", t.Cell(row, "Constant") == "CLASS_TYPE_CLERIC" ? "true" : "false"});

@@ -530,3 +530,25 @@ TEST_F(CharacterRules, NothingHappensWhenNotLoaded) {
     EXPECT_EQ(HitDice(Data), (std::vector<int>{10, 8, 8}));
     EXPECT_EQ(GetElementInt(Data, "MaxHitPoints"), 1);
 }
+
+TEST_F(CharacterRules, HitDieComesFromTheInstalledListsThenTheShippedOnes) {
+    SetInstalledListsText("<?xml version=\"1.0\"?>\n<lists>\n<list name=\"Classes\">\n"
+                          "  <item class=\"1\" hitdie=\"10\">Bard</item>\n"
+                          "  <item class=\"60\" hitdie=\"12\">Knight</item>\n"
+                          "  <item class=\"4\">Fighter</item>\n"
+                          "</list>\n</lists>\n");
+    EXPECT_EQ(ClassHitDie(1), 10);  // the install's rule set wins
+    EXPECT_EQ(ClassHitDie(60), 12); // a class only the install has
+    EXPECT_EQ(ClassHitDie(4), 10);  // a row without the column: the shipped lists
+    EXPECT_EQ(ClassHitDie(999), 0); // known nowhere
+    // The limits follow the installed die: a level-1 bard of that rule set may roll 10.
+    TCharacter bard;
+    bard.Con = 10;
+    bard.Classes = {{1, 1}};
+    bard.Levels = {{1, 4}};
+    Build(Data, bard);
+    EXPECT_EQ(MaxHitPointsUpperLimit(Data), 10);
+    SetInstalledListsText("");
+    EXPECT_EQ(ClassHitDie(1), 6);
+    EXPECT_EQ(MaxHitPointsUpperLimit(Data), 6);
+}

@@ -67,6 +67,20 @@ inline std::string Dump(TNwnPackageData& data) {
     return signature + version + std::string(stream.View().begin(), stream.View().end());
 }
 
+/// The XML dump of the structure as written and read again (a List made in memory has no
+/// block offset until it is written).
+inline std::string XmlAfterWrite(TNwnPackageData& d) {
+    const std::string signature = d.Signature, version = d.Version;
+    TMemoryStream written;
+    d.SaveToStream(&written, nullptr, signature, version);
+    d.Signature = signature;
+    d.Version = version;
+    TNwnPackageData again;
+    again.LogLevel = 0;
+    if (again.LoadFromStream(written) != ResultSucceeded) return "not loaded";
+    return again.XmlText();
+}
+
 /// Values of one field in every Entry of a List, in order.
 inline std::vector<int> Column(TNwnPackageData& d, const std::string& list,
                                const std::string& field) {

@@ -3,6 +3,7 @@
 // history and the file saved and read back, the remove-class table, the edit pages' limits,
 // and a Finish that fails part-way.
 #include "WizardFixtures.h"
+#include "ui/wizards/Form_CCW.h"
 #include "ui/wizards/Form_CLW.h"
 
 #include <QLineEdit>
@@ -83,6 +84,11 @@ private slots:
     void journalText();
     void failedFinishLeavesTheCharacterAsItWas();
     void nonPlayerClosesAtOnce();
+    void addingALevelAndRemovingItGivesTheFileBack_data();
+    void addingALevelAndRemovingItGivesTheFileBack();
+    void removalQuestionListsWhatGoes();
+    void editPagesFollowTheLevelsClass();
+    void domainBoxesOnlyForAClassWithDomains();
     void sidePicturesNeverRepeatAndStayWhenAlone_data();
     void sidePicturesNeverRepeatAndStayWhenAlone();
 };
@@ -257,7 +263,7 @@ void TestCLW::removeLevel() {
     QVERIFY(w.FormShow());
     Start(w, 3);
     QCOMPARE(w.btNext->text(), QStringLiteral("&Remove"));
-    QCOMPARE(w.cbRL_Level->currentText(), QStringLiteral("Level 15"));
+    QCOMPARE(w.cbRL_Level->currentText(), QStringLiteral("Level 15 (Sorcerer)"));
     w.cbRL_Level->setCurrentIndex(2);
     QVERIFY(w.meRL_Review->toPlainText().startsWith("__Level 3"));
     c.UI.Answers = {TModalResult::Yes, TModalResult::No};
@@ -508,6 +514,178 @@ void TestCLW::sidePicturesNeverRepeatAndStayWhenAlone() {
         QCOMPARE(w.pnImg->Pictures.size(), 8);
         QCOMPARE(w.pnImg->Pictures.front().size(), QSize(140, 235));
     }
+}
+
+void TestCLW::addingALevelAndRemovingItGivesTheFileBack_data() {
+    QTest::addColumn<QString>("sample");
+    const QStringList files =
+        QDir(QStringLiteral(VESK_SAMPLES_DIR))
+            .entryList({QStringLiteral("*.bic"), QStringLiteral("*.utc")}, QDir::Files, QDir::Name);
+    if (files.isEmpty()) QSKIP("sample characters not available");
+    for (const QString& file : files)
+        QTest::newRow(qPrintable(file)) << file;
+}
+
+void TestCLW::addingALevelAndRemovingItGivesTheFileBack() {
+    QFETCH(QString, sample);
+    TWizardCharacter c;
+    QVERIFY(c.Open(sample.toLatin1().constData()));
+    TNwnPackageData& d = c.Data();
+    if (sample.endsWith(QStringLiteral(".utc"))) {
+        // A blueprint becomes a player through the converter, with its own defaults.
+        TfmCCW ccw(c.PC, &c.UI);
+        ccw.SetChoice(TfmCCW::ModeNPCToPC);
+        ccw.jbtNext->click();
+        ccw.jckNP_Copy->setChecked(false);
+        ccw.jbtNext->click(); // the default answer declines running again
+        QVERIFY(IsPlayerWithLevels(d));
+    }
+    const std::string original = XmlAfterWrite(d);
+    const int levels = LevelCount(d);
+    const int classId = GetElementInt(d, At("LvlStatList:LvlStatClass", levels - 1));
+    const int die = ClassHitDie(classId);
+    QVERIFY(die > 0);
+    {
+        TfmCLW w(c.PC, c.Lists, &c.UI);
+        QVERIFY(w.FormShow());
+        if (w.ragChoiceItems[2]->isEnabled()) {
+            Start(w, 2);
+            Select(w.cbAL_Class, QString::fromStdString(c.Lists.NameOfClass(classId)));
+            w.btNext->click(); // the level is added here; its roll starts at the die
+            QCOMPARE(w.edPJ_HP->text(), QString::number(die));
+            for (int i = 0; i < 4; ++i)
+                w.btNext->click();
+            QCOMPARE(w.result(), int(QDialog::Accepted));
+        } else {
+            // 20 levels or more: the wizard offers no new level; the rules its Finish runs.
+            QVERIFY(levels >= 20);
+            const TLevelHistory before = ReadLevelHistory(d);
+            QVERIFY(AddLevel(d, classId, false));
+            UpdateElementInt(d, At("LvlStatList:LvlStatHitDie", levels), die);
+            RebuildFromLevels(d, before);
+        }
+    }
+    QCOMPARE(LevelCount(d), levels + 1);
+    QCOMPARE(GetElementInt(d, At("LvlStatList:LvlStatHitDie", levels)), die);
+    QVERIFY(XmlAfterWrite(d) != original);
+    {
+        TfmCLW w(c.PC, c.Lists, &c.UI);
+        QVERIFY(w.FormShow());
+        Start(w, 3); // the last level is chosen
+        c.UI.Answers = {TModalResult::Yes, TModalResult::No};
+        w.btNext->click();
+    }
+    QCOMPARE(LevelCount(d), levels);
+    QCOMPARE(XmlAfterWrite(d), original);
+}
+
+void TestCLW::removalQuestionListsWhatGoes() {
+    TWizardCharacter c;
+    REQUIRE_SAMPLE(c, Sorcerer);
+    TNwnPackageData& d = c.Data();
+    // Level 3 becomes a fighter level of a second class, with a feat and a rank.
+    UpdateElementInt(d, "LvlStatList:LvlStatClass[2]", 4);
+    UpdateElementInt(d, "ClassList:ClassLevel[0]", 14);
+    SetElementInt(d, "ClassList:Class", 4, true, TypeINT32);
+    SetElementInt(d, "ClassList:ClassLevel[_]", 1, true, TypeINT16);
+    const std::vector<std::string> lines = DescribeLevels(d, c.Lists, {2});
+    QCOMPARE(lines.size(), std::size_t(1));
+    QVERIFY(QString::fromStdString(lines[0]).startsWith("Level 3 (Fighter): hit points 4"));
+
+    struct TCase {
+        int Choice;
+        const char* Question;
+    };
+    for (const TCase& test : {TCase{1, RemoveClassQuestion}, TCase{3, RemoveLevelQuestion}}) {
+        TfmCLW w(c.PC, c.Lists, &c.UI);
+        QVERIFY(w.FormShow());
+        Start(w, test.Choice);
+        if (test.Choice == 1)
+            w.cbRC_Class->setCurrentIndex(1);
+        else
+            w.cbRL_Level->setCurrentIndex(2);
+        c.UI.Asked.clear();
+        c.UI.Answers = {TModalResult::No, TModalResult::No}; // declined: nothing goes
+        w.btNext->click();
+        const std::string asked = c.UI.Asked.at(0).Text;
+        QVERIFY(asked.starts_with(test.Question));
+        QVERIFY2(asked.find("\r\rThese go, with what they brought to the totals:\r" + lines[0]) !=
+                     std::string::npos,
+                 asked.c_str());
+        QCOMPARE(LevelCount(d), 15);
+    }
+}
+
+void TestCLW::editPagesFollowTheLevelsClass() {
+    TWizardCharacter c;
+    REQUIRE_SAMPLE(c, Daeris); // one fighter level
+    TNwnPackageData& d = c.Data();
+    TfmCLW w(c.PC, c.Lists, &c.UI);
+    QVERIFY(w.FormShow());
+    Start(w, 2);
+    w.btNext->click();
+    // A new fighter level: its roll starts at the d10 and stays within 1..10.
+    QCOMPARE(w.edPJ_HP->text(), QStringLiteral("10"));
+    QVERIFY(w.lbPJ_HP->text().contains("(1 - 10)"));
+    const std::pair<const char*, const char*> typed[] = {{"300", "10"}, {"0", "1"}, {"", "1"}};
+    for (auto [in, shown] : typed) {
+        w.edPJ_HP->setText(QString::fromLatin1(in));
+        QCOMPARE(w.edPJ_HP->text(), QString::fromLatin1(shown));
+    }
+    w.edPJ_HP->setText("7");
+    w.btNext->click();
+    // The skills step: the fighter's base of 2 + the Intelligence modifier, then what is left.
+    const int points = std::max(1, 2 + AbilityModifier(d, GetElementInt(d, "Int")));
+    QCOMPARE(w.lbPJ_SkillPoints->text(),
+             QStringLiteral("Points to spend: %1   Left: %1").arg(points));
+    w.vlPJ_Skills->item(0, 1)->setText("1");
+    QCOMPARE(w.lbPJ_SkillPoints->text(),
+             QStringLiteral("Points to spend: %1   Left: %2").arg(points).arg(points - 1));
+    w.btNext->click();
+    w.btNext->click();
+    w.btNext->click(); // Finish
+    QCOMPARE(GetElementInt(d, "LvlStatList:LvlStatHitDie[1]"), 7);
+
+    // The level pickers name each level's class; the first level had four times the points.
+    TfmCLW again(c.PC, c.Lists, &c.UI);
+    QVERIFY(again.FormShow());
+    Start(again, 3);
+    QCOMPARE(again.cbRL_Level->itemText(0), QStringLiteral("Level 1 (Fighter)"));
+    QCOMPARE(again.cbRL_Level->itemText(1), QStringLiteral("Level 2 (Fighter)"));
+    again.btBack->click();
+    Start(again, 4);
+    QCOMPARE(again.cbPJ_Review->itemText(0), QStringLiteral("Level 1 (Fighter)"));
+    again.btNext->click();
+    // A stored roll is shown as it is; the first level's box also takes up to the die.
+    QCOMPARE(again.edPJ_HP->text(),
+             QString::number(GetElementInt(d, "LvlStatList:LvlStatHitDie[0]")));
+    again.btNext->click();
+    QVERIFY(again.lbPJ_SkillPoints->text().startsWith(
+        QStringLiteral("Points to spend: %1 ").arg(4 * points)));
+}
+
+void TestCLW::domainBoxesOnlyForAClassWithDomains() {
+    TWizardCharacter c;
+    REQUIRE_SAMPLE(c, Daeris);
+    TfmCLW w(c.PC, c.Lists, &c.UI);
+    QVERIFY(w.FormShow());
+    w.show();
+    Start(w, 0);
+    const std::pair<const char*, bool> classes[] = {
+        {"Cleric", true}, {"Rogue", false}, {"Wizard", false}};
+    for (auto [name, domains] : classes) {
+        Select(w.cbAC_Class, QString::fromLatin1(name));
+        QCOMPARE(w.cbAC_Domain1->isVisible(), domains);
+        QCOMPARE(w.cbAC_Domain2->isVisible(), domains);
+        QCOMPARE(w.lbAC_Domains->isVisible(), domains);
+    }
+    // A domain chosen for a cleric is dropped when the class changes to one without.
+    Select(w.cbAC_Class, "Cleric");
+    Select(w.cbAC_Domain1, "Air");
+    Select(w.cbAC_Class, "Rogue");
+    w.btNext->click();
+    QVERIFY(!ElementExists(c.Data(), "ClassList:Domain1[1]"));
+    QCOMPARE(GetElementInt(c.Data(), "ClassList:Class[1]"), 8);
 }
 
 QTEST_MAIN(TestCLW)

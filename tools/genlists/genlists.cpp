@@ -489,6 +489,8 @@ int main(int argc, char** argv) {
                 {"class", std::to_string(row.Number)}, {"elc", elc}};
             if (const std::string die = row.Cell("HitDie"); !die.empty())
                 attrs.emplace_back("hitdie", die);
+            if (const std::string points = row.Cell("SkillPointBase"); !points.empty())
+                attrs.emplace_back("skillpoints", points);
             attrs.emplace_back("domains", domains);
             w.Item(attrs, namer.Name(t, row));
         }

@@ -59,10 +59,13 @@ void FillCombo(QComboBox* combo, const QStringList& items, int select) {
     combo->blockSignals(false);
 }
 
-QStringList LevelItems(int levels) {
+// The level picker's items: each level with the class it was taken in.
+QStringList LevelItems(TNwnPC& pc) {
     QStringList items;
+    const int levels = pc.LevelCount();
     for (int n = 1; n <= levels; ++n)
-        items.push_back(QStringLiteral("Level ") + QString::number(n));
+        items.push_back(QStringLiteral("Level ") + QString::number(n) + QStringLiteral(" (") +
+                        ToQt(pc.LevelClassName(n - 1)) + QStringLiteral(")"));
     return items;
 }
 
@@ -202,8 +205,9 @@ void TfmCLW::CreateControls() {
                                        "pages will help set up your first level in the new "
                                        "class."));
     cbAC_Class = AddCombo(tsAC_Step1, "cbAC_Class");
-    AddText(tsAC_Step1,
-            QStringLiteral("If your new class should have Domains assigned, choose them here:"));
+    lbAC_Domains = AddText(
+        tsAC_Step1,
+        QStringLiteral("If your new class should have Domains assigned, choose them here:"));
     cbAC_Domain1 = AddCombo(tsAC_Step1, "cbAC_Domain1");
     cbAC_Domain2 = AddCombo(tsAC_Step1, "cbAC_Domain2");
     static_cast<QVBoxLayout*>(tsAC_Step1->layout())->addStretch();
@@ -241,7 +245,7 @@ void TfmCLW::CreateControls() {
     // tsPJ_Step1
     tsPJ_Step1 = AddPage("tsPJ_Step1");
     AddTitle(tsPJ_Step1, 1);
-    AddText(tsPJ_Step1, QStringLiteral("Hit points added for this level (0 - 255):"));
+    lbPJ_HP = AddText(tsPJ_Step1, QStringLiteral("Hit points added for this level (0 - 255):"));
     edPJ_HP = new QLineEdit(tsPJ_Step1);
     edPJ_HP->setObjectName(QStringLiteral("edPJ_HP"));
     edPJ_HP->setMaxLength(3);
@@ -259,6 +263,8 @@ void TfmCLW::CreateControls() {
     tsPJ_Step2 = AddPage("tsPJ_Step2");
     AddTitle(tsPJ_Step2, 2);
     AddText(tsPJ_Step2, QStringLiteral("Assigned skill points for this level:"));
+    lbPJ_SkillPoints = AddText(tsPJ_Step2, QString());
+    lbPJ_SkillPoints->setObjectName(QStringLiteral("lbPJ_SkillPoints"));
     vlPJ_Skills = new TValueGrid(210, 57, 127, tsPJ_Step2);
     vlPJ_Skills->setObjectName(QStringLiteral("vlPJ_Skills"));
     vlPJ_Skills->setFont(PageFont(false));
@@ -295,12 +301,14 @@ void TfmCLW::ConnectControls() {
         if (Step == 0) btNext->setEnabled(ChoiceIndex() >= 0);
     });
     connect(cbRC_Class, &QComboBox::currentIndexChanged, this, &TfmCLW::RemoveClassChanged);
+    connect(cbAC_Class, &QComboBox::currentIndexChanged, this, &TfmCLW::AddClassChanged);
     connect(cbRC_Level, &QComboBox::currentIndexChanged, this, &TfmCLW::RemoveClassLevelChanged);
     connect(cbRL_Level, &QComboBox::currentIndexChanged, this,
             [this](int i) { ShowJournal(i, meRL_Review); });
     connect(cbPJ_Review, &QComboBox::currentIndexChanged, this,
             [this](int i) { ShowJournal(i, mePJ_Review); });
     connect(edPJ_HP, &QLineEdit::textChanged, this, &TfmCLW::edPJ_HPChange);
+    connect(vlPJ_Skills, &QTableWidget::itemChanged, this, &TfmCLW::ShowSkillPoints);
     connect(edPJ_HP, &QLineEdit::editingFinished, this, &TfmCLW::edPJ_HPChange);
 }
 
@@ -400,6 +408,7 @@ void TfmCLW::PageShown(QWidget* page) {
             domains.push_back(ToQt(name));
         FillCombo(cbAC_Domain1, domains, -1);
         FillCombo(cbAC_Domain2, domains, -1);
+        AddClassChanged();
     } else if (page == tsAL_Step1) {
         QStringList classes;
         for (int i = 0; i < PC.ClassCount(); ++i)
@@ -427,13 +436,26 @@ void TfmCLW::PageShown(QWidget* page) {
     } else if (page == tsRL_Step1) {
         btNext->setText(QStringLiteral("&Remove"));
         const int levels = PC.LevelCount();
-        FillCombo(cbRL_Level, LevelItems(levels), levels - 1);
+        FillCombo(cbRL_Level, LevelItems(PC), levels - 1);
         ShowJournal(levels - 1, meRL_Review);
     } else if (page == tsPJ_Review) {
-        FillCombo(cbPJ_Review, LevelItems(PC.LevelCount()), 0);
+        FillCombo(cbPJ_Review, LevelItems(PC), 0);
         ShowJournal(0, mePJ_Review);
     } else if (page == tsPJ_Step5) {
         mePJ_Summary->setPlainText(SummaryText());
+    }
+}
+
+void TfmCLW::AddClassChanged() {
+    // Only a class with domains offers them; a hidden box chooses none.
+    const bool domains = Lists.LookupText("Classes", "domains", FromQt(cbAC_Class->currentText()),
+                                          "value") == "true";
+    for (QWidget* widget :
+         std::initializer_list<QWidget*>{lbAC_Domains, cbAC_Domain1, cbAC_Domain2})
+        widget->setVisible(domains);
+    if (!domains) {
+        cbAC_Domain1->setCurrentIndex(-1);
+        cbAC_Domain2->setCurrentIndex(-1);
     }
 }
 
@@ -531,11 +553,38 @@ QString TfmCLW::SummaryText() {
     return lines.join(u'\n');
 }
 
+int TfmCLW::SkillPointsToSpend() {
+    const int k = CurrentLevel;
+    const int base =
+        Lists.LookupInt("Classes", "skillpoints", PC.GetInt(LevelPath("LvlStatClass", k)), "class");
+    if (base < 0) return -1;
+    // At least one point a level; four times as many at the first.
+    const int perLevel = std::max(1, base + PC.AbilityModifier(PC.Int()));
+    return k == 0 ? 4 * perLevel : perLevel;
+}
+
+void TfmCLW::ShowSkillPoints() {
+    if (CurrentLevel < 0) {
+        lbPJ_SkillPoints->clear();
+        return;
+    }
+    int given = 0;
+    for (int r = 0; r < vlPJ_Skills->rowCount(); ++r)
+        given += vlPJ_Skills->Value(r);
+    const int points = SkillPointsToSpend();
+    if (points < 0) {
+        lbPJ_SkillPoints->setText(QStringLiteral("Ranks given: %1").arg(given));
+        return;
+    }
+    lbPJ_SkillPoints->setText(
+        QStringLiteral("Points to spend: %1   Left: %2").arg(points).arg(points - given));
+}
+
 void TfmCLW::edPJ_HPChange() {
     if (FFillingHP) return;
     FFillingHP = true;
     const QString text = edPJ_HP->text();
-    const QString limited = QString::number(std::clamp(LeadingNumber(text), 0, 255));
+    const QString limited = QString::number(std::clamp(LeadingNumber(text), FHPLow, FHPHigh));
     if (limited != text) edPJ_HP->setText(limited);
     FFillingHP = false;
 }
@@ -636,13 +685,27 @@ void TfmCLW::LoadLevel() {
                           ToQt(CurrentClassName) + QStringLiteral(")");
     for (QLabel* label : statPJ_Title)
         label->setText(title);
-    edPJ_HP->setText(QString::number(PC.GetInt(LevelPath("LvlStatHitDie", k))));
+    // A roll lies within 1..the class's hit die; a stored roll outside stays as it is unless
+    // typed over. A level just added starts at the die.
+    const int roll = PC.GetInt(LevelPath("LvlStatHitDie", k));
+    const int die = ClassHitDie(PC.GetInt(LevelPath("LvlStatClass", k)));
+    const bool fresh = FAdded != nullptr;
+    FHPLow = 0;
+    FHPHigh = 255;
+    if (die > 0) {
+        FHPLow = fresh ? 1 : std::clamp(roll, 0, 1);
+        FHPHigh = std::max(die, roll);
+    }
+    lbPJ_HP->setText(
+        QStringLiteral("Hit points added for this level (%1 - %2):").arg(FHPLow).arg(FHPHigh));
+    edPJ_HP->setText(QString::number(fresh && die > 0 && roll <= 0 ? die : roll));
     edPJ_HPChange();
     const int ability = PC.GetInt(LevelPath("LvlStatAbility", k));
     cbPJ_Ability->setCurrentIndex(ability >= 0 && ability <= 5 ? ability + 1 : 0);
     const std::string ranks = LevelPath("SkillList", k) + ":Rank";
     for (int r = 0; r < vlPJ_Skills->rowCount(); ++r)
         vlPJ_Skills->Validate(r, ToQt(PC.GetText(At(ranks, r))));
+    ShowSkillPoints();
     for (int i = 0; i < clPJ_Feats->count(); ++i)
         clPJ_Feats->item(i)->setCheckState(Qt::Unchecked);
     const std::string feats = LevelPath("FeatList", k) + ":Feat";
@@ -662,7 +725,7 @@ bool TfmCLW::WriteLevel() {
     TBicEntry* level = history->Value.List()->EntryAt(k);
     if (!level) return false;
 
-    const int hp = std::clamp(LeadingNumber(edPJ_HP->text()), 0, 255);
+    const int hp = std::clamp(LeadingNumber(edPJ_HP->text()), FHPLow, FHPHigh);
     SetElementInt(data, LevelPath("LvlStatHitDie", k), hp, false, TypeUINT8);
     if (cbPJ_Ability->currentIndex() > 0)
         SetElementInt(data, LevelPath("LvlStatAbility", k), cbPJ_Ability->currentIndex() - 1, false,
@@ -692,6 +755,22 @@ bool TfmCLW::WriteLevel() {
     return GetListCount(data, feats) == checked;
 }
 
+std::vector<int> TfmCLW::ClassLevelsToRemove() const {
+    const int a = cbRC_Class->currentIndex();
+    if (a < 0 || a >= static_cast<int>(RemoveClassTable.size())) return {};
+    return RemoveClassTable[static_cast<std::size_t>(a)];
+}
+
+std::string TfmCLW::RemovalQuestion(const char* question, const std::vector<int>& levels) {
+    std::string text = question;
+    const std::vector<std::string> lines = DescribeLevels(Data(), Lists, levels);
+    if (lines.empty()) return text;
+    text += "\r\rThese go, with what they brought to the totals:";
+    for (const std::string& line : lines)
+        text += "\r" + line;
+    return text;
+}
+
 bool TfmCLW::RemoveClass() {
     const int a = cbRC_Class->currentIndex();
     if (a < 0 || a >= static_cast<int>(RemoveClassTable.size())) return false;
@@ -714,15 +793,15 @@ void TfmCLW::FinishTask() {
     try {
         switch (Operation) {
         case OpRemoveClass:
-            if (UI && UI->MessageDlg(RemoveClassQuestion, TMsgDlgType::Warning, mbYes | mbNo) ==
-                          TModalResult::Yes) {
+            if (UI && UI->MessageDlg(RemovalQuestion(RemoveClassQuestion, ClassLevelsToRemove()),
+                                     TMsgDlgType::Warning, mbYes | mbNo) == TModalResult::Yes) {
                 carriedOut = true;
                 done = RemoveClass();
             }
             break;
         case OpRemoveLevel:
-            if (UI && UI->MessageDlg(RemoveLevelQuestion, TMsgDlgType::Warning, mbYes | mbNo) ==
-                          TModalResult::Yes) {
+            if (UI && UI->MessageDlg(RemovalQuestion(RemoveLevelQuestion, {CurrentLevel}),
+                                     TMsgDlgType::Warning, mbYes | mbNo) == TModalResult::Yes) {
                 carriedOut = true;
                 done = RemoveLevel(data, CurrentLevel);
             }

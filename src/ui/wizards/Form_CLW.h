@@ -114,6 +114,8 @@ public:
     QPlainTextEdit *meRC_Review, *meRL_Review, *mePJ_Review, *mePJ_Summary;
     std::array<QLabel*, 5> statPJ_Title{}; // statPJ_01Title .. statPJ_05Title
     QLineEdit* edPJ_HP;
+    /// The hit point box's label, with its limits; the skill points to spend and left.
+    QLabel *lbPJ_HP, *lbPJ_SkillPoints, *lbAC_Domains;
     TValueGrid* vlPJ_Skills;
     QListWidget* clPJ_Feats;
 
@@ -134,6 +136,15 @@ private:
     void PageShown(QWidget* page);
     void ShowJournal(int k, QPlainTextEdit* memo);
     void RemoveClassChanged();
+    void AddClassChanged();
+    void ShowSkillPoints();
+    /// Points the current level has to spend: its class's base + the Intelligence modifier
+    /// (at least 1), four times that at the first level; -1 when the class's base is unknown.
+    int SkillPointsToSpend();
+    /// The levels of the class chosen for removal.
+    std::vector<int> ClassLevelsToRemove() const;
+    /// The question, then one line per level that goes.
+    std::string RemovalQuestion(const char* question, const std::vector<int>& levels);
     void RemoveClassLevelChanged();
     void edPJ_HPChange();
 
@@ -157,6 +168,8 @@ private:
     TUserInterface* UI;
     std::vector<std::string> SkillNames;
     bool FFillingHP = false;
+    /// The range of the hit point box for the level shown.
+    int FHPLow = 0, FHPHigh = 255;
     /// The character before the open operation added its class or level; none otherwise.
     std::unique_ptr<TStructureSnapshot> FAdded;
     /// The level history at that moment.

@@ -361,6 +361,10 @@ bool TNwnFile::SaveAs(bool askHeader, TBicEntry* topEntry, std::string signature
                 state.FileName = Data.ResName + "." + LowerCase(Data.ResTypeText);
             else if (!Data.FileName.empty() && Data.FileName == FileName)
                 state.FileName = BaseName(FileName);
+            if (!ProposedName.empty()) {
+                state.FileName = ProposedName;
+                state.Folder = FolderOf(ProposedName);
+            }
         }
         if (!Owner || !Owner->SaveFileDialog(state)) return false;
         fileName = state.FileName;

@@ -91,6 +91,9 @@ public:
     /// The folder of the last file opened, closed or chosen in a dialog: where the dialogs
     /// start when no file is open.
     std::string LastFolder;
+    /// A full file name the next save dialog proposes as an ITP file, in place of the
+    /// document's own (a converted character's copy goes to the vault); empty: none.
+    std::string ProposedName;
 
     /// Lets the window under a dialog that just closed redraw before long work starts.
     void RefreshOwner();

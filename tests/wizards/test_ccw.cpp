@@ -65,6 +65,7 @@ private slots:
     void blueprintToPlayerKeepsRanksAndFeats();
     void blueprintToPlayerWithoutHitPointRebuildKeepsTheMaximum();
     void blueprintToPlayerSavesACopyAsACharacterFile();
+    void characterCopyIsProposedAsABicInTheVault();
     void expertPageWritesOnlyWhatItShould();
     void failedTaskLeavesTheCharacterAsItWas();
     void unsavedChangesAreAskedAboutBeforeTheTask();
@@ -271,6 +272,14 @@ void TestCCW::blueprintToPlayerSavesACopyAsACharacterFile() {
     c.UI.Answers = {TModalResult::No};                             // not again
     w.jbtNext->click();
     QCOMPARE(w.result(), int(QDialog::Accepted));
+    // Proposed as a player character under the blueprint's own name (no install here: no
+    // vault, so beside the blueprint), as an ITP file.
+    QCOMPARE(c.UI.SaveShown.size(), std::size_t(1));
+    QCOMPARE(
+        QFileInfo(QString::fromStdString(c.UI.SaveShown[0].FileName)).absoluteFilePath(),
+        QFileInfo(QString::fromStdString(SamplePath("rollnw_wizard_pm.bic"))).absoluteFilePath());
+    QCOMPARE(c.UI.SaveShown[0].FilterIndex, 1);
+    QVERIFY(c.PC.Document.ProposedName.empty()); // for this save only
     // The copy is the converted character exactly, with the header of a player character.
     TNwnPackageData saved;
     saved.LogLevel = 0;
@@ -384,6 +393,25 @@ void TestCCW::failedTaskLeavesTheCharacterAsItWas() {
         QVERIFY(c.UI.Asked.back().Text.find(BlueprintNotSavedMessage) != std::string::npos);
         QCOMPARE(w.ChoiceIndex(), int(TfmCCW::ModePCToNPC));
     }
+}
+
+void TestCCW::characterCopyIsProposedAsABicInTheVault() {
+    QTemporaryDir user, userWithVault;
+    QVERIFY(QDir(userWithVault.path()).mkdir(QStringLiteral("LocalVault")));
+    const std::string bare = user.path().toStdString(),
+                      vaulted = userWithVault.path().toStdString();
+    struct TCase {
+        std::string User, Document, ResName, Expected;
+    };
+    const TCase cases[] = {
+        {"", "/games/bp/nw_chicken.utc", "", "/games/bp/nw_chicken.bic"},
+        {"", "/games/mods/test.mod", "nw_x", "/games/mods/nw_x.bic"},
+        {"", "", "", "character.bic"},
+        {vaulted, "/games/bp/nw_chicken.utc", "", vaulted + "/LocalVault/nw_chicken.bic"},
+        {bare, "/games/mods/test.mod", "nw_x", bare + "/localvault/nw_x.bic"},
+    };
+    for (const TCase& test : cases)
+        QCOMPARE(CharacterCopyName(test.User, test.Document, test.ResName), test.Expected);
 }
 
 QTEST_MAIN(TestCCW)

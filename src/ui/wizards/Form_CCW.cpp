@@ -8,6 +8,7 @@
 #include "documents/Header_Packages.h"
 #include "documents/TUserInterface.h"
 #include "platform/Header_CodePage.h"
+#include "resources/Class_GameInstall.h"
 #include "structures/Header_NwnData.h"
 #include "structures/Header_NwnDataHL.h"
 #include "ui/pages/Header_Frames.h"
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <cctype>
 #include <exception>
+#include <filesystem>
 #include <memory>
 
 namespace vesk {
@@ -470,6 +472,19 @@ void TfmCCW::reject() {
     jbtCancelClick();
 }
 
+std::string CharacterCopyName(const std::string& userFolder, const std::string& documentFile,
+                              const std::string& resName) {
+    namespace fs = std::filesystem;
+    std::string name = resName.empty() ? fs::path(documentFile).stem().string() : resName;
+    if (name.empty()) name = "character";
+    name += ".bic";
+    if (userFolder.empty())
+        return documentFile.empty() ? name : (fs::path(documentFile).parent_path() / name).string();
+    std::string vault = FindFileNoCase(userFolder, "localvault");
+    if (vault.empty()) vault = (fs::path(userFolder) / "localvault").string();
+    return (fs::path(vault) / name).string();
+}
+
 // ---- the tasks ---------------------------------------------------------------------------
 
 bool TfmCCW::FinishPCToNPC(std::string& reason) {
@@ -533,8 +548,17 @@ bool TfmCCW::FinishNPCToPC(std::string& reason) {
     if (jckNP_Delete->isChecked())
         for (const char* path : {"TemplateResRef", "Tag", "PaletteID"})
             DeleteElementByPath(data, path);
-    if (jckNP_Copy->isChecked())
+    if (jckNP_Copy->isChecked()) {
+        // The copy is a player character: NAME.bic in the user's vault, where the game finds it.
+        const TGameInstall* install = CurrentInstall();
+        struct TProposal {
+            std::string& Name;
+            ~TProposal() { Name.clear(); }
+        } proposal{PC.Document.ProposedName};
+        proposal.Name = CharacterCopyName(install ? install->Folders().User : std::string(),
+                                          PC.Document.FileName, data.ResName);
         PC.Document.SaveAs(false, nullptr, std::string(), std::string(), KindBic, std::string());
+    }
     return true;
 }
 

@@ -48,6 +48,12 @@ extern const char* const HitPointsNotSpreadMessage;
 /// characters, "playercharacter" when nothing is left.
 std::string DerivedResRef(const std::string& firstName, const std::string& lastName);
 
+/// What the copy of a character converted to a player is proposed as: the blueprint's own
+/// name (its resource name, else its file's) with ".bic", in the user folder's "localvault";
+/// without a user folder, beside the blueprint's file.
+std::string CharacterCopyName(const std::string& userFolder, const std::string& documentFile,
+                              const std::string& resName);
+
 class TfmCCW : public QDialog {
     Q_OBJECT
 public:

@@ -387,7 +387,9 @@ bool TNwnFile::SaveAs(bool askHeader, TBicEntry* topEntry, std::string signature
         if (Owner) Owner->ShowMessageBox(ExistingFileMessage, TMsgDlgType::Warning, {});
         return false;
     }
-    if (exists) {
+    // Into a package only one resource is added or replaced, and the package step asks
+    // before it replaces one.
+    if (exists && kind != KindPackage) {
         if (!Owner || Owner->MessageDlg(OverwriteWarning, TMsgDlgType::Warning, mbYes | mbNo) !=
                           TModalResult::Yes)
             return false;

@@ -17,9 +17,14 @@
 #include <charconv>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 
 namespace vesk {
+
+std::string ReplaceResourceQuestion(const std::string& resource, const std::string& package) {
+    return "Replace " + resource + " in " + package + "?";
+}
 
 namespace {
 
@@ -540,8 +545,21 @@ struct TSaveTarget {
 // The key of that name and type when ResName is given (names match without regard to case,
 // as the game matches them: a second key that differs only in case would never be found);
 // else the user picks it in the target resource dialog.
+// The user's choice would replace a resource: asked first, as only that resource is lost.
+[[nodiscard]] TResult ConfirmReplace(TNwnPackageData& data, const std::string& fileName,
+                                     const TSaveTarget& target) {
+    TUserInterface* ui = data.UI;
+    const std::string resource = target.ResName + "." + LowerCase(ResTypeToExt(target.ResType));
+    const std::string package = std::filesystem::path(fileName).filename().string();
+    if (ui && ui->MessageDlg(ReplaceResourceQuestion(resource, package), TMsgDlgType::Warning,
+                             mbYes | mbNo) == TModalResult::Yes)
+        return ResultSucceeded;
+    return ResultUserCancelled;
+}
+
 [[nodiscard]] TResult ChooseTarget(TNwnPackageData& data, const TOldPackage& old,
-                                   const std::string& sig, TSaveTarget& target) {
+                                   const std::string& fileName, const std::string& sig,
+                                   TSaveTarget& target) {
     const std::vector<TPackageKey>& keys = old.Index.Keys;
     target.At = static_cast<std::int64_t>(keys.size());
     if (!target.ResName.empty()) {
@@ -568,6 +586,15 @@ struct TSaveTarget {
     if (picker.NewChecked) {
         target.ResName = picker.Name;
         target.ResType = ExtToResType(picker.TypeText());
+        // A new name the package holds already replaces that resource, never a second key.
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            if (SameText(KeyDisplayName(keys[i]), target.ResName) &&
+                keys[i].Type == target.ResType) {
+                target.ResName = KeyDisplayName(keys[i]); // the stored name stays
+                target.At = static_cast<std::int64_t>(i);
+                target.Replace = true;
+                return ConfirmReplace(data, fileName, target);
+            }
         return ResultSucceeded;
     }
     if (!old.Exists || picker.Row < 0 || picker.Row >= static_cast<int>(picker.Rows.size()))
@@ -577,7 +604,7 @@ struct TSaveTarget {
     target.ResType = ExtToResType(row.Type);
     target.At = picker.Row;
     target.Replace = true;
-    return ResultSucceeded;
+    return ConfirmReplace(data, fileName, target);
 }
 
 // A package that does not exist yet starts as an empty one with its description.
@@ -690,7 +717,7 @@ TResult TNwnPackageData::SaveIntoPackage(const std::string& fileName, std::strin
     TOldPackage old;
     if (TResult r = ReadOldPackage(fileName, old); r != ResultSucceeded) return r;
     TSaveTarget target{std::move(resName), resType};
-    if (TResult r = ChooseTarget(*this, old, sig, target); r != ResultSucceeded) return r;
+    if (TResult r = ChooseTarget(*this, old, fileName, sig, target); r != ResultSucceeded) return r;
     if (!old.Exists)
         if (TResult r = StartNewPackage(fileName, target.ResName, old); r != ResultSucceeded)
             return r;
@@ -731,7 +758,8 @@ const TLPNodeRec* PickListTarget(TNwnPackageData& target, TPickList& browser, TL
     if (ui) ui->RepaintOwner();
     if (!ok) return nullptr;
     const TLPNodeRec* chosen = browser.Result.get();
-    if (!chosen || (chosen->Kind == "List" && !(chosen->Element && chosen->Element->Value.List())) ||
+    if (!chosen ||
+        (chosen->Kind == "List" && !(chosen->Element && chosen->Element->Value.List())) ||
         (chosen->Kind == "Entry" && !chosen->Entry)) {
         stop = TListStop::NoNode;
         return nullptr;

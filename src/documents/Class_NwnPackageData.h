@@ -17,6 +17,10 @@
 
 namespace vesk {
 
+/// Asked before a save into a package replaces one of its resources ("Replace nw_x.utc in
+/// module.mod?"); adding a resource asks nothing.
+std::string ReplaceResourceQuestion(const std::string& resource, const std::string& package);
+
 class TUserInterface; // documents/TUserInterface.h
 class TFileReader;    // structures/Header_Files.h
 

@@ -325,12 +325,12 @@ TEST(NwnFileSave, PackageTargetOutcomes) {
     EXPECT_EQ(doc.LastTarget, dir / "blue.erf");
     EXPECT_FALSE(FileExists(dir / "blue.erf"));
     EXPECT_TRUE(ui.Asked.empty());
-    // A target that is no package: attempted (true), nothing written, and said so.
-    ui.Answers = {TModalResult::Yes};
+    // A target that is no package: attempted (true), nothing written, and said so (with no
+    // question before: into a package only a resource is written).
     EXPECT_TRUE(doc.SaveAs(false, nullptr, "", "", 19, dir / "plain.erf"));
     EXPECT_EQ(ReadBytes(dir / "plain.erf"), TBytes(300, 'x'));
-    ASSERT_EQ(ui.Asked.size(), 2u);
-    EXPECT_EQ(ui.Asked[1].Text, ResultMessage(ResultUnknownFormat));
+    ASSERT_EQ(ui.Asked.size(), 1u);
+    EXPECT_EQ(ui.Asked[0].Text, ResultMessage(ResultUnknownFormat));
     EXPECT_EQ(ui.HourglassDepth, 0);
 }
 

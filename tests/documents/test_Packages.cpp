@@ -563,23 +563,44 @@ TEST(PackageWrite, TargetResourceDialogChoosesWhereToSave) {
         EXPECT_EQ(ui.Count("ProcessMessages"), 1);
     }
     {
-        TScriptedUI ui; // replace the preset row
+        TScriptedUI ui; // replace the preset row: asked first, No writes nothing
         d.UI = &ui;
         ui.OnPickResourceInto = [&](TPickResInto& p) { return p.OKPressed(&ui); };
+        ui.Answers = {TModalResult::No};
+        EXPECT_EQ(d.SaveIntoPackage(file, "", -1), ResultUserCancelled);
+        ASSERT_EQ(ReadResources(ReadBytes(file)).size(), 2u);
+        EXPECT_EQ(ReadResources(ReadBytes(file))[1].Data, old[1].Data);
+        ui.Answers = {TModalResult::Yes};
         ASSERT_EQ(d.SaveIntoPackage(file, "", -1), ResultSucceeded);
+        EXPECT_EQ(ui.Texts(),
+                  (std::vector<std::string>{ReplaceResourceQuestion("hero.bic", "a.erf"),
+                                            ReplaceResourceQuestion("hero.bic", "a.erf")}));
         auto res = ReadResources(ReadBytes(file));
         ASSERT_EQ(res.size(), 2u);
         EXPECT_EQ(res[1].Data, GffBytes(d));
         EXPECT_EQ(res[0].Data, old[0].Data);
     }
     {
-        TScriptedUI ui; // a new resource with the name and type of an existing key: appended
+        // A new resource with the name and type of an existing key replaces it (never a second
+        // key of that name), after the same question; another name is added without one.
+        TScriptedUI ui;
         d.UI = &ui;
-        ui.OnPickResourceInto = ui.NewResource("hero", "BIC");
+        ui.OnPickResourceInto = ui.NewResource("HERO", "BIC");
+        ui.Answers = {TModalResult::Yes};
         ASSERT_EQ(d.SaveIntoPackage(file, "", -1), ResultSucceeded);
+        EXPECT_EQ(ui.Texts(),
+                  std::vector<std::string>{ReplaceResourceQuestion("hero.bic", "a.erf")});
         auto res = ReadResources(ReadBytes(file));
+        ASSERT_EQ(res.size(), 2u);
+        EXPECT_EQ(res[1].Name, "hero");
+        EXPECT_EQ(res[1].Data, GffBytes(d));
+        ui.Asked.clear();
+        ui.OnPickResourceInto = ui.NewResource("hero2", "BIC");
+        ASSERT_EQ(d.SaveIntoPackage(file, "", -1), ResultSucceeded);
+        EXPECT_TRUE(ui.Asked.empty());
+        res = ReadResources(ReadBytes(file));
         ASSERT_EQ(res.size(), 3u);
-        EXPECT_EQ(res[2].Name, "hero");
+        EXPECT_EQ(res[2].Name, "hero2");
         EXPECT_EQ(res[2].Type, 2015);
     }
     {
@@ -636,15 +657,14 @@ TEST(PackageWrite, RefusedTargetsStayUntouchedAndSaySo) {
         MakeCharacter(d, "Bea", "Jones");
         EXPECT_EQ(d.SaveIntoPackage(file, "b", 2015), c.Result) << c.What;
         EXPECT_TRUE(ui.Asked.empty()) << c.What; // the save only answers; its caller tells
-        // The save flow shows the refusal, once, after the overwrite warning.
+        // The save flow shows the refusal, once; a package is never asked about as a whole.
         TNwnFile doc(&ui);
         MakeCharacter(doc.Data, "Bea", "Jones");
         ui.DefaultAnswer = TModalResult::Yes;
         EXPECT_TRUE(doc.SaveAs(false, nullptr, {}, {}, KindPackage, file)) << c.What;
         EXPECT_EQ(ReadBytes(file), c.Bytes) << c.What;
         EXPECT_EQ(dir.Files(), std::vector<std::string>{"target.erf"}) << c.What;
-        EXPECT_EQ(ui.Texts(), (std::vector<std::string>{OverwriteWarning, ResultMessage(c.Result)}))
-            << c.What;
+        EXPECT_EQ(ui.Texts(), (std::vector<std::string>{ResultMessage(c.Result)})) << c.What;
         EXPECT_EQ(ui.Count("PickResourceInto"), 0) << c.What;
     }
 }

@@ -206,8 +206,8 @@ void TestCCW::cancelledResourcePickerWritesNoExportInfo() {
         TfmCCW w(c.PC, &c.UI);
         Start(w, TfmCCW::ModePCToNPC);
         c.UI.SaveAnswers.push_back(TScriptedUI::TFileChoice{file, 2});
-        c.UI.Answers = {TModalResult::Yes /* overwrite */, TModalResult::No /* again */};
-        if (file == fresh) c.UI.Answers.pop_front();
+        // Into a package nothing is asked about the file: only a resource would be added.
+        c.UI.Answers = {TModalResult::No /* again */};
         // The first run left the character converted and unsaved: Finish asks about that.
         const bool unsaved = c.PC.Document.Modified();
         if (unsaved) c.UI.Answers.push_front(TModalResult::No /* save changes */);
@@ -383,13 +383,12 @@ void TestCCW::failedTaskLeavesTheCharacterAsItWas() {
         TfmCCW w(c.PC, &c.UI);
         Start(w, TfmCCW::ModePCToNPC);
         c.UI.SaveAnswers.push_back(TScriptedUI::TFileChoice{file, 2});
-        c.UI.Answers = {TModalResult::Yes}; // overwrite
         w.jbtNext->click();
         QCOMPARE(Dump(c.Data()), before);
         QCOMPARE(c.Data().Signature, signature);
         QCOMPARE(FileBytes(file), QByteArray("not a package"));
-        // The overwrite warning, then the wizard's failure alone: the refusal is told once.
-        QCOMPARE(c.UI.Asked.size(), std::size_t(2));
+        // No question about the file, then the wizard's failure alone: told once.
+        QCOMPARE(c.UI.Asked.size(), std::size_t(1));
         QVERIFY(c.UI.Asked.back().Text.find(BlueprintNotSavedMessage) != std::string::npos);
         QCOMPARE(w.ChoiceIndex(), int(TfmCCW::ModePCToNPC));
     }

@@ -6,10 +6,12 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 namespace vesk {
 
 QFont DialogFont() {
@@ -124,6 +126,41 @@ QMouseEvent TPickGrid::InFirstColumn(const QMouseEvent& event) const {
         pos.setX(left + columnWidth(0) / 2);
     return QMouseEvent(event.type(), pos, event.globalPosition(), event.button(), event.buttons(),
                        event.modifiers(), event.pointingDevice());
+}
+
+void TPickGrid::keyPressEvent(QKeyEvent* event) {
+    const int rows = rowCount();
+    const int row = CurrentRow();
+    const int page = std::max(1, viewport()->height() / std::max(1, rowHeight(0)) - 1);
+    int to = -2;
+    switch (event->key()) {
+    case Qt::Key_Up:
+        to = row < 0 ? rows - 1 : row - 1;
+        break;
+    case Qt::Key_Down:
+        to = row < 0 ? 0 : row + 1;
+        break;
+    case Qt::Key_PageUp:
+        to = row < 0 ? 0 : row - page;
+        break;
+    case Qt::Key_PageDown:
+        to = row < 0 ? 0 : row + page;
+        break;
+    case Qt::Key_Home:
+        to = 0;
+        break;
+    case Qt::Key_End:
+        to = rows - 1;
+        break;
+    default:
+        QTableWidget::keyPressEvent(event);
+        return;
+    }
+    if (rows > 0) {
+        SetCurrentRow(std::clamp(to, 0, rows - 1));
+        scrollToItem(item(CurrentRow(), 0));
+    }
+    event->accept();
 }
 
 void TPickGrid::mousePressEvent(QMouseEvent* event) {

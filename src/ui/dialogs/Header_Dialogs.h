@@ -65,6 +65,9 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // The keys of a list move by rows: Up, Down, Page Up, Page Down, Home and End (with or
+    // without Ctrl); from no current row, Down and Home go to the first, Up and End to the last.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QMouseEvent InFirstColumn(const QMouseEvent& event) const;

@@ -516,7 +516,7 @@ std::vector<std::string> DescribeLevels(TNwnData& data, const TVeskLists& lists,
         std::string line =
             "Level " + std::to_string(k + 1) + " (" +
             lists.NameOfClass(GetElementInt(data, LevelPath(k, "LvlStatClass"))) +
-            "): hit points " +
+            "), hit points " +
             std::to_string(Counted(GetElementInt(data, LevelPath(k, "LvlStatHitDie"))));
         const std::string feats = LevelPath(k, "FeatList");
         const int featCount = GetListCount(data, feats);
@@ -527,7 +527,8 @@ std::vector<std::string> DescribeLevels(TNwnData& data, const TVeskLists& lists,
             if (name.empty()) name = "feat " + std::to_string(feat);
             featText += (featText.empty() ? "" : ", ") + name;
         }
-        if (!featText.empty()) line += "; feats: " + featText;
+        lines.push_back(std::move(line));
+        if (!featText.empty()) lines.push_back("   Feats: " + featText);
         const std::string ranks = LevelPath(k, "SkillList");
         const int rankCount = GetListCount(data, ranks);
         std::string skillText;
@@ -539,8 +540,7 @@ std::vector<std::string> DescribeLevels(TNwnData& data, const TVeskLists& lists,
                 at < skillNames.size() ? skillNames[at] : "skill " + std::to_string(s);
             skillText += (skillText.empty() ? "" : ", ") + name + " +" + std::to_string(rank);
         }
-        if (!skillText.empty()) line += "; skills: " + skillText;
-        lines.push_back(std::move(line));
+        if (!skillText.empty()) lines.push_back("   Skills: " + skillText);
     }
     return lines;
 }

@@ -99,8 +99,8 @@ void CreateLevelHistory(TNwnData& data);
 bool AddLevel(TNwnData& data, int classId, bool rebuilding);
 /// Removes level K and counts it off its class in "ClassList"; whether a level was removed.
 bool RemoveLevel(TNwnData& data, int k);
-/// What removing the levels takes away, one line per level: its number and class, its roll,
-/// its feats and skill ranks by their names in Lists.
+/// What removing the levels takes away: per level a line with its number, class and roll,
+/// then indented lines of its feats and of its skill ranks (by their names in Lists).
 std::vector<std::string> DescribeLevels(TNwnData& data, const TVeskLists& lists,
                                         const std::vector<int>& levels);
 

@@ -439,11 +439,10 @@ TEST_F(CharacterRules, DescribeLevelsNamesWhatGoes) {
     Build(Data, c);
     TVeskLists lists;
     const std::vector<std::string> lines = DescribeLevels(Data, lists, {0, 1, 5});
-    ASSERT_EQ(lines.size(), 2u);
     const std::string skill1 = lists.ListValues("Skills").at(1);
-    EXPECT_EQ(lines[0],
-              "Level 1 (Fighter): hit points 10; feats: Toughness; skills: " + skill1 + " +2");
-    EXPECT_EQ(lines[1], "Level 2 (Fighter): hit points 8");
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "Level 1 (Fighter), hit points 10", "   Feats: Toughness",
+                         "   Skills: " + skill1 + " +2", "Level 2 (Fighter), hit points 8"}));
 }
 
 TEST_F(CharacterRules, CreateLevelHistoryFollowsTheClassList) {

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMessageBox>
 
 #include <cstdio>
 
@@ -39,10 +40,21 @@ int main(int argc, char** argv) {
         w.SetChoice(0);
         w.btNext->click();
         Shot(w, folder, "clw_addclass");
+        w.cbAC_Class->setCurrentIndex(w.cbAC_Class->findText("Cleric"));
+        Shot(w, folder, "clw_addclass_cleric");
+        w.cbAC_Class->setCurrentIndex(w.cbAC_Class->findText("Rogue"));
+        Shot(w, folder, "clw_addclass_rogue");
         w.btBack->click();
         w.SetChoice(2);
         w.btNext->click();
         Shot(w, folder, "clw_addlevel");
+        w.btNext->click(); // the new level: its roll starts at the die
+        Shot(w, folder, "clw_addlevel_step1");
+        w.btNext->click();
+        w.vlPJ_Skills->item(1, 1)->setText("2");
+        Shot(w, folder, "clw_addlevel_step2");
+        w.btBack->click();
+        w.btBack->click(); // the added level is taken back
         w.btBack->click();
         w.SetChoice(3);
         w.btNext->click();
@@ -71,6 +83,34 @@ int main(int argc, char** argv) {
         w.btNext->click();
         w.cbRC_Class->setCurrentIndex(1);
         Shot(w, folder, "clw_removeclass");
+        // The question as the user reads it (declined: nothing goes).
+        c.UI.Answers = {TModalResult::No, TModalResult::No};
+        w.btNext->click();
+        if (!c.UI.Asked.empty()) {
+            QString text = QString::fromStdString(c.UI.Asked.front().Text);
+            text.replace(u'\r', u'\n');
+            QMessageBox box(QMessageBox::Warning, QStringLiteral("Vesk"), text,
+                            QMessageBox::Yes | QMessageBox::No);
+            Shot(box, folder, "clw_removeclass_question");
+        }
+    }
+    {
+        // Removing level 1: the question lists its feats and ranks.
+        TfmCLW w(c.PC, c.Lists, &c.UI);
+        w.SetChoice(3);
+        w.FormShow();
+        w.btNext->click();
+        w.cbRL_Level->setCurrentIndex(0);
+        c.UI.Asked.clear();
+        c.UI.Answers = {TModalResult::No, TModalResult::No};
+        w.btNext->click();
+        if (!c.UI.Asked.empty()) {
+            QString text = QString::fromStdString(c.UI.Asked.front().Text);
+            text.replace(u'\r', u'\n');
+            QMessageBox box(QMessageBox::Warning, QStringLiteral("Vesk"), text,
+                            QMessageBox::Yes | QMessageBox::No);
+            Shot(box, folder, "clw_removelevel1_question");
+        }
     }
     {
         TfmCCW w(c.PC, &c.UI);

@@ -589,8 +589,8 @@ void TestCLW::removalQuestionListsWhatGoes() {
     SetElementInt(d, "ClassList:Class", 4, true, TypeINT32);
     SetElementInt(d, "ClassList:ClassLevel[_]", 1, true, TypeINT16);
     const std::vector<std::string> lines = DescribeLevels(d, c.Lists, {2});
-    QCOMPARE(lines.size(), std::size_t(1));
-    QVERIFY(QString::fromStdString(lines[0]).startsWith("Level 3 (Fighter): hit points 4"));
+    QVERIFY(lines.size() > 1); // the level, then its feats or skills
+    QVERIFY(QString::fromStdString(lines[0]).startsWith("Level 3 (Fighter), hit points 4"));
 
     struct TCase {
         int Choice;
@@ -609,11 +609,24 @@ void TestCLW::removalQuestionListsWhatGoes() {
         w.btNext->click();
         const std::string asked = c.UI.Asked.at(0).Text;
         QVERIFY(asked.starts_with(test.Question));
-        QVERIFY2(asked.find("\r\rThese go, with what they brought to the totals:\r" + lines[0]) !=
-                     std::string::npos,
-                 asked.c_str());
+        std::string listed = "\r\rThese go, with what they brought to the totals:";
+        for (const std::string& line : lines)
+            listed += "\r" + line;
+        QVERIFY2(asked.ends_with(listed), asked.c_str());
         QCOMPARE(LevelCount(d), 15);
     }
+    // The sorcerer's fourteen levels: the first ten by name, the rest counted.
+    TfmCLW w(c.PC, c.Lists, &c.UI);
+    QVERIFY(w.FormShow());
+    Start(w, 1);
+    w.cbRC_Class->setCurrentIndex(0);
+    c.UI.Asked.clear();
+    c.UI.Answers = {TModalResult::No, TModalResult::No};
+    w.btNext->click();
+    const std::string asked = c.UI.Asked.at(0).Text;
+    QVERIFY(asked.find("\rLevel 11 (Sorcerer)") != std::string::npos); // level 3 is the fighter's
+    QVERIFY(asked.find("\rLevel 12 (Sorcerer)") == std::string::npos);
+    QVERIFY(asked.ends_with("\rand 4 more levels of this class"));
 }
 
 void TestCLW::editPagesFollowTheLevelsClass() {

@@ -763,11 +763,18 @@ std::vector<int> TfmCLW::ClassLevelsToRemove() const {
 
 std::string TfmCLW::RemovalQuestion(const char* question, const std::vector<int>& levels) {
     std::string text = question;
-    const std::vector<std::string> lines = DescribeLevels(Data(), Lists, levels);
+    // A message box has to fit the screen: a long class lists its first levels by name.
+    constexpr std::size_t shown = 10;
+    const std::vector<int> listed(levels.begin(),
+                                  levels.begin() +
+                                      static_cast<std::ptrdiff_t>(std::min(levels.size(), shown)));
+    const std::vector<std::string> lines = DescribeLevels(Data(), Lists, listed);
     if (lines.empty()) return text;
     text += "\r\rThese go, with what they brought to the totals:";
     for (const std::string& line : lines)
         text += "\r" + line;
+    if (levels.size() > shown)
+        text += "\rand " + std::to_string(levels.size() - shown) + " more levels of this class";
     return text;
 }
 

@@ -375,8 +375,12 @@ bool TNwnFile::SaveAs(bool askHeader, TBicEntry* topEntry, std::string signature
             fileName += ".erf";
         else if (kind == KindXml)
             fileName += ".xml";
-        else if (kind == KindItp)
-            fileName += "." + LowerCase(Trim(signature.empty() ? Data.Signature : signature));
+        else if (kind == KindItp) {
+            // Appended in two steps: g++ 12 at -O3 takes the temporary's concatenation for an
+            // overlapping copy (-Wrestrict).
+            fileName += '.';
+            fileName += LowerCase(Trim(signature.empty() ? Data.Signature : signature));
+        }
     }
     const bool exists = FileExists(fileName);
     if (kind == KindIntoList && !exists) {

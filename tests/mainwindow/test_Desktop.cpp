@@ -6,11 +6,16 @@
 #include "TestFolders.h"
 #include "character/Class_NwnPC.h"
 #include "documents/Header_Settings.h"
+#include "platform/Header_CodePage.h"
 #include "documents/ScriptedUI.h"
 #include "structures/Header_NwnDataHL.h"
 #include "ui/main/Form_Main.h"
 #include "ui/main/Form_Options.h"
+#include "ui/main/Form_TextViewer.h"
 
+#include <QLabel>
+#include <QPushButton>
+#include <QTextBrowser>
 #include <QtTest>
 
 #include <memory>
@@ -59,7 +64,7 @@ struct TDesk {
         }
     }
     QString File(const QString& name) const { return Files.filePath(name); }
-    QByteArray Ini() const { return ReadFile(Folder.Path() + QStringLiteral("Vesk.ini")); }
+    QByteArray Ini() const { return ReadFile(Folder.SettingsFile(QStringLiteral("Vesk.ini"))); }
     std::string FirstName() { return GetElementText(Form->PC->Data(), "FirstName"); }
     /// A loaded character with an edit not yet saved.
     void OpenEdited() {
@@ -364,17 +369,23 @@ void TestDesktop::LogLivesInTheStateFolder() {
     QStringList shown;
     bool viewer = true;
     f.OpenFileHook = [&](const QString& file) { return shown << file, viewer; };
+    // The log shows in Vesk's own window, with nothing asked of the desktop.
     f.ShowLog();
-    QCOMPARE(shown, QStringList{log});
+    QVERIFY(f.LogViewer && f.LogViewer->isVisible());
+    QCOMPARE(f.LogViewer->tbText->toPlainText(),
+             QString::fromLatin1(ReadFile(log)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    QVERIFY(!f.LogViewer->tbText->toPlainText().isEmpty());
+    QVERIFY(shown.isEmpty());
     QVERIFY(run.UI.Asked.empty());
-    // No program to show it: said so.
+    f.LogViewer->btOpenElsewhere->click();
+    QCOMPARE(shown, QStringList{log});
+    QVERIFY(f.LogViewer->lbStatus->text().isEmpty());
+    // No other program to show it: the viewer says so and stays.
     viewer = false;
-    f.ShowLog();
-    QCOMPARE(run.UI.Texts(), std::vector<std::string>{NoViewerMessage(Bytes(log))});
-    f.OpenAddressHook = [](const QUrl&) { return false; };
-    f.actHelp->trigger();
-    QCOMPARE(run.UI.Texts().back(),
-             NoViewerMessage(Bytes(run.Folder.Path() + QStringLiteral("Help/Manual.html"))));
+    f.LogViewer->btOpenElsewhere->click();
+    QCOMPARE(f.LogViewer->lbStatus->text(), MessageText(NoViewerMessage(Bytes(log))));
+    QVERIFY(f.LogViewer->isVisible());
+    QVERIFY(run.UI.Asked.empty());
     // A full name stays where the user put it.
     f.PC->LoadLogName = Bytes(run.File(QStringLiteral("mine.txt")));
     QCOMPARE(f.LogFilePath(), run.File(QStringLiteral("mine.txt")));

@@ -62,6 +62,10 @@ std::string NoViewerMessage(const std::string& what) {
     return "There is no program on this system to open\r" + what + ".";
 }
 
+std::string NoManualMessage(const std::string& fileName) {
+    return "The manual, " + fileName + ",\ris not there. Installing Vesk again brings it back.";
+}
+
 std::string RecentGoneMessage(const std::string& fileName) {
     return "The file " + fileName +
            "\ris no longer there. It has been taken off the\rlist of "
@@ -369,8 +373,8 @@ bool TfmSkin::OnCreate_Form() {
 
     EnableDocumentActions();
 
-    const QString iniFile = ProgramFolder + QStringLiteral("Vesk.ini");
-    if (QFileInfo::exists(iniFile)) Settings.LoadFromFile(iniFile);
+    SettingsPlace = SettingsPlaceOf(ProgramFolder, QStringLiteral("Vesk.ini"));
+    LoadSettings(Settings, SettingsPlace);
     ApplyCodePageSetting(Settings);
     // The user's own install, when one is found, names what the shipped lists name.
     if (StartGameInstall(InstallSettingsOf(Settings))) {
@@ -434,10 +438,9 @@ void TfmSkin::ReloadChoiceLists() {
 }
 
 void TfmSkin::StartWayboardIfWanted() {
-    const QString file = ProgramFolder + QStringLiteral("Wayboard.ini");
-    if (!QFileInfo::exists(file)) return;
     TIniFile wayboard;
-    wayboard.LoadFromFile(file);
+    if (!LoadSettings(wayboard, SettingsPlaceOf(ProgramFolder, QStringLiteral("Wayboard.ini"))))
+        return;
     if (LowerCase(wayboard.Value("Wayboard Startup")) == "true") actWayboard->trigger();
 }
 
@@ -727,22 +730,41 @@ void TfmSkin::ShowLog() {
         return;
     }
     const QString log = LogFilePath();
-    if (!log.isEmpty() && QFileInfo(log).isFile()) {
-        if (OpenFileHook && !OpenFileHook(log) && UI)
-            UI->ShowMessageBox(NoViewerMessage(FileNameBytes(log)), TMsgDlgType::Warning,
+    if (log.isEmpty() || !QFileInfo(log).isFile()) {
+        if (UI)
+            UI->ShowMessageBox(LogNotFoundMessage(FileNameBytes(log)), TMsgDlgType::Warning,
                                std::string());
         return;
     }
-    if (UI)
-        UI->ShowMessageBox(LogNotFoundMessage(FileNameBytes(log)), TMsgDlgType::Warning,
-                           std::string());
+    if (!LogViewer) LogViewer = new TfmTextViewer(this);
+    LogViewer->OpenElsewhereHook = [this, log] { return OpenFileHook && OpenFileHook(log); };
+    LogViewer->NoProgramText = MessageText(NoViewerMessage(FileNameBytes(log)));
+    // Read again at each showing: a new load has written a new log.
+    LogViewer->ShowTextFile(log);
+    LogViewer->show();
+    LogViewer->raise();
+    LogViewer->activateWindow();
 }
 
 void TfmSkin::OnClick_Help() {
     const QString manual = ProgramFolder + QStringLiteral("Help/Manual.html");
-    if (OpenAddressHook && !OpenAddressHook(LocalFileAddress(manual)) && UI)
-        UI->ShowMessageBox(NoViewerMessage(FileNameBytes(manual)), TMsgDlgType::Warning,
-                           std::string());
+    if (!QFileInfo(manual).isFile()) {
+        if (UI)
+            UI->ShowMessageBox(NoManualMessage(FileNameBytes(manual)), TMsgDlgType::Warning,
+                               std::string());
+        return;
+    }
+    if (!ManualViewer) {
+        ManualViewer = new TfmTextViewer(this);
+        ManualViewer->ShowHtmlFile(manual);
+    }
+    ManualViewer->OpenElsewhereHook = [this, manual] {
+        return OpenAddressHook && OpenAddressHook(LocalFileAddress(manual));
+    };
+    ManualViewer->NoProgramText = MessageText(NoViewerMessage(FileNameBytes(manual)));
+    ManualViewer->show();
+    ManualViewer->raise();
+    ManualViewer->activateWindow();
 }
 
 void TfmSkin::ExecuteSkins() {
@@ -1026,7 +1048,7 @@ void TfmSkin::OnClose_Form() {
     WayboardWindow = 0;
     Settings.SetValue("Skin", FileNameBytes(SkinName));
     try {
-        Settings.SaveToFile(ProgramFolder + QStringLiteral("Vesk.ini"));
+        SaveSettings(Settings, SettingsPlace);
     } catch (const std::exception& error) {
         if (UI) UI->ShowMessageBox(error.what(), TMsgDlgType::Error, {});
     }

@@ -19,8 +19,10 @@ namespace vesk {
     "*.utp;*.utm;*.utw"
 #define VESK_PACKAGE_PATTERNS "*.sav;*.hak;*.erf;*.nwm;*.mod"
 
+// The first filter, the one the dialog starts with, shows every file Vesk opens.
 const char* const OpenFilter =
-    "ITP files|" VESK_ITP_PATTERNS "|Package files|" VESK_PACKAGE_PATTERNS
+    "Vesk files|" VESK_ITP_PATTERNS ";*.jrl;" VESK_PACKAGE_PATTERNS
+    "|ITP files|" VESK_ITP_PATTERNS "|Package files|" VESK_PACKAGE_PATTERNS
     "|From List in file|" VESK_ITP_PATTERNS ";" VESK_PACKAGE_PATTERNS "|All files|*.*";
 
 const char* const SaveFilter =
@@ -73,7 +75,7 @@ void SetSaveBackupLimit(int limit) {
 
 namespace {
 
-constexpr int OpenFromListFilter = 3;
+constexpr int OpenFromListFilter = 4;
 
 std::string FolderOf(const std::string& fileName) {
     if (fileName.empty()) return {};

@@ -21,9 +21,9 @@ namespace vesk {
 
 // The first filter, the one the dialog starts with, shows every file Vesk opens.
 const char* const OpenFilter =
-    "Vesk files|" VESK_ITP_PATTERNS ";*.jrl;" VESK_PACKAGE_PATTERNS
-    "|ITP files|" VESK_ITP_PATTERNS "|Package files|" VESK_PACKAGE_PATTERNS
-    "|From List in file|" VESK_ITP_PATTERNS ";" VESK_PACKAGE_PATTERNS "|All files|*.*";
+    "Vesk files|" VESK_ITP_PATTERNS ";*.jrl;" VESK_PACKAGE_PATTERNS "|ITP files|" VESK_ITP_PATTERNS
+    "|Package files|" VESK_PACKAGE_PATTERNS "|From List in file|" VESK_ITP_PATTERNS
+    ";" VESK_PACKAGE_PATTERNS "|All files|*.*";
 
 const char* const SaveFilter =
     "As ITP file|" VESK_ITP_PATTERNS "|Into Package file|" VESK_PACKAGE_PATTERNS

@@ -17,7 +17,9 @@ QString UserSettingsFolder() {
     return QDir::cleanPath(base) + QStringLiteral("/Vesk/");
 }
 
-bool PortableRequested() { return qgetenv("VESK_PORTABLE") == "1"; }
+bool PortableRequested() {
+    return qgetenv("VESK_PORTABLE") == "1";
+}
 
 void SetPortableRequested(bool portable) {
     if (portable)

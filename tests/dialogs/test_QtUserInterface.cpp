@@ -27,7 +27,8 @@ namespace {
 
 const std::string OpenFilter =
     "Vesk files|*.itp;*.bic;*.dlg;*.git;*.gff;*.fac;*.ifo;*.gic;*.are;*.uti;*.utc;*.utt;*.uts;"
-    "*.ute;*.utd;*.utp;*.utm;*.utw;*.jrl;*.sav;*.hak;*.erf;*.nwm;*.mod|ITP files|*.itp;*.bic;*.dlg;*.git;*.gff;*.fac;*.ifo;*.gic;*.are;*.uti;*.utc;*.utt;*.uts;"
+    "*.ute;*.utd;*.utp;*.utm;*.utw;*.jrl;*.sav;*.hak;*.erf;*.nwm;*.mod|ITP "
+    "files|*.itp;*.bic;*.dlg;*.git;*.gff;*.fac;*.ifo;*.gic;*.are;*.uti;*.utc;*.utt;*.uts;"
     "*.ute;*.utd;*.utp;*.utm;*.utw|Package files|*.sav;*.hak;*.erf;*.nwm;*.mod|From List in "
     "file|*.itp;*.bic;*.dlg;*.git;*.gff;*.fac;*.ifo;*.gic;*.are;*.uti;*.utc;*.utt;*.uts;*.ute;"
     "*.utd;*.utp;*.utm;*.utw;*.sav;*.hak;*.erf;*.nwm;*.mod|All files|*.*";

@@ -29,10 +29,9 @@ std::string Help() {
 } // namespace
 
 TEST(NwnFileTexts, FiltersAndMessagesAreExact) {
-    EXPECT_EQ(std::string(OpenFilter), "Vesk files|" + Itp + ";*.jrl;" + Pkg + "|ITP files|" +
-                                           Itp + "|Package files|" + Pkg +
-                                           "|From List in file|" + Itp + ";" + Pkg +
-                                           "|All files|*.*");
+    EXPECT_EQ(std::string(OpenFilter), "Vesk files|" + Itp + ";*.jrl;" + Pkg + "|ITP files|" + Itp +
+                                           "|Package files|" + Pkg + "|From List in file|" + Itp +
+                                           ";" + Pkg + "|All files|*.*");
     EXPECT_EQ(std::string(SaveFilter), "As ITP file|" + Itp + "|Into Package file|" + Pkg +
                                            "|Into List from file|" + Itp + ";" + Pkg +
                                            "|As XML file|*.xml");

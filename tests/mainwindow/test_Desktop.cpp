@@ -6,8 +6,8 @@
 #include "TestFolders.h"
 #include "character/Class_NwnPC.h"
 #include "documents/Header_Settings.h"
-#include "platform/Header_CodePage.h"
 #include "documents/ScriptedUI.h"
+#include "platform/Header_CodePage.h"
 #include "structures/Header_NwnDataHL.h"
 #include "ui/main/Form_Main.h"
 #include "ui/main/Form_Options.h"
@@ -98,6 +98,7 @@ private slots:
     void CaptionMarksUnsavedChanges();
     void BackupLimitInOptions();
     void LogLivesInTheStateFolder();
+    void SecondGameTextsAreReadAsUtf8();
 
 private:
     QTemporaryDir State;
@@ -372,8 +373,9 @@ void TestDesktop::LogLivesInTheStateFolder() {
     // The log shows in Vesk's own window, with nothing asked of the desktop.
     f.ShowLog();
     QVERIFY(f.LogViewer && f.LogViewer->isVisible());
-    QCOMPARE(f.LogViewer->tbText->toPlainText(),
-             QString::fromLatin1(ReadFile(log)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    QCOMPARE(
+        f.LogViewer->tbText->toPlainText(),
+        QString::fromLatin1(ReadFile(log)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     QVERIFY(!f.LogViewer->tbText->toPlainText().isEmpty());
     QVERIFY(shown.isEmpty());
     QVERIFY(run.UI.Asked.empty());
@@ -389,6 +391,30 @@ void TestDesktop::LogLivesInTheStateFolder() {
     // A full name stays where the user put it.
     f.PC->LoadLogName = Bytes(run.File(QStringLiteral("mine.txt")));
     QCOMPARE(f.LogFilePath(), run.File(QStringLiteral("mine.txt")));
+}
+
+void TestDesktop::SecondGameTextsAreReadAsUtf8() {
+    TDesk run;
+    TfmSkin& f = *run.Form;
+    // The second game's character: its name in UTF-8. Said once, and shown as written.
+    QVERIFY(f.OpenFile(WriteCharacter(run.File(QStringLiteral("nwn2.bic")), "J\xC3\xBCrgen")));
+    QCOMPARE(run.UI.Texts(), std::vector<std::string>{SecondGameMessage});
+    QVERIFY(TextIsUtf8());
+    QCOMPARE(f.FrameVitals->edFirstName->text(), QString::fromUtf8("J\xC3\xBCrgen"));
+    // A name typed there goes back as UTF-8.
+    QTest::keyClick(f.FrameVitals->edFirstName, Qt::Key_End);
+    QKeyEvent eAcute(QEvent::KeyPress, Qt::Key_Eacute, Qt::NoModifier,
+                     QString::fromUtf8("\xC3\xA9"));
+    QApplication::sendEvent(f.FrameVitals->edFirstName, &eAcute);
+    QCOMPARE(GetElementText(f.PC->Data(), "FirstName"), std::string("J\xC3\xBCrgen\xC3\xA9"));
+    f.PC->Document.MarkUnchanged();
+
+    // The first game's: its name in the code page, no word said.
+    run.UI.Asked.clear();
+    QVERIFY(f.OpenFile(WriteCharacter(run.File(QStringLiteral("nwn1.bic")), "J\xFCrgen")));
+    QVERIFY(run.UI.Texts().empty());
+    QVERIFY(!TextIsUtf8());
+    QCOMPARE(f.FrameVitals->edFirstName->text(), QString::fromUtf8("J\xC3\xBCrgen"));
 }
 
 QTEST_MAIN(TestDesktop)

@@ -7,8 +7,8 @@
 #include "documents/ScriptedUI.h"
 #include "ui/main/Form_Main.h"
 #include "ui/main/Form_Options.h"
-#include "ui/main/Form_TextViewer.h"
 #include "ui/main/Form_PickSkin.h"
+#include "ui/main/Form_TextViewer.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -25,7 +25,9 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
     file.write(bytes);
 }
 
-bool Nothing(const QString&) { return false; }
+bool Nothing(const QString&) {
+    return false;
+}
 
 } // namespace
 
@@ -68,8 +70,7 @@ private slots:
         const TCanWrite canWrite = [&](const QString& file) {
             return writable && QFileInfo(file).isFile();
         };
-        const TSettingsPlace place =
-            SettingsPlaceOf(Program, QStringLiteral("Vesk.ini"), canWrite);
+        const TSettingsPlace place = SettingsPlaceOf(Program, QStringLiteral("Vesk.ini"), canWrite);
         QCOMPARE(place.Portable, portable);
         QCOMPARE(place.Defaults, Program + QStringLiteral("Vesk.ini"));
         QCOMPARE(place.User, portable ? place.Defaults : Config + QStringLiteral("/Vesk/Vesk.ini"));

@@ -92,10 +92,12 @@ int Usage(std::FILE* out = stderr) {
     std::fprintf(out, "usage: vesktool COMMAND ARGS...\n");
     for (const auto& c : vesk::tool::Commands())
         std::fprintf(out, "  vesktool %s\n", c.Usage);
-    std::fprintf(out, "  vesktool --help | -h | help\n"
-                      "  vesktool --version | version\n"
-                      "The install options: --root DIR (the game folder, else NWN_ROOT), --user DIR\n"
-                      "(the user's folder, else NWN_HOME), --lang LANG, --hak NAME (repeatable), --module FILE.\n");
+    std::fprintf(out,
+                 "  vesktool --help | -h | help\n"
+                 "  vesktool --version | version\n"
+                 "The install options: --root DIR (the game folder, else NWN_ROOT), --user DIR\n"
+                 "(the user's folder, else NWN_HOME), --lang LANG, --hak NAME (repeatable), "
+                 "--module FILE.\n");
     return 2;
 }
 

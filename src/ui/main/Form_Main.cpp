@@ -9,6 +9,7 @@
 #include "platform/Header_CodePage.h"
 #include "platform/Header_Shell.h"
 #include "structures/Header_NwnData.h"
+#include "structures/Header_TextKind.h"
 #include "templates/Header_VeskParser.h"
 #include "ui/adveditor/Form_AdvEdit.h"
 #include "ui/main/Form_About.h"
@@ -61,6 +62,11 @@ std::string LogNotFoundMessage(const std::string& fileName) {
 std::string NoViewerMessage(const std::string& what) {
     return "There is no program on this system to open\r" + what + ".";
 }
+
+const char* const SecondGameMessage =
+    "This file was written by Neverwinter Nights 2: its texts are read\ras UTF-8. The "
+    "character sheet is made for the first game, so its\rnames, lists and rules may not "
+    "match this file. The Advanced\rEditor shows every field as it is.";
 
 std::string NoManualMessage(const std::string& fileName) {
     return "The manual, " + fileName + ",\ris not there. Installing Vesk again brings it back.";
@@ -584,6 +590,7 @@ void TfmSkin::OpenFinished(bool opened) {
     if (opened && UseDocumentContent(PC->Document.FileName, InstallSettingsOf(Settings)))
         ReloadChoiceLists();
     EnableDocumentActions();
+    if (opened) UseTextsOf(PC->Data());
     if (opened) {
         AddRecentFile(RecentFiles,
                       {QFileInfo(FileNameText(PC->Document.FileName)).absoluteFilePath(),
@@ -595,6 +602,16 @@ void TfmSkin::OpenFinished(bool opened) {
         ShowNoPage();
     }
     UpdateCaption();
+}
+
+void TfmSkin::UseTextsOf(const TNwnData& data) {
+    // The second game's structures keep their texts in UTF-8: read them so, and say once
+    // that the sheet's names and rules are the first game's. A file whose texts are code-page
+    // bytes is read in the code page whatever else it holds, so that no byte is changed.
+    const bool secondGame = WrittenBySecondGame(data);
+    SetTextUtf8(secondGame && TextKindOf(data) != TTextKind::SingleByte);
+    if (secondGame && UI)
+        UI->ShowMessageBox(SecondGameMessage, TMsgDlgType::Information, std::string());
 }
 
 void TfmSkin::ExecuteFileOpen() {

@@ -57,6 +57,8 @@ extern const char* const NoLogBeforeLoadMessage;
 std::string LogNotFoundMessage(const std::string& fileName);
 /// Shown when the system has no program to show a file or an address.
 std::string NoViewerMessage(const std::string& what);
+/// Said once when a file of the second game is opened.
+extern const char* const SecondGameMessage;
 /// Help was asked for, but the manual is missing from the program folder.
 std::string NoManualMessage(const std::string& fileName);
 /// Shown when a file of the recent list has gone; it is then taken off the list.
@@ -200,6 +202,8 @@ public:
     void ExecuteOptions();
     /// "&View Log".
     void ShowLog();
+    /// Reads the texts of an opened structure as the game that wrote it wrote them.
+    void UseTextsOf(const TNwnData& data);
     /// "Online &Manual".
     void OnClick_Help();
     /// "S&kins...".

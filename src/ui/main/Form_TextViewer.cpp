@@ -95,7 +95,8 @@ bool TfmTextViewer::ShowTextFile(const QString& fileName) {
     if (!file.open(QIODevice::ReadOnly)) return false;
     FFileName = fileName;
     const QByteArray bytes = file.readAll();
-    tbText->setPlainText(ToQt(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))));
+    tbText->setPlainText(
+        ToQt(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))));
     setWindowTitle(QFileInfo(fileName).fileName());
     lbStatus->clear();
     return true;

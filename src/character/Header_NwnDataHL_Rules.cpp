@@ -121,9 +121,9 @@ private:
     std::map<int, int> Known;
 };
 
-// One level's roll and the range a new maximum may move it in: 1..its class's hit die, but
-// a roll already outside stays where it is on that side; a level of a class of unknown hit
-// die, or without its roll (counted 0), keeps it.
+// One level's roll and the range a new maximum may move it in: 1..its class's hit die (a
+// roll of 0, as a new level has, comes up to 1; one above the die may stay); a level of a
+// class of unknown hit die, or without its roll (counted 0), keeps it.
 struct TRoll {
     int Roll;
     int Low;
@@ -144,7 +144,7 @@ std::vector<TRoll> Rolls(TNwnData& data) {
         if (die <= 0)
             rolls.push_back({h, h, h});
         else
-            rolls.push_back({h, std::min(h, 1), std::max(h, die)});
+            rolls.push_back({h, 1, std::max(h, die)});
     }
     return rolls;
 }
@@ -213,11 +213,14 @@ bool DistributeMaxHitPoints(TNwnData& data, int target) {
     if (d == 0) return true;
     std::vector<TRoll> rolls = Rolls(data);
     const int levels = static_cast<int>(rolls.size());
-    // Raising fills the first levels upward, lowering empties the last levels downward; the
-    // new rolls are worked out first and written only when they give the target.
+    // Every roll first into its range (a new level's 0 becomes 1); then raising fills the
+    // first levels upward, lowering empties the last levels downward. The new rolls are
+    // worked out first and written only when they give the target.
     std::vector<int> now(rolls.size());
-    for (std::size_t n = 0; n < rolls.size(); ++n)
-        now[n] = rolls[n].Roll;
+    for (std::size_t n = 0; n < rolls.size(); ++n) {
+        now[n] = std::clamp(rolls[n].Roll, rolls[n].Low, rolls[n].High);
+        d -= now[n] - rolls[n].Roll;
+    }
     for (int i = 0; i < levels && d != 0; ++i) {
         const std::size_t n = static_cast<std::size_t>(d > 0 ? i : levels - 1 - i);
         const int step =

@@ -41,9 +41,8 @@ int LevelCount(TNwnData& data);
 /// A class's hit die from the lookup lists (the install's, then the shipped ones); 0 when
 /// neither knows the class.
 int ClassHitDie(int classId);
-/// The lowest maximum the rolls can give: every roll 1 (a roll already below stays, a level
-/// of an unknown class or without its roll keeps it) + levels x Constitution modifier +
-/// Toughness bonus.
+/// The lowest maximum the rolls can give: every roll 1 (a level of an unknown class or
+/// without its roll keeps it) + levels x Constitution modifier + Toughness bonus.
 int MaxHitPointsLowerLimit(TNwnData& data);
 /// The highest: every roll its class's hit die (a roll already above stays), + levels x
 /// Constitution modifier + Toughness bonus.

@@ -162,9 +162,10 @@ TEST_F(CharacterRules, DistributeKeepsEachRollWithinItsClasssHitDie) {
         // A roll above its die (an older edit) keeps it when raising, and may come down.
         {"roll above the die stays when raising", {{9, 7}, {9, 1}}, 2, 11, 11, true, {7, 4}},
         {"roll above the die comes down when lowering", {{9, 7}, {9, 1}}, 2, 11, 3, true, {2, 1}},
-        // A roll of 0 (a fresh level) is raised, never lowered.
-        {"fresh level raised", {{4, 0}, {4, 0}}, 0, 20, 12, true, {10, 2}},
-        {"fresh level not lowered", {{4, 5}, {4, 0}}, 1, 20, 1, true, {1, 0}},
+        // A roll of 0 (a fresh level) comes up to 1 in any spread, raising or lowering.
+        {"fresh levels raised", {{4, 0}, {4, 0}}, 2, 20, 12, true, {10, 2}},
+        {"fresh level comes up when lowering", {{4, 5}, {4, 0}}, 2, 20, 2, true, {1, 1}},
+        {"below one a level each", {{4, 5}, {4, 0}}, 2, 20, 1, false, {5, 0}},
         // A class the lists do not know keeps its level's roll.
         {"unknown class keeps its roll", {{200, 9}, {4, 3}}, 10, 19, 19, true, {9, 10}},
         {"unknown class beyond the others", {{200, 9}, {4, 3}}, 10, 19, 20, false, {9, 3}},

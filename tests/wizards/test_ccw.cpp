@@ -244,6 +244,15 @@ void TestCCW::blueprintToPlayerKeepsRanksAndFeats() {
     QCOMPARE(Column(d, "FeatList", "Feat"), feats);
     QCOMPARE(GetElementInt(d, "MaxHitPoints"), maxHitPoints);
     QCOMPARE(HistoryHoldsTheTotals(d), std::string());
+    // The rolls give the stored maximum, or the nearest legal rolls give; each stays within
+    // its class's hit die.
+    QCOMPARE(ComputedMaxHitPoints(d),
+             std::clamp(maxHitPoints, MaxHitPointsLowerLimit(d), MaxHitPointsUpperLimit(d)));
+    for (int n = 0; n < LevelCount(d); ++n) {
+        const int roll = GetElementInt(d, At("LvlStatList:LvlStatHitDie", n));
+        const int die = ClassHitDie(GetElementInt(d, At("LvlStatList:LvlStatClass", n)));
+        QVERIFY2(roll >= 1 && roll <= die, qPrintable(QString::number(n)));
+    }
 }
 
 void TestCCW::blueprintToPlayerWithoutHitPointRebuildKeepsTheMaximum() {

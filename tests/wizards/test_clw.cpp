@@ -132,6 +132,10 @@ void TestCLW::availability() {
 void TestCLW::addNewClass() {
     TWizardCharacter c;
     REQUIRE_SAMPLE(c, Sorcerer);
+    // Feats used per day keep their counts through the rebuild.
+    for (int i : {0, 3, 16})
+        SetElementInt(c.Data(), At("FeatList:Uses", i), 5 + i, false, TypeUINT8);
+    const std::vector<int> uses = Column(c.Data(), "FeatList", "Uses");
     TTotals expected = TotalsOf(c.Data());
     TfmCLW w(c.PC, c.Lists, &c.UI);
     QVERIFY(w.FormShow());
@@ -183,6 +187,9 @@ void TestCLW::addNewClass() {
     expected.Max += 8 + 2 + 1;
     expected.HitPoints += 8;
     QCOMPARE(TotalsOf(d), expected);
+    std::vector<int> usesAfter = uses;
+    usesAfter.push_back(-1); // the new Entry has no count of its own
+    QCOMPARE(Column(d, "FeatList", "Uses"), usesAfter);
     QCOMPARE(ClassLevelsAgainstHistory(d), std::string());
     QVERIFY(HasFeat(d, "Toughness"));
     QCOMPARE(SavedAndReloaded(c, "added.bic"), Dump(d));

@@ -600,6 +600,10 @@ void TestAdvEditChecks::StrRefTalkTableNumberIsEditable() {
     QCOMPARE(first->Element->Value.StrRef().StringRef, 12u);
     QVERIFY(f.StatusBar->currentMessage().startsWith(
         QStringLiteral("Talk table number \"12a\" refused")));
+    QCOMPARE(f.edSTRREF_Ref->styleSheet(), QStringLiteral("color: red"));
+    type(QStringLiteral("12"));
+    QCOMPARE(f.StatusBar->currentMessage(), NodePath(*first)); // accepted again: no note
+    QVERIFY(f.edSTRREF_Ref->styleSheet().isEmpty());
     type(QStringLiteral("99999999999"));
     QCOMPARE(first->Element->Value.StrRef().StringRef, 999999999u); // the eleventh digit refused
 
@@ -665,10 +669,12 @@ void TestAdvEditChecks::ListEntriesShowTheirPlaceAndName() {
             out << NodeText(*f.Model->Child(things, i), 0);
         return out;
     }();
-    QCOMPARE(names, (QStringList{"[0] NW_CHICKEN (Entry 1)", "[1] Front  door (Entry 2)",
-                                 "[2] it_torch (Entry 3)", "[3] Entry 4", "[4] Entry 5",
-                                 "[5] " + QString(30, QLatin1Char('x')) + "... (Entry 6)"}));
+    QCOMPARE(names, (QStringList{"[0] NW_CHICKEN", "[1] Front  door", "[2] it_torch", "[3] Entry 4",
+                                 "[4] Entry 5", "[5] " + QString(30, QLatin1Char('x')) + "..."}));
     QCOMPARE(NodeText(*f.Model->TopNode(), 0), QStringLiteral("Entry 0"));
+    // The writing order of a named one is in the tip of its row.
+    QCOMPARE(f.Model->data(f.Model->IndexOf(f.Model->Child(things, 0)), Qt::ToolTipRole).toString(),
+             QStringLiteral("Entry 1"));
 
     // On a real area: the creatures by their Tag.
     NEED_SAMPLE(Area);
@@ -676,8 +682,7 @@ void TestAdvEditChecks::ListEntriesShowTheirPlaceAndName() {
     QVERIFY(run.Open(Area));
     TAENodeRec* creatures = run.Child(run.Top(), QStringLiteral("Creature List"));
     run.Form->VT->expand(run.Model().IndexOf(creatures));
-    QVERIFY(NodeText(*run.Model().Child(creatures, 0), 0)
-                .startsWith(QStringLiteral("[0] test_creature (Entry ")));
+    QCOMPARE(NodeText(*run.Model().Child(creatures, 0), 0), QStringLiteral("[0] test_creature"));
 }
 
 // ---- packages in the open dialog ----------------------------------------------------------------

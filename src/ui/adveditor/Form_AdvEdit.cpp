@@ -94,9 +94,11 @@ void TfmAdvEdit::CreateControls() {
     VT->setContextMenuPolicy(Qt::CustomContextMenu);
     VT->header()->setSectionsMovable(false);
     VT->header()->setStretchLastSection(true);
-    VT->header()->resizeSection(0, 200);
+    // The name column holds an Entry's place and Tag ("[12] NW_IT_MPOTION001") a few levels
+    // down.
+    VT->header()->resizeSection(0, 230);
     VT->header()->resizeSection(1, 75);
-    VT->header()->resizeSection(2, 283);
+    VT->header()->resizeSection(2, 253);
     EditLink = new TPropertyEditLink(this);
     VT->setItemDelegate(EditLink);
     navLayout->addWidget(VT);

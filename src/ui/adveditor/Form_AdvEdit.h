@@ -1,12 +1,14 @@
 // TfmAdvEdit, the Advanced Editor: any ITP structure as a tree of Entries, Elements and Lists,
 // every value editable in place or in the text panels, Entries and Lists exported to files and
 // imported from them. The editor loads the file again into a document of its own; the main
-// window's document is never touched, and unsaved changes are dropped when it closes.
+// window's document is never touched. Closing, or opening another file, asks about unsaved
+// changes; an export writes a file and leaves the document as it was.
 //
 // Every change goes straight into the structure; the tree is brought up to date by the command
 // that made the change (nodes added, removed, marked bold) and rebuilt only by "Re&fresh Data".
 // The commands on nodes are shortcuts of the tree alone, so that keys typed into the text
-// panels (Delete, Enter, Ctrl+C) stay with the text.
+// panels (Delete, Enter, Ctrl+C) stay with the text. The context menu is filled anew for each
+// node and never hides an action: a hidden action's key would do nothing.
 #pragma once
 
 #include "documents/Class_NwnFile.h"

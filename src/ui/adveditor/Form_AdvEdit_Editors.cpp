@@ -138,6 +138,7 @@ void TfmAdvEdit::FillStrRefPanel() {
     {
         const QSignalBlocker quiet(edSTRREF_Ref);
         edSTRREF_Ref->setText(CodeText(ref.StringRef));
+        edSTRREF_Ref->setStyleSheet(QString());
     }
     // The game's text of a number alone, greyed: it stays out of the file until typed.
     meSTRREF->setPlaceholderText(ToQt(TalkTableTextOf(node->Element->Value)));
@@ -192,17 +193,20 @@ void TfmAdvEdit::StrRefNumberChange() {
     TBicStrRef& ref = node->Element->Value.StrRef();
     std::int64_t n = 0;
     const std::string typed = FromQt(edSTRREF_Ref->text());
-    if (!ParseWholeNumber(typed, n)) {
-        // Said while typing, in the status line: a half-typed number is no reason for a box.
+    const bool refused = !ParseWholeNumber(typed, n);
+    edSTRREF_Ref->setStyleSheet(refused ? QStringLiteral("color: red") : QString());
+    if (refused) {
+        // Said while typing, in the field and the status line: a half-typed number is no
+        // reason for a box.
         StatusBar->showMessage(
             QStringLiteral("Talk table number \"%1\" refused: a whole number of 32 bits, or "
                            "-1 for none. It stays %2.")
                 .arg(edSTRREF_Ref->text(), CodeText(ref.StringRef)));
         return;
     }
+    StatusBar->showMessage(NodePath(*node));
     if (static_cast<std::uint32_t>(n) == ref.StringRef) return;
     ref.StringRef = static_cast<std::uint32_t>(n);
-    StatusBar->showMessage(NodePath(*node));
     meSTRREF->setPlaceholderText(ToQt(TalkTableTextOf(node->Element->Value)));
     Modify(node);
 }

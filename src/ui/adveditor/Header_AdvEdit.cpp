@@ -274,11 +274,11 @@ QString NodeText(const TAENodeRec& node, int column) {
         case 0: {
             const QString number = QStringLiteral("Entry %1").arg(node.Entry->Index);
             if (!node.Parent || node.Parent->Kind != nkList) return number;
-            // In a List: its place there first, then what names it, then the writing order.
+            // In a List: its place there, then what names it; without a name, the writing
+            // order (always in the row's tip).
             QString name = ToQt(EntryName(node.Entry));
             if (name.size() > 32) name = name.left(30) + QStringLiteral("...");
-            return name.isEmpty() ? QStringLiteral("[%1] %2").arg(node.Row).arg(number)
-                                  : QStringLiteral("[%1] %2 (%3)").arg(node.Row).arg(name, number);
+            return QStringLiteral("[%1] %2").arg(node.Row).arg(name.isEmpty() ? number : name);
         }
         case 1:
             return QStringLiteral("ENTRY");

@@ -1171,7 +1171,7 @@ void TestAdvEdit::OpenAnotherFileOrCancel() {
     f.actFileOpen->trigger();
     QVERIFY(run.Child(run.Top(), QStringLiteral("Mod_ID")));
     QVERIFY(f.windowTitle().endsWith(QStringLiteral("rollnw_module.ifo")));
-    QCOMPARE(run.UI.OpenShown.back().Filter, EditorOpenFilter());
+    QCOMPARE(run.UI.OpenShown.back().Filter, std::string(OpenFilter));
 }
 
 void TestAdvEdit::UnsavedChangesAskedOnCloseAndOpen() {

@@ -350,7 +350,7 @@ void TfmAdvEdit::actFileOpenExecute() {
 bool TfmAdvEdit::AskOpenName(std::string& fileName, bool& fromList) {
     if (!UI) return false;
     TFileDialogState state;
-    state.Filter = EditorOpenFilter();
+    state.Filter = OpenFilter; // its first filter shows structures and packages at once
     state.FilterIndex = 1;
     state.Folder = Document->FileName.empty()
                        ? Document->LastFolder

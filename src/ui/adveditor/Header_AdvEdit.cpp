@@ -235,22 +235,10 @@ std::vector<std::string> FilterParts(const std::string& filter) {
 }
 } // namespace
 
-const std::string& EditorOpenFilter() {
-    // The patterns are the document's own: its first two filters are the structure files
-    // and the packages.
-    static const std::string filter = [] {
-        const std::string own = OpenFilter;
-        const std::vector<std::string> parts = FilterParts(own);
-        if (parts.size() < 4) return own;
-        return "ITP and package files|" + parts[1] + ";" + parts[3] + "|" + own;
-    }();
-    return filter;
-}
-
-bool OpensFromList(int editorIndex) {
-    const std::vector<std::string> parts = FilterParts(EditorOpenFilter());
-    const auto at = static_cast<std::size_t>(2 * (editorIndex - 1));
-    return editorIndex >= 1 && at < parts.size() && parts[at] == "From List in file";
+bool OpensFromList(int filterIndex) {
+    const std::vector<std::string> parts = FilterParts(OpenFilter);
+    const auto at = static_cast<std::size_t>(2 * (filterIndex - 1));
+    return filterIndex >= 1 && at < parts.size() && parts[at] == "From List in file";
 }
 
 // ---- cell texts -------------------------------------------------------------------------------

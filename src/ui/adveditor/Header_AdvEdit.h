@@ -102,11 +102,9 @@ std::string ExportBaseName(const TBicEntry* entry, const std::string& listLabel,
 /// or "TemplateResRef", the first that holds one; empty when none does.
 std::string EntryName(const TBicEntry* entry);
 
-/// The editor's open filter: first "ITP and package files" (both kinds at once), then the
-/// document's own filters in their order.
-const std::string& EditorOpenFilter();
-/// Whether an index of EditorOpenFilter is "From List in file" (an Entry out of a List).
-bool OpensFromList(int editorIndex);
+/// Whether an index of the document's open filter is "From List in file" (an Entry out of a
+/// List).
+bool OpensFromList(int filterIndex);
 
 /// The value column's text of a STRREF node showing string Index.
 std::string StrRefText(const TBicStrRef& ref, int index);

@@ -427,10 +427,10 @@ void TestAdvEditChecks::ExportProposesItsOwnNameAndAsksBeforeTheOpenFile() {
     QVERIFY(exportTo(run.Top(), std::nullopt) != run.File);
 
     // Chosen all the same, the open file: a question that names it. No writes nothing.
-    const std::size_t asked = run.UI.Asked.size();
+    const std::size_t before = run.UI.Asked.size();
     run.UI.Answers.push_back(TModalResult::No);
     exportTo(creature, run.File);
-    QCOMPARE(run.UI.Asked.size(), asked + 1);
+    QCOMPARE(run.UI.Asked.size(), before + 1);
     const std::string question =
         ExportIntoOpenFileQuestion(QFileInfo(run.File).fileName().toStdString());
     QCOMPARE(run.UI.Texts().back(), question);
@@ -451,6 +451,25 @@ void TestAdvEditChecks::ExportProposesItsOwnNameAndAsksBeforeTheOpenFile() {
     QCOMPARE(back.LoadFromFile(run.File.toStdString()), ResultSucceeded);
     QCOMPARE(GetElementText(back, "Tag"), std::string("test_creature"));
     QVERIFY(run.Child(run.Top(), QStringLiteral("Creature List")));
+    // The area is no longer in its file: closing asks, though nothing was edited, and Yes
+    // puts it back.
+    QVERIFY(!f.Document->Modified());
+    run.UI.Answers.push_back(TModalResult::Yes); // save changes
+    run.UI.Answers.push_back(TModalResult::Yes); // overwrite
+    run.UI.SaveAnswers.push_back(TScriptedUI::TFileChoice{run.File.toStdString(), 1});
+    f.close();
+    QVERIFY(!f.isVisible());
+    QCOMPARE(run.UI.Texts()[run.UI.Texts().size() - 2],
+             SaveChangesQuestion(f.Document->DisplayName()));
+    TNwnPackageData again;
+    QCOMPARE(again.LoadFromFile(run.File.toStdString()), ResultSucceeded);
+    QVERIFY(again.FindElement("Creature List")->IsValid());
+    // Saved back, it closes without a question.
+    f.show();
+    const std::size_t asked = run.UI.Asked.size();
+    f.close();
+    QVERIFY(!f.isVisible());
+    QCOMPARE(run.UI.Asked.size(), asked);
 }
 
 // ---- refused values -----------------------------------------------------------------------------

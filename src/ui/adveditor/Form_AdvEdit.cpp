@@ -363,7 +363,7 @@ void TfmAdvEdit::keyPressEvent(QKeyEvent* event) {
 
 void TfmAdvEdit::closeEvent(QCloseEvent* event) {
     // The editor's document goes with the window: its changes are asked about first.
-    if (!Document->ConfirmDiscard()) {
+    if (!ConfirmDiscard()) {
         event->ignore();
         return;
     }

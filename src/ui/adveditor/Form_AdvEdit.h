@@ -148,6 +148,10 @@ public:
     void OpenFile(const QString& fileName);
     /// "&Save File...": the header dialog, then the save dialog with its targets.
     void actFileSaveExecute();
+    /// Before the document goes (closing, another file): asks about unsaved changes, also
+    /// when an export replaced the open file, which then no longer holds what is shown. True
+    /// when the caller may go on.
+    bool ConfirmDiscard();
     /// "&Rename": the name cell of an element node.
     void actRenameExecute();
     /// "Change &Type": the type list of an element node.
@@ -246,6 +250,7 @@ private:
 
     QImage Background;
     QString FindText;
+    bool FOpenFileReplaced = false; // an export was written into the open file
     bool FShown = false;
     int FHexColumns = 1;
     bool FHexMoving = false;

@@ -108,7 +108,8 @@ public:
         if (!OpenFile.empty()) state.Folder = folder.string();
         state.FileName = (folder / FreeName(folder)).string();
         if (!Base.SaveFileDialog(state)) return false;
-        if (!IntoOpenFile(state.FileName)) return true;
+        IntoOpenFile = Names(state.FileName, OpenFile);
+        if (!IntoOpenFile) return true;
         return Base.MessageDlg(ExportIntoOpenFileQuestion(fs::path(OpenFile).filename().string()),
                                TMsgDlgType::Warning, mbYes | mbNo) == TModalResult::Yes;
     }
@@ -127,6 +128,8 @@ public:
 
     /// The signature the header dialog answered: the proposed name's extension.
     std::string Signature;
+    /// The name chosen in the save dialog is the open file's.
+    bool IntoOpenFile = false;
 
 private:
     TUserInterface& Base;
@@ -148,12 +151,13 @@ private:
         }
         return name;
     }
-    // A name typed without an extension gets one from the save (ITP, package or XML).
-    bool IntoOpenFile(const std::string& chosen) const {
-        if (SameFile(chosen, OpenFile)) return true;
+    // Whether Chosen names File; a name typed without an extension gets one from the save
+    // (ITP, package or XML).
+    bool Names(const std::string& chosen, const std::string& file) const {
+        if (SameFile(chosen, file)) return true;
         if (fs::path(chosen).has_extension()) return false;
         for (const std::string& ext : {"." + Extension(), std::string(".erf"), std::string(".xml")})
-            if (SameFile(chosen + ext, OpenFile)) return true;
+            if (SameFile(chosen + ext, file)) return true;
         return false;
     }
 };
@@ -374,7 +378,7 @@ bool TfmAdvEdit::OpenInto(TNwnFile& doc, const std::string& fileName, bool fromL
 }
 
 void TfmAdvEdit::OpenFile(const QString& fileName) {
-    if (!Document->ConfirmDiscard()) return;
+    if (!ConfirmDiscard()) return;
     std::string name = QFile::encodeName(fileName).toStdString();
     bool fromList = false;
     // The tree and its document stay as they are until another file has loaded: a cancelled
@@ -389,6 +393,7 @@ void TfmAdvEdit::OpenFile(const QString& fileName) {
     // The tree's records point into the structure that goes now.
     Model->SetStructure(nullptr);
     Document = std::move(next);
+    FOpenFileReplaced = false;
     meExplain->clear();
     stExplain->setCurrentWidget(meExplain);
     ResetPanels();
@@ -399,8 +404,26 @@ void TfmAdvEdit::OpenFile(const QString& fileName) {
 }
 
 void TfmAdvEdit::actFileSaveExecute() {
-    Document->SaveAs(true);
+    if (Document->SaveAs(true) && Document->LastResult == ResultSucceeded)
+        FOpenFileReplaced = false;
     UpdateCaption();
+}
+
+bool TfmAdvEdit::ConfirmDiscard() {
+    if (!FOpenFileReplaced || !UI || !Document->Loaded || Document->Modified())
+        return Document->ConfirmDiscard();
+    // Unchanged since it was opened, but its file now holds an export alone.
+    switch (UI->MessageDlg(SaveChangesQuestion(Document->DisplayName()), TMsgDlgType::Confirmation,
+                           mbYes | mbNo | mbCancel)) {
+    case TModalResult::No:
+        return true;
+    case TModalResult::Yes:
+        if (!Document->SaveAs() || Document->LastResult != ResultSucceeded) return false;
+        FOpenFileReplaced = false;
+        return true;
+    default:
+        return false;
+    }
 }
 
 // ---- structure commands ---------------------------------------------------------------------
@@ -674,7 +697,8 @@ void TfmAdvEdit::ExecuteExport() {
         return;
     }
     part.Loaded = true;
-    part.SaveAs(true);
+    if (part.SaveAs(true) && part.LastResult == ResultSucceeded && exportUI.IntoOpenFile)
+        FOpenFileReplaced = true;
     Model->Redraw(node);
 }
 

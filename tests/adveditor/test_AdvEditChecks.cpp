@@ -10,6 +10,7 @@
 #include "structures/Header_NwnDataHL.h"
 
 #include <QComboBox>
+#include <QSignalSpy>
 
 using namespace vesk;
 using namespace vesk::test;
@@ -701,7 +702,20 @@ void TestAdvEditChecks::ListEntriesShowTheirPlaceAndName() {
     QVERIFY(run.Open(Area));
     TAENodeRec* creatures = run.Child(run.Top(), QStringLiteral("Creature List"));
     run.Form->VT->expand(run.Model().IndexOf(creatures));
-    QCOMPARE(NodeText(*run.Model().Child(creatures, 0), 0), QStringLiteral("[0] test_creature"));
+    TAENodeRec* creature = run.Model().Child(creatures, 0);
+    QCOMPARE(NodeText(*creature, 0), QStringLiteral("[0] test_creature"));
+    // Its row is drawn again as its Tag is typed.
+    run.Form->VT->expand(run.Model().IndexOf(creature));
+    run.Select(run.Child(creature, QStringLiteral("Tag")));
+    QSignalSpy redrawn(&run.Model(), &QAbstractItemModel::dataChanged);
+    run.Form->meSTRING->setFocus();
+    run.Form->meSTRING->moveCursor(QTextCursor::End);
+    QTest::keyClicks(run.Form->meSTRING, QStringLiteral("_b"));
+    QCOMPARE(NodeText(*creature, 0), QStringLiteral("[0] test_creature_b"));
+    bool rowRedrawn = false;
+    for (const QList<QVariant>& signal : redrawn)
+        rowRedrawn |= signal[0].toModelIndex() == run.Model().IndexOf(creature);
+    QVERIFY(rowRedrawn);
 }
 
 // ---- packages in the open dialog ----------------------------------------------------------------

@@ -439,6 +439,8 @@ void TfmAdvEdit::Modify(TAENodeRec* node) {
     if (!node) return;
     node->Modified = true;
     Model->Redraw(node);
+    // An Entry of a List shows its Tag (or Label, TemplateResRef): its row follows them.
+    if (node->Parent && node->Parent->Kind == nkEntry) Model->Redraw(node->Parent);
 }
 
 void TfmAdvEdit::OpenEditor(TAENodeRec* node, int column) {

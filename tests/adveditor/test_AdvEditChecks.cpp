@@ -376,7 +376,7 @@ void TestAdvEditChecks::ExportBaseNameFromTheEntry_data() {
         << QStringList{"Tag=../../etc/passwd"} << "List" << 0 << "etc_passwd";
     QTest::newRow("at most 16") << QStringList{"Tag=ABCDEFGHIJKLMNOPQRSTUVWXYZ"} << "List" << 0
                                 << "abcdefghijklmnop";
-    QTest::newRow("letters only from the game's own")
+    QTest::newRow("letters beyond ASCII become _")
         << QStringList{"Tag=\xe9p\xe9\x65 #1"} << "List" << 0 << "p_e_1";
     QTest::newRow("no name at all") << QStringList{"Tag=***"} << "" << -1 << "entry";
 }

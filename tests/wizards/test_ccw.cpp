@@ -66,6 +66,7 @@ private slots:
     void blueprintToPlayerWithoutHitPointRebuildKeepsTheMaximum();
     void blueprintToPlayerSavesACopyAsACharacterFile();
     void characterCopyIsProposedAsABicInTheVault();
+    void blueprintIntoAPackageAsksOnlyToReplaceAResource();
     void expertPageWritesOnlyWhatItShould();
     void failedTaskLeavesTheCharacterAsItWas();
     void unsavedChangesAreAskedAboutBeforeTheTask();
@@ -420,6 +421,46 @@ void TestCCW::characterCopyIsProposedAsABicInTheVault() {
     };
     for (const TCase& test : cases)
         QCOMPARE(CharacterCopyName(test.User, test.Document, test.ResName), test.Expected);
+}
+
+void TestCCW::blueprintIntoAPackageAsksOnlyToReplaceAResource() {
+    QTemporaryDir folder;
+    const std::string package = QDir(folder.path()).filePath("module.mod").toStdString();
+    {
+        TNwnPackageData seed;
+        seed.LogLevel = 0;
+        QCOMPARE(seed.LoadFromFile(SamplePath(Sorcerer)), ResultSucceeded);
+        QCOMPARE(seed.SaveIntoPackage(package, "seed", 2015), ResultSucceeded);
+    }
+    struct TCase {
+        const char* Name;
+        bool Replaces;
+    };
+    for (const TCase& test : {TCase{"added", false}, TCase{"replaced", true}}) {
+        TWizardCharacter c;
+        REQUIRE_SAMPLE(c, Sorcerer);
+        TfmCCW w(c.PC, &c.UI);
+        Start(w, TfmCCW::ModePCToNPC);
+        w.jedPN_ResRef->setText("nw_x");
+        c.UI.SaveAnswers.push_back(TScriptedUI::TFileChoice{package, 2});
+        c.UI.OnPickResourceInto = [&](TPickResInto& picker) {
+            picker.SelectType("utc");
+            return picker.OKPressed(&c.UI);
+        };
+        c.UI.Answers = {TModalResult::No}; // not again
+        if (test.Replaces) c.UI.Answers.push_front(TModalResult::Yes);
+        w.jbtNext->click();
+        std::vector<std::string> asked;
+        for (const auto& question : c.UI.Asked)
+            asked.push_back(question.Text);
+        std::vector<std::string> expected{WizardAgainQuestion};
+        // No word about the file: the one question comes when a resource would be replaced
+        // (the export information the wizard writes itself is not asked about).
+        if (test.Replaces)
+            expected.insert(expected.begin(), ReplaceResourceQuestion("nw_x.utc", "module.mod"));
+        QCOMPARE(asked, expected);
+        QCOMPARE(Resources(package), (QStringList{"seed.2015", "nw_x.2027", "ExportInfo.2037"}));
+    }
 }
 
 QTEST_MAIN(TestCCW)

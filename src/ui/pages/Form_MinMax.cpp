@@ -68,9 +68,12 @@ TfmMinMax::TfmMinMax(QWidget* parent) : QDialog(parent, Qt::Tool) {
         UpperLimit = range.Upper;
         edMax->setText(QString::number(range.Current));
         // A blueprint without level history keeps its maximum as a number of its own.
-        if (!range.ByRolls && range.Upper > 0)
+        if (!range.ByRolls && range.Upper > 0) {
             lbMinMax->setText(QStringLiteral("This character has no level history: its Max HP is "
                                              "stored as it is, within these limits:"));
+            lbEnter->setText(QStringLiteral("Enter the Max HP and click Set. The Character "
+                                            "Converter Wizard gives it a level history."));
+        }
     }
     lbMin->setText(QStringLiteral("Min: ") + QString::fromStdString(LimitText(LowerLimit)));
     lbMax->setText(QStringLiteral("Max: ") + QString::fromStdString(LimitText(UpperLimit)));

@@ -487,6 +487,8 @@ void TfmSkin::OnIpcText(TWindowHandle sender, quint32 dataWord, const QByteArray
         CurrentPage >= 1 && CurrentPage <= 7 && PageNames[CurrentPage])
         PageNames[CurrentPage]->FrameEnter();
     SendTextTo(sender, Ipc->Handle(), QByteArray::fromStdString(value), IpcTimeout);
+    // The unsaved mark follows a write at once, not at the user's next click.
+    UpdateCaption();
 }
 
 QString TfmSkin::SettingValue(const QString& name) const {
@@ -563,6 +565,9 @@ void TfmSkin::CommitSkillsEdit() {
     QCoreApplication::sendEvent(grid, &down);
     QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
     QCoreApplication::sendEvent(grid, &up);
+    // Number boxes write when the user is done with them; a switch or a save is that moment.
+    for (TFrameBase* frame : PageNames)
+        if (frame) frame->CommitEdits();
 }
 
 // ---- commands ----------------------------------------------------------------------------

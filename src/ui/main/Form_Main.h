@@ -168,7 +168,7 @@ public:
     void HideAllPages();
     /// Empties the pages before another file is opened.
     void ClearAllPages();
-    /// Lets a skill cell still being edited be validated and stored.
+    /// Lets a skill cell or a number box still being edited be validated and stored.
     void CommitSkillsEdit();
     /// "&Open...": asks about unsaved changes, clears the pages, opens through the character
     /// object, shows Vitals.

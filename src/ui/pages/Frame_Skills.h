@@ -1,7 +1,7 @@
 // TFrameSkills: the character's total skill ranks, one grid row per skill of the lookup list.
 // Ranks run from 0 to 127; a rank of 0 shows as an empty cell. A typed rank outside them, or
-// text that is not one, is refused: nothing is written and the cell is marked. The per-level history is the
-// Classes and Levels Wizard's; this page edits the totals only.
+// text that is not one, is refused: nothing is written and the cell is marked. The per-level
+// history is the Classes and Levels Wizard's; this page edits the totals only.
 #pragma once
 
 #include "ui/pages/Header_Frames.h"

@@ -81,8 +81,8 @@ TFrameStats::TFrameStats(QWidget* parent) : TFrameBase(parent) {
         QLineEdit* Edit;
         const char* Label;
         std::uint8_t Type;
-    } boxes[] = {{edSTR, "Str", TypeUINT8}, {edDEX, "Dex", TypeUINT8}, {edCON, "Con", TypeUINT8},
-                 {edINT, "Int", TypeUINT8}, {edWIS, "Wis", TypeUINT8}, {edCHA, "Cha", TypeUINT8},
+    } boxes[] = {{edSTR, "Str", TypeUINT8},   {edDEX, "Dex", TypeUINT8}, {edCON, "Con", TypeUINT8},
+                 {edINT, "Int", TypeUINT8},   {edWIS, "Wis", TypeUINT8}, {edCHA, "Cha", TypeUINT8},
                  {edGold, "Gold", TypeUINT32}};
     for (const auto& box : boxes)
         OnNumberField(box.Edit, box.Label, box.Type);
@@ -95,8 +95,9 @@ TFrameStats::TFrameStats(QWidget* parent) : TFrameBase(parent) {
             });
     for (QLineEdit* ability : {edSTR, edDEX, edCON, edINT, edWIS, edCHA})
         ability->installEventFilter(this);
-    OnChosen(cbMoveRate,
-             [this] { StoreCombo(cbMoveRate, MoveRateLabel(), TypeUINT8, "MoveRates", "MoveRate"); });
+    OnChosen(cbMoveRate, [this] {
+        StoreCombo(cbMoveRate, MoveRateLabel(), TypeUINT8, "MoveRates", "MoveRate");
+    });
     OnNumber(
         edHPCurr, [] { return CurrentHitPointsRange(); },
         [](std::int64_t value) { StoreCurrentHitPoints(static_cast<std::int32_t>(value)); });
@@ -151,7 +152,8 @@ void TFrameStats::StoreCurrentHitPoints(std::int32_t value) {
     TNwnPC& pc = PagePC();
     // The current hit points only: "HitPoints" is the sum of the level rolls and changes with
     // them alone. A structure without either field gets the current one.
-    if (!ElementExists(pc.Data(), "CurrentHitPoints") && !ElementExists(pc.Data(), "PregameCurrent"))
+    if (!ElementExists(pc.Data(), "CurrentHitPoints") &&
+        !ElementExists(pc.Data(), "PregameCurrent"))
         SetElementInt(pc.Data(), "CurrentHitPoints", value, false, TypeINT16);
     else if (pc.HitPoints() != value)
         pc.SetHitPoints(value);

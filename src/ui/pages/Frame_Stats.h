@@ -37,7 +37,6 @@ public:
 protected:
     void FillPage() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-
 };
 
 /// The modifier message for a score's modifier: "Modifier: -1", "Modifier: +0", "Modifier: +3".

@@ -133,9 +133,7 @@ TNumberRange IntegerRange(std::uint8_t type) {
 
 int NumberTextLength(TNumberRange range) {
     if (range.Max < range.Min) return 0;
-    const auto length = [](std::int64_t n) {
-        return static_cast<int>(std::to_string(n).size());
-    };
+    const auto length = [](std::int64_t n) { return static_cast<int>(std::to_string(n).size()); };
     return std::max(length(range.Min), length(range.Max));
 }
 
@@ -382,8 +380,10 @@ void TFrameBase::OnNumber(QLineEdit* edit, std::function<TNumberRange()> range,
     });
     // A text set by a command (paste, undo, replace) counts as typed as well.
     connect(edit, &QLineEdit::textChanged, this, [this, at] {
-        if (Writing() && !FNumbers[at].Edit->hasFocus()) CommitNumber(FNumbers[at]);
-        else if (Writing()) FNumbers[at].Pending = true;
+        if (Writing() && !FNumbers[at].Edit->hasFocus())
+            CommitNumber(FNumbers[at]);
+        else if (Writing())
+            FNumbers[at].Pending = true;
     });
     connect(edit, &QLineEdit::editingFinished, this, [this, at] {
         if (FNumbers[at].Pending) CommitNumber(FNumbers[at]);

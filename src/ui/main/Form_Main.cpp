@@ -458,8 +458,17 @@ void TfmSkin::actWayboardExecute() {
     const QString program = ProgramFolder + QStringLiteral("Wayboard");
 #endif
     // Arguments go to the program as they are (no shell), so a skin name with blanks arrives
-    // whole. The task pad announces itself; nothing waits for it here.
-    QProcess::startDetached(program, {QString::number(Ipc->Handle()), SkinName}, ProgramFolder);
+    // whole; our place on the screen lets the task pad sit beside us. The task pad announces
+    // itself; nothing waits for it here.
+    const QRect place = frameGeometry();
+    QProcess::startDetached(program,
+                            {QString::number(Ipc->Handle()), SkinName,
+                             QStringLiteral("--beside=%1,%2,%3,%4")
+                                 .arg(place.x())
+                                 .arg(place.y())
+                                 .arg(place.width())
+                                 .arg(place.height())},
+                            ProgramFolder);
 }
 
 void TfmSkin::OnIpcMessage(quintptr code, quintptr lParam) {

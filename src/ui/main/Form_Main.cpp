@@ -23,6 +23,7 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -166,6 +167,20 @@ void WriteRecentFiles(TIniFile& settings, const std::vector<TRecentFile>& files)
         else
             settings.RemoveName(RecentKey(n, true));
     }
+}
+
+QString RecentFolderText(const QString& fileName) {
+    QString folder = QDir::cleanPath(QFileInfo(fileName).absolutePath());
+    const QString home = QDir::cleanPath(QDir::homePath());
+    if (!home.isEmpty() && home != QLatin1String("/") &&
+        (folder == home || folder.startsWith(home + u'/')))
+        folder = u'~' + folder.mid(home.size());
+    folder = QDir::toNativeSeparators(folder);
+    // A deep folder keeps its start and its end.
+    constexpr int longest = 48;
+    if (folder.size() > longest)
+        folder = folder.left(16) + QStringLiteral("...") + folder.right(longest - 19);
+    return folder;
 }
 
 void AddRecentFile(std::vector<TRecentFile>& files, const TRecentFile& file) {
@@ -649,7 +664,9 @@ void TfmSkin::OpenRecentFile(int index) {
                                TMsgDlgType::Warning, std::string());
         return;
     }
-    OpenFile(file.FileName, file.Pick);
+    // A character out of a module or a saved game is chosen again: the file may hold other
+    // players now, and the user may want another one.
+    OpenFile(file.FileName);
 }
 
 void TfmSkin::FillRecentMenu() {
@@ -659,6 +676,8 @@ void TfmSkin::FillRecentMenu() {
         QString text = QFileInfo(file.FileName).fileName();
         if (file.Pick.Valid()) text += QStringLiteral(": ") + ToQt(file.Pick.Names);
         text.replace(u'&', QStringLiteral("&&"));
+        // The folder in the menu's second column, so that files of one name are told apart.
+        text += u'\t' + RecentFolderText(file.FileName);
         QAction* item = mnRecent->addAction(QStringLiteral("&%1 ").arg(i + 1) + text);
         item->setObjectName(QStringLiteral("mnRecent%1").arg(i + 1));
         item->setToolTip(file.FileName);
@@ -706,7 +725,16 @@ void TfmSkin::WriteDesktopSettings() {
 void TfmSkin::ExecuteFileSave() {
     if (!DocumentLoaded()) return;
     CommitSkillsEdit();
-    PC->SaveCharacter(std::string());
+    if (PC->SaveCharacter(std::string()) && PC->Document.LastResult == ResultSucceeded) {
+        // The file saved to joins the recent files; an XML dump is not a file Vesk opens.
+        const QString target = FileNameText(PC->Document.LastTarget);
+        if (!target.isEmpty() && !target.endsWith(QStringLiteral(".xml"), Qt::CaseInsensitive) &&
+            QFileInfo(target).isFile()) {
+            AddRecentFile(RecentFiles, {QFileInfo(target).absoluteFilePath(), {}});
+            WriteRecentFiles(Settings, RecentFiles);
+            FillRecentMenu();
+        }
+    }
     UpdateCaption();
 }
 

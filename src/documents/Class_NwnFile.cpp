@@ -46,10 +46,10 @@ const char* const OverwriteWarning =
 std::string OverwriteQuestion(const std::string& fileName, int backups) {
     if (backups <= 0) return OverwriteWarning;
     const std::string backup = std::filesystem::path(BackupName(fileName, 1)).filename().string();
-    return "Warning: you are about to overwrite an existing file with\rdata that cannot be "
-           "guaranteed accurate. The file as it is now is kept\ras a backup beside it, " +
+    return "Warning: you are about to overwrite an existing file\rwith data that cannot be "
+           "guaranteed accurate.\r\rThe file as it is now is kept beside it as a backup,\r" +
            backup + (backups > 1 ? " (the newest of " + std::to_string(backups) + " kept)" : "") +
-           ";\rthe Options set how many backups are kept.\r\rAre you sure you wish to proceed?";
+           ".\rThe Options set how many backups are kept.\r\rAre you sure you wish to proceed?";
 }
 
 std::string SaveErrorMessage() {

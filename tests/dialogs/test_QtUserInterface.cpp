@@ -267,13 +267,22 @@ private slots:
                 QTRY_VERIFY(view->model()->rowCount(view->rootIndex()) > 0);
                 QTest::qWait(50);
                 QHeaderView* header = view->header();
+                int total = 0;
                 for (int c = 0; c < header->count(); ++c) {
                     if (header->isSectionHidden(c)) continue;
-                    // Resizable by the user, and wide enough for what the column holds.
+                    total += header->sectionSize(c);
+                    // Resizable by the user; size, type and date as wide as what they hold.
                     QCOMPARE(header->sectionResizeMode(c), QHeaderView::Interactive);
-                    QVERIFY2(header->sectionSize(c) >= items->sizeHintForColumn(c),
-                             qPrintable(QString::number(c)));
+                    if (c > 0)
+                        QVERIFY2(header->sectionSize(c) >= items->sizeHintForColumn(c),
+                                 qPrintable(QString::number(c)));
                 }
+                // The name takes its width, or gives way (to no less than 160) so that the
+                // other columns stay in view.
+                const int name = items->sizeHintForColumn(0);
+                QVERIFY(header->sectionSize(0) >= std::min(name, 160));
+                QVERIFY(header->sectionSize(0) >= name ||
+                        total <= view->viewport()->width() || header->sectionSize(0) == 160);
                 checked = true;
             }();
             return int(QDialog::Rejected);

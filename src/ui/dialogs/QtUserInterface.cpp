@@ -166,8 +166,7 @@ void FitFileColumns(QFileDialog& dialog) {
     header->setStretchLastSection(false);
     header->setMinimumSectionSize(40);
     // Every folder shown is read in the background: once it is there, the size, type and date
-    // take what they need and the name the rest (at least its own width); the user may still
-    // drag every column.
+    // take what they need and the name the rest; the user may still drag every column.
     const auto fit = [view, header] {
         const int columns = header->count();
         int others = 0;
@@ -178,7 +177,10 @@ void FitFileColumns(QFileDialog& dialog) {
         }
         const int room = view->viewport()->width() - others;
         view->resizeColumnToContents(0);
-        header->resizeSection(0, std::max(header->sectionSize(0), room));
+        const int name = header->sectionSize(0);
+        // A long name gives way first (down to a readable width), so that the size and the
+        // date stay in view.
+        header->resizeSection(0, room >= name ? room : std::max(room, std::min(name, 160)));
     };
     QObject::connect(model, &QFileSystemModel::directoryLoaded, view, fit);
     fit();

@@ -6,7 +6,9 @@
 // picture, so the places in the Frame_* units must match the skin's drawings pixel for pixel.
 //
 // Pages keep no copy of the character. FrameEnter fills the controls from the loaded structure
-// each time the page is switched to; every change the user makes is written at once. Filling
+// each time the page is switched to; every change the user makes is written at once, except in
+// a number box, which writes when the user is done with it and only a whole number its field
+// holds (a partial "-" or "1e" is never a value; a refused text is marked on the box). Filling
 // writes nothing (only the Skills page writes back its limited ranks): a page shown and left
 // alone leaves the structure as it was, so no field appears in a file because it was shown.
 // Pages reach the character and the lookup lists through the main window (fmSkin).

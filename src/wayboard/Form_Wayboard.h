@@ -14,6 +14,7 @@
 
 #include "platform/Class_IniFile.h"
 #include "platform/Header_IPC.h"
+#include "platform/Header_SettingsPlace.h"
 
 #include <QByteArray>
 #include <QString>
@@ -83,6 +84,8 @@ public:
     /// The main window's place from the command line; empty when not given.
     QRect MainPlace;
     TIniFile Settings;
+    /// Where Settings was read from and is written back.
+    TSettingsPlace SettingsPlace;
     TWindowHandle MainWindow = 0;
     QString ProgramFolder;
     QString PagesFolder;

@@ -47,6 +47,7 @@ private slots:
     void BoxesWriteTheirFieldWithItsType();
     void NumberBoxesWriteOnlyAWholeNumberTheFieldHolds_data();
     void NumberBoxesWriteOnlyAWholeNumberTheFieldHolds();
+    void NumberBoxesFollowTheStoredFieldsType();
     void NumberChecks_data();
     void NumberChecks();
     void NameIntoBlueprintWithoutStringsIsKept();
@@ -421,6 +422,24 @@ void TestPages::NumberBoxesWriteOnlyAWholeNumberTheFieldHolds() {
         QCOMPARE(edit->text(), stored);
         QVERIFY(!ShowsRefusal(edit));
     }
+}
+
+void TestPages::NumberBoxesFollowTheStoredFieldsType() {
+    TSheet sheet;
+    QVERIFY(sheet.Open(Sample(Sorcerer)));
+    // A file that keeps a score in a wider field than the game's own byte.
+    QVERIFY(DeleteElementByPath(sheet.Data(), "Str"));
+    QVERIFY(SetElementInt(sheet.Data(), "Str", 1000, false, TypeINT32));
+    sheet.Show(3);
+    QLineEdit* strength = sheet.Form->FrameStats->edSTR;
+    QCOMPARE(strength->text(), QStringLiteral("1000")); // whole, not cut to three digits
+    QCOMPARE(strength->maxLength(), 11);
+    Type(strength, QStringLiteral("-7"));
+    Enter(strength);
+    QCOMPARE(sheet.Int("Str"), -7);
+    QCOMPARE(int(sheet.Type("Str")), int(TypeINT32));
+    // The byte next to it takes three digits.
+    QCOMPARE(sheet.Form->FrameStats->edDEX->maxLength(), 3);
 }
 
 void TestPages::NumberChecks_data() {

@@ -272,8 +272,9 @@ TFrameBase::TFrameBase(QWidget* parent) : QWidget(parent) {
 void TFrameBase::FrameEnter() {
     if (!PageLoaded()) return;
     TFilling filling(*this);
-    FillPage();
+    // Lengths first: a box must take the whole stored number it is filled with.
     ResetNumberBoxes();
+    FillPage();
 }
 
 void TFrameBase::ClearPage() {

@@ -61,7 +61,9 @@ public:
     /// The user toggled item I: adds or removes one Entry, then shows what the list holds.
     void clFeatsClickCheck(int i);
 
-    /// Shows only the rows the filter box and the "Held only" switch let through.
+    /// Shows only the rows the filter box and the "Held only" switch let through. A feat
+    /// unchecked under "Held only" stays in view until the filter changes, so that a slip can
+    /// be checked again where it was.
     void ApplyFilter();
 
     QLineEdit* edFilter;

@@ -246,8 +246,9 @@ TMaxHitPointsRange MaxHitPointsRange(TNwnData& data) {
         return range;
     }
     std::int64_t low = 0, high = 0;
-    if (ElementExists(data, "LvlStatList") || !RootInteger(data, "MaxHitPoints", low, high))
-        return range;
+    // Without the player rules (no level history, or a non-player) nothing computes a
+    // maximum: the stored one is what there is.
+    if (!RootInteger(data, "MaxHitPoints", low, high)) return range;
     range.Lower = 1;
     range.Upper = static_cast<int>(std::min<std::int64_t>(high, std::numeric_limits<int>::max()));
     range.Current = GetElementInt(data, "MaxHitPoints");

@@ -55,8 +55,9 @@ int ComputedMaxHitPoints(TNwnData& data);
 /// they do. A target out of the limits changes nothing.
 bool DistributeMaxHitPoints(TNwnData& data, int target);
 
-/// The range the Max HP dialog offers: the limits for a player with levels; for a structure
-/// without level history that stores "MaxHitPoints", 1 to the largest value that field holds.
+/// The range the Max HP dialog offers: the limits for a player with levels; for any other
+/// structure (a blueprint without level history) that stores "MaxHitPoints", 1 to the
+/// largest value that field holds.
 struct TMaxHitPointsRange {
     int Lower = 0;
     int Upper = 0;

@@ -235,14 +235,20 @@ TEST_F(CharacterRules, MaxHitPointsDialogRangeAndSet) {
         EXPECT_EQ(GetElementInt(Data, "MaxHitPoints"), c.Upper);
         EXPECT_FALSE(ElementExists(Data, "LvlStatList"));
     }
-    // A non-player with a history, or nothing to edit: an empty range that takes nothing.
+    // A non-player with a history is out of the player rules too: its stored maximum.
     TCharacter npc;
     npc.IsNPC = 1;
     Build(Data, npc);
     r = MaxHitPointsRange(Data);
+    EXPECT_EQ(std::make_tuple(r.Lower, r.Upper, r.ByRolls), std::make_tuple(1, 32767, false));
+    EXPECT_TRUE(SetMaxHitPoints(Data, 70));
+    EXPECT_EQ(HitDice(Data), (std::vector<int>{10, 8, 8}));
+    // Nothing to edit: an empty range that takes nothing.
+    ASSERT_TRUE(DeleteElementByPath(Data, "MaxHitPoints"));
+    r = MaxHitPointsRange(Data);
     EXPECT_EQ(std::make_pair(r.Lower, r.Upper), std::make_pair(0, 0));
     EXPECT_FALSE(SetMaxHitPoints(Data, 0));
-    EXPECT_EQ(GetElementInt(Data, "MaxHitPoints"), 1);
+    EXPECT_FALSE(ElementExists(Data, "MaxHitPoints"));
 }
 
 TEST_F(CharacterRules, AddLevelAppendsAFreshLevelAndCountsItsClass) {

@@ -67,10 +67,11 @@ TfmMinMax::TfmMinMax(QWidget* parent) : QDialog(parent, Qt::Tool) {
         LowerLimit = range.Lower;
         UpperLimit = range.Upper;
         edMax->setText(QString::number(range.Current));
-        // A blueprint without level history keeps its maximum as a number of its own.
+        // A blueprint (no player with level history) keeps its maximum as a number of its own.
         if (!range.ByRolls && range.Upper > 0) {
-            lbMinMax->setText(QStringLiteral("This character has no level history: its Max HP is "
-                                             "stored as it is, within these limits:"));
+            lbMinMax->setText(
+                QStringLiteral("This character is no player with a level history: "
+                               "its Max HP is stored as it is, within these limits:"));
             lbEnter->setText(QStringLiteral("Enter the Max HP and click Set. The Character "
                                             "Converter Wizard gives it a level history."));
         }

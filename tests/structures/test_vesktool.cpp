@@ -69,13 +69,18 @@ TEST(VeskTool, InfoAndDump) {
     EXPECT_EQ(Tool("info " + Quoted(file) + " --log " + Quoted(log) + " --log-level 3").Status, 0);
     EXPECT_NE(ReadAll(log).find("Member element"), std::string::npos);
 
+    // The dump of a file whose texts are plain ASCII is the structure's own, declared UTF-8.
     const TRun dump = Tool("dump " + Quoted(file));
     TNwnData d;
     TMemoryStream s = TMemoryStream::LoadFromFile(file);
     ASSERT_EQ(d.LoadStructure(&s), ResultSucceeded);
-    EXPECT_EQ(dump.Out, d.XmlText());
+    std::string expected = d.XmlText();
+    const std::string declared = "encoding=\"windows-1252\"";
+    ASSERT_NE(expected.find(declared), std::string::npos);
+    expected.replace(expected.find(declared), declared.size(), "encoding=\"UTF-8\"");
+    EXPECT_EQ(dump.Out, expected);
     EXPECT_EQ(Tool("dump " + Quoted(file) + " " + Quoted(dir / "d.xml")).Status, 0);
-    EXPECT_EQ(ReadAll(dir / "d.xml"), d.XmlText());
+    EXPECT_EQ(ReadAll(dir / "d.xml"), expected);
 }
 
 TEST(VeskTool, ErrorsAndUsage) {

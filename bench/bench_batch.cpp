@@ -42,8 +42,8 @@ struct TModule {
         std::error_code ec;
         for (const auto& entry : fs::directory_iterator(samples, ec)) {
             const std::string ext = entry.path().extension().string();
-            for (const char* kind : {".are", ".git", ".gic", ".utc", ".uti", ".utp", ".dlg",
-                                     ".bic", ".ifo", ".jrl", ".fac", ".itp"})
+            for (const char* kind : {".are", ".git", ".gic", ".utc", ".uti", ".utp", ".dlg", ".bic",
+                                     ".ifo", ".jrl", ".fac", ".itp"})
                 if (ext == kind) sources.push_back(entry.path());
         }
         if (sources.empty()) return;
@@ -72,7 +72,8 @@ TModule& Module() {
 
 int Run(const std::vector<std::string>& words) {
     std::vector<char*> argv;
-    for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
+    for (const std::string& w : words)
+        argv.push_back(const_cast<char*>(w.c_str()));
     argv.push_back(nullptr);
     pid_t pid = 0;
     if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
@@ -82,7 +83,8 @@ int Run(const std::vector<std::string>& words) {
 }
 
 void Skip(benchmark::State& state, const char* why) {
-    for (auto _ : state) state.SkipWithError(why);
+    for (auto _ : state)
+        state.SkipWithError(why);
 }
 
 void BM_OneProcessPerFile(benchmark::State& state) {
@@ -97,9 +99,8 @@ void BM_OneProcessPerFile(benchmark::State& state) {
                 state.SkipWithError("a dump failed");
         }
     }
-    state.counters["files_per_s"] =
-        benchmark::Counter(static_cast<double>(m.Files.size()) * state.iterations(),
-                           benchmark::Counter::kIsRate);
+    state.counters["files_per_s"] = benchmark::Counter(
+        static_cast<double>(m.Files.size()) * state.iterations(), benchmark::Counter::kIsRate);
 }
 
 void BM_Batch(benchmark::State& state) {
@@ -114,9 +115,8 @@ void BM_Batch(benchmark::State& state) {
             state.SkipWithError("the batch failed");
     }
     state.counters["jobs"] = jobs;
-    state.counters["files_per_s"] =
-        benchmark::Counter(static_cast<double>(m.Files.size()) * state.iterations(),
-                           benchmark::Counter::kIsRate);
+    state.counters["files_per_s"] = benchmark::Counter(
+        static_cast<double>(m.Files.size()) * state.iterations(), benchmark::Counter::kIsRate);
 }
 
 BENCHMARK(BM_OneProcessPerFile)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

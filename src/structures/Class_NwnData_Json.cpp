@@ -20,10 +20,9 @@ namespace {
 
 // ---- shared --------------------------------------------------------------------------------
 
-const char* const TypeNames[] = {"byte",    "char",  "word",   "short",      "dword",
-                                 "int",     "dword64", "int64", "float",     "double",
-                                 "cexostring", "resref", "cexolocstring", "void", "struct",
-                                 "list"};
+const char* const TypeNames[] = {
+    "byte",  "char",   "word",       "short",  "dword",         "int",  "dword64", "int64",
+    "float", "double", "cexostring", "resref", "cexolocstring", "void", "struct",  "list"};
 constexpr std::uint32_t RootCode = 0xFFFFFFFFu;
 constexpr std::size_t MaxLabel = 16;
 constexpr int MaxDepth = TNwnData::MaxNestingDepth;
@@ -37,11 +36,11 @@ public:
     TJsonWriter(const char16_t* upper) : Upper(upper) {}
     std::string Out;
 
-    void Root(TNwnData& data, TBicEntry* top) {
+    void Root(const std::string& signature, TBicEntry* top) {
         Out += "{\n";
         Indent(1);
         Out += "\"__data_type\": ";
-        String(Trimmed(data.Signature));
+        String(Trimmed(signature));
         if (top->Code != RootCode) {
             Out += ",\n";
             Indent(1);
@@ -58,7 +57,8 @@ private:
     static std::string Trimmed(const std::string& signature) {
         // The signature as the file holds it, four characters ("UTI ").
         std::string s = signature.substr(0, 4);
-        while (s.size() < 4) s += ' ';
+        while (s.size() < 4)
+            s += ' ';
         return s;
     }
     void Indent(int depth) { Out.append(static_cast<std::size_t>(depth) * 2, ' '); }
@@ -88,13 +88,27 @@ private:
         for (const char ch : text) {
             const auto c = static_cast<unsigned char>(ch);
             switch (c) {
-            case '"': Out += "\\\""; break;
-            case '\\': Out += "\\\\"; break;
-            case '\n': Out += "\\n"; break;
-            case '\r': Out += "\\r"; break;
-            case '\t': Out += "\\t"; break;
-            case '\b': Out += "\\b"; break;
-            case '\f': Out += "\\f"; break;
+            case '"':
+                Out += "\\\"";
+                break;
+            case '\\':
+                Out += "\\\\";
+                break;
+            case '\n':
+                Out += "\\n";
+                break;
+            case '\r':
+                Out += "\\r";
+                break;
+            case '\t':
+                Out += "\\t";
+                break;
+            case '\b':
+                Out += "\\b";
+                break;
+            case '\f':
+                Out += "\\f";
+                break;
             default:
                 if (c < 0x20) {
                     static const char hex[] = "0123456789abcdef";
@@ -113,7 +127,8 @@ private:
         std::size_t i = 0;
         for (; i + 3 <= bytes.size(); i += 3) {
             const std::uint32_t v = (bytes[i] << 16) | (bytes[i + 1] << 8) | bytes[i + 2];
-            for (int s = 18; s >= 0; s -= 6) Out += Base64Digits[(v >> s) & 63];
+            for (int s = 18; s >= 0; s -= 6)
+                Out += Base64Digits[(v >> s) & 63];
         }
         if (bytes.size() - i == 1) {
             const std::uint32_t v = bytes[i] << 16;
@@ -176,18 +191,38 @@ private:
         switch (type) {
         case TypeUINT8:
         case TypeUINT16:
-        case TypeUINT32: Number(static_cast<std::uint32_t>(v.AsInteger())); break;
+        case TypeUINT32:
+            Number(static_cast<std::uint32_t>(v.AsInteger()));
+            break;
         case TypeINT8:
         case TypeINT16:
-        case TypeINT32: Number(v.AsInteger()); break;
-        case TypeUINT64: Number(static_cast<std::uint64_t>(v.AsInt64())); break;
-        case TypeINT64: Number(v.AsInt64()); break;
-        case TypeFLOAT: Real(static_cast<float>(v.AsFloat())); break;
-        case TypeDOUBLE: Real(v.AsFloat()); break;
-        case TypeSTRING: String(v.TextView()); break;
-        case TypeRESREF: String(v.ResRefText()); break;
-        case TypeSTRREF: LocalisedString(v.StrRef(), depth + 1); break;
-        case TypeDATREF: Base64(v.Bytes()); break;
+        case TypeINT32:
+            Number(v.AsInteger());
+            break;
+        case TypeUINT64:
+            Number(static_cast<std::uint64_t>(v.AsInt64()));
+            break;
+        case TypeINT64:
+            Number(v.AsInt64());
+            break;
+        case TypeFLOAT:
+            Real(static_cast<float>(v.AsFloat()));
+            break;
+        case TypeDOUBLE:
+            Real(v.AsFloat());
+            break;
+        case TypeSTRING:
+            String(v.TextView());
+            break;
+        case TypeRESREF:
+            String(v.ResRefText());
+            break;
+        case TypeSTRREF:
+            LocalisedString(v.StrRef(), depth + 1);
+            break;
+        case TypeDATREF:
+            Base64(v.Bytes());
+            break;
         case TypeCAPREF:
             if (v.Struct()) {
                 Entry(v.Struct(), depth + 1);
@@ -195,8 +230,11 @@ private:
                 Out += "{}";
             }
             break;
-        case TypeLIST: List(v.List(), depth + 1); break;
-        default: Out += "null";
+        case TypeLIST:
+            List(v.List(), depth + 1);
+            break;
+        default:
+            Out += "null";
         }
         Out += '\n';
         Indent(depth);
@@ -328,7 +366,8 @@ private:
             if (Take('}')) return v;
             for (;;) {
                 SkipBlanks();
-                if (Pos >= Text.size() || Text[Pos] != '"') Fail("a member name in quotes expected");
+                if (Pos >= Text.size() || Text[Pos] != '"')
+                    Fail("a member name in quotes expected");
                 std::string key = StringBody();
                 SkipBlanks();
                 if (!Take(':')) Fail("':' expected after the member name");
@@ -377,9 +416,9 @@ private:
             Take('-');
             if (Pos >= Text.size() || !(Text[Pos] >= '0' && Text[Pos] <= '9'))
                 Fail("a digit expected");
-            while (Pos < Text.size() && ((Text[Pos] >= '0' && Text[Pos] <= '9') ||
-                                         Text[Pos] == '.' || Text[Pos] == 'e' ||
-                                         Text[Pos] == 'E' || Text[Pos] == '+' || Text[Pos] == '-'))
+            while (Pos < Text.size() &&
+                   ((Text[Pos] >= '0' && Text[Pos] <= '9') || Text[Pos] == '.' ||
+                    Text[Pos] == 'e' || Text[Pos] == 'E' || Text[Pos] == '+' || Text[Pos] == '-'))
                 ++Pos;
             v.Kind = TJson::Number;
             v.Text = std::string(Text.substr(start, Pos - start));
@@ -441,14 +480,30 @@ private:
             if (Pos >= Text.size()) Fail("the string is not closed");
             const char e = Text[Pos++];
             switch (e) {
-            case '"': out += '"'; break;
-            case '\\': out += '\\'; break;
-            case '/': out += '/'; break;
-            case 'b': out += '\b'; break;
-            case 'f': out += '\f'; break;
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            case 't': out += '\t'; break;
+            case '"':
+                out += '"';
+                break;
+            case '\\':
+                out += '\\';
+                break;
+            case '/':
+                out += '/';
+                break;
+            case 'b':
+                out += '\b';
+                break;
+            case 'f':
+                out += '\f';
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 't':
+                out += '\t';
+                break;
             case 'u': {
                 std::uint32_t code = Hex4();
                 if (code >= 0xD800 && code <= 0xDBFF) {
@@ -462,7 +517,8 @@ private:
                 PutUtf8(out, code);
                 break;
             }
-            default: Fail(std::string("unknown escape \\") + e);
+            default:
+                Fail(std::string("unknown escape \\") + e);
             }
         }
     }
@@ -509,8 +565,8 @@ private:
         const char* last = first + v.Text.size();
         if (v.Kind != TJson::Number) Fail(v, std::string("a number expected for ") + type);
         const auto r = std::from_chars(first, last, n);
-        if (r.ec == std::errc::result_out_of_range || (r.ec == std::errc() && r.ptr == last &&
-                                                      (n < low || n > high)))
+        if (r.ec == std::errc::result_out_of_range ||
+            (r.ec == std::errc() && r.ptr == last && (n < low || n > high)))
             Fail(v, v.Text + " is out of range for " + type);
         if (r.ec != std::errc() || r.ptr != last)
             Fail(v, v.Text + " is not a whole number for " + type);
@@ -581,7 +637,8 @@ private:
             for (const char c : label)
                 if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x80)
                     Fail(field, "the label \"" + label + "\" must be plain ASCII");
-            if (field.Kind != TJson::Object) Fail(field, "the field \"" + label + "\" is not an object");
+            if (field.Kind != TJson::Object)
+                Fail(field, "the field \"" + label + "\" is not an object");
             const TJson* type = field.Find("type");
             if (!type) Fail(field, "the field \"" + label + "\" has no \"type\"");
             Element(label, field, TypeOf(*type), entry, depth);
@@ -592,8 +649,8 @@ private:
         if (!v) Fail(field, "the field \"" + label + "\" has no \"" + key + "\"");
         return *v;
     }
-    void Element(const std::string& label, const TJson& field, std::uint8_t type,
-                 TBicEntry* owner, int depth) {
+    void Element(const std::string& label, const TJson& field, std::uint8_t type, TBicEntry* owner,
+                 int depth) {
         TBicElement templ;
         templ.Type = type;
         templ.Value.SetType(type);
@@ -604,7 +661,8 @@ private:
         const char* name = TypeNames[type];
         switch (type) {
         case TypeUINT8:
-            v.SetInteger(Integer<std::int64_t>(ValueOf(field, label, "value"), 0, 255, name) & 0xFF);
+            v.SetInteger(Integer<std::int64_t>(ValueOf(field, label, "value"), 0, 255, name) &
+                         0xFF);
             break;
         case TypeINT8:
             v.SetInteger(static_cast<std::int32_t>(
@@ -628,27 +686,38 @@ private:
                 std::numeric_limits<std::int32_t>::max(), name)));
             break;
         case TypeUINT64:
-            v.SetInt64(static_cast<std::int64_t>(Integer<std::uint64_t>(
-                ValueOf(field, label, "value"), 0, std::numeric_limits<std::uint64_t>::max(),
-                name)));
+            v.SetInt64(static_cast<std::int64_t>(
+                Integer<std::uint64_t>(ValueOf(field, label, "value"), 0,
+                                       std::numeric_limits<std::uint64_t>::max(), name)));
             break;
         case TypeINT64:
             v.SetInt64(Integer<std::int64_t>(ValueOf(field, label, "value"),
                                              std::numeric_limits<std::int64_t>::min(),
                                              std::numeric_limits<std::int64_t>::max(), name));
             break;
-        case TypeFLOAT: v.SetFloat(Real(ValueOf(field, label, "value"), true)); break;
-        case TypeDOUBLE: v.SetFloat(Real(ValueOf(field, label, "value"), false)); break;
-        case TypeSTRING: v.SetText(CodePageText(ValueOf(field, label, "value"))); break;
+        case TypeFLOAT:
+            v.SetFloat(Real(ValueOf(field, label, "value"), true));
+            break;
+        case TypeDOUBLE:
+            v.SetFloat(Real(ValueOf(field, label, "value"), false));
+            break;
+        case TypeSTRING:
+            v.SetText(CodePageText(ValueOf(field, label, "value")));
+            break;
         case TypeRESREF: {
             const TJson& value = ValueOf(field, label, "value");
             const std::string text = CodePageText(value);
-            if (text.size() > 16) Fail(value, "the resref \"" + value.Text + "\" is longer than 16");
+            if (text.size() > 16)
+                Fail(value, "the resref \"" + value.Text + "\" is longer than 16");
             v.SetText(text);
             break;
         }
-        case TypeSTRREF: LocalisedString(ValueOf(field, label, "value"), v.StrRef()); break;
-        case TypeDATREF: v.SetBytes(Base64(ValueOf(field, label, "value64"))); break;
+        case TypeSTRREF:
+            LocalisedString(ValueOf(field, label, "value"), v.StrRef());
+            break;
+        case TypeDATREF:
+            v.SetBytes(Base64(ValueOf(field, label, "value64")));
+            break;
         case TypeCAPREF: {
             const TJson& value = ValueOf(field, label, "value");
             if (value.Kind != TJson::Object) Fail(value, "a struct's value must be an object");
@@ -679,7 +748,8 @@ private:
             }
             break;
         }
-        default: break;
+        default:
+            break;
         }
     }
     void LocalisedString(const TJson& value, TBicStrRef& strings) const {
@@ -701,13 +771,29 @@ private:
 
 } // namespace
 
-std::string StructureToJson(TNwnData& data, const char16_t* upper, TBicEntry* top) {
+std::string StructureToJson(TNwnData& data, const char16_t* upper, TBicEntry* top,
+                            const std::string& signature) {
     data.EnsureNumbers();
     TBicEntry* root = top ? top : data.RootEntry();
+    const std::string& sig = signature.empty() ? data.Signature : signature;
     TJsonWriter writer(upper);
-    if (!root) return "{\n  \"__data_type\": \"" + data.Signature.substr(0, 4) + "\"\n}\n";
-    writer.Root(data, root);
+    if (!root) return "{\n  \"__data_type\": \"" + sig.substr(0, 4) + "\"\n}\n";
+    writer.Root(sig, root);
     return std::move(writer.Out);
+}
+
+bool LooksLikeJson(std::string_view head) {
+    std::size_t i = 0;
+    if (head.substr(0, 3) == "\xEF\xBB\xBF") i = 3;
+    while (i < head.size() &&
+           (head[i] == ' ' || head[i] == '\t' || head[i] == '\r' || head[i] == '\n'))
+        ++i;
+    return i < head.size() && head[i] == '{';
+}
+
+bool IsJsonFileName(std::string_view fileName) {
+    return fileName.size() > 5 &&
+           LowerCase(std::string(fileName.substr(fileName.size() - 5))) == ".json";
 }
 
 bool StructureFromJson(TNwnData& data, std::string_view json, const char16_t* upper,

@@ -25,8 +25,16 @@ class TNwnData;
 class TBicEntry;
 
 /// The JSON text of the structure (or of the subtree below Top), its texts converted from the
-/// code page whose upper half is Upper (CodePageUpperHalf).
-std::string StructureToJson(TNwnData& data, const char16_t* upper, TBicEntry* top = nullptr);
+/// code page whose upper half is Upper (CodePageUpperHalf); a given Signature replaces the
+/// structure's own in "__data_type".
+std::string StructureToJson(TNwnData& data, const char16_t* upper, TBicEntry* top = nullptr,
+                            const std::string& signature = {});
+
+/// True when the first bytes of a file are those of a JSON document: "{" after blanks and a
+/// byte-order mark (a GFF file starts with its signature's letters).
+bool LooksLikeJson(std::string_view head);
+/// True for a file name that ends in ".json", in any case.
+bool IsJsonFileName(std::string_view fileName);
 
 /// Fills the (cleared) structure from JSON text; false with the reason ("line 3, column 7:
 /// ...") in Error, the structure then left empty.

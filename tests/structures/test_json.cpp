@@ -17,9 +17,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char16_t* Cp1252() { return CodePageUpperHalf("windows-1252"); }
+const char16_t* Cp1252() {
+    return CodePageUpperHalf("windows-1252");
+}
 
-std::string Samples() { return VESK_SAMPLES_DIR; }
+std::string Samples() {
+    return VESK_SAMPLES_DIR;
+}
 
 // The structure files among the samples (by their first bytes, whatever their names).
 std::vector<std::string> SampleStructures() {
@@ -57,7 +61,9 @@ void ExpectSameData(TBicEntry* a, TBicEntry* b, const std::string& path) {
         ASSERT_EQ(x->Type, y->Type) << at;
         const TBicVariant &u = x->Value, &v = y->Value;
         switch (x->Type) {
-        case TypeCAPREF: ExpectSameData(u.Struct(), v.Struct(), at); break;
+        case TypeCAPREF:
+            ExpectSameData(u.Struct(), v.Struct(), at);
+            break;
         case TypeLIST: {
             const int n = u.List() ? u.List()->Count() : 0;
             ASSERT_EQ(n, v.List() ? v.List()->Count() : 0) << at;
@@ -76,11 +82,14 @@ void ExpectSameData(TBicEntry* a, TBicEntry* b, const std::string& path) {
                 EXPECT_EQ(u.StrRef().TextAt(k), texts[u.StrRef().LanguageAt(k)]) << at;
             break;
         }
-        case TypeDATREF: EXPECT_EQ(u.Bytes(), v.Bytes()) << at; break;
+        case TypeDATREF:
+            EXPECT_EQ(u.Bytes(), v.Bytes()) << at;
+            break;
         case TypeFLOAT:
             EXPECT_EQ(static_cast<float>(u.AsFloat()), static_cast<float>(v.AsFloat())) << at;
             break;
-        default: EXPECT_EQ(u.ToText(), v.ToText()) << at;
+        default:
+            EXPECT_EQ(u.ToText(), v.ToText()) << at;
         }
     }
 }
@@ -223,7 +232,8 @@ TEST(Json, ErrorsNameTheirPlaceAndLeaveNothing) {
     }
     // Too deep a nesting is refused, not a crash.
     std::string deep = "{\"__data_type\": \"UTC \", \"L\": ";
-    for (int i = 0; i < 5000; ++i) deep += "[";
+    for (int i = 0; i < 5000; ++i)
+        deep += "[";
     TNwnData d;
     std::string error;
     EXPECT_FALSE(StructureFromJson(d, deep, Cp1252(), error));

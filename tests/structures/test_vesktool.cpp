@@ -215,8 +215,7 @@ TEST(VeskTool, BatchConvertsEveryFileAsAloneAndNamesTheFailures) {
     EXPECT_EQ(ReadAll(copies + "/bob.utc"), ReadAll(dir / "in/bob.utc"));
     // No temporary file is left in the output folder.
     for (const auto& entry : fs::recursive_directory_iterator(dir.Path))
-        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos)
-            << entry.path();
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
 
     // A missing input is a failure of its own; options wrong or missing: usage.
     EXPECT_EQ(Tool("dump --out-dir " + Quoted(dir / "x") + " " + Quoted(dir / "none.bic")).Status,

@@ -74,9 +74,9 @@ bool TakeBatchOptions(std::vector<std::string>& args, TBatch& batch, std::string
 
 bool IsStructureFileName(const std::string& name) {
     static const std::set<std::string> extensions = {
-        "are", "bic", "dlg", "fac", "gff", "gic", "git", "gui", "ifo", "itp", "jrl", "ptm",
-        "ptt", "utc", "utd", "ute", "uti", "utm", "utp", "uts", "utt", "utw", "bte", "btc",
-        "btd", "bti", "btm", "btp", "btt"};
+        "are", "bic", "dlg", "fac", "gff", "gic", "git", "gui", "ifo", "itp",
+        "jrl", "ptm", "ptt", "utc", "utd", "ute", "uti", "utm", "utp", "uts",
+        "utt", "utw", "bte", "btc", "btd", "bti", "btm", "btp", "btt"};
     const std::size_t dot = name.rfind('.');
     return dot != std::string::npos && extensions.count(LowerCase(name.substr(dot + 1))) > 0;
 }
@@ -122,10 +122,9 @@ bool ListTasks(const TBatch& batch, const std::function<bool(const std::string&)
             std::sort(found.begin(), found.end());
             for (const fs::path& file : found) {
                 const fs::path relative = fs::relative(file, in, ec);
-                tasks.push_back({file.string(),
-                                 (out / relative.parent_path() /
-                                  outputName(relative.filename().string()))
-                                     .string()});
+                tasks.push_back({file.string(), (out / relative.parent_path() /
+                                                 outputName(relative.filename().string()))
+                                                    .string()});
             }
         } else if (fs::exists(in, ec)) {
             tasks.push_back({input, (out / outputName(in.filename().string())).string()});
@@ -210,9 +209,11 @@ int RunBatch(const TBatch& batch, const std::function<bool(const std::string& na
         }
     };
     std::vector<std::thread> threads;
-    for (unsigned t = 1; t < jobs; ++t) threads.emplace_back(work);
+    for (unsigned t = 1; t < jobs; ++t)
+        threads.emplace_back(work);
     work();
-    for (std::thread& t : threads) t.join();
+    for (std::thread& t : threads)
+        t.join();
     if (progress && !tasks.empty()) std::fputs("\n", stderr);
     SyncFolder(batch.OutDir);
     return failures + failed.load() > 0 ? 1 : 0;

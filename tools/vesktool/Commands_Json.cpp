@@ -26,10 +26,6 @@ int Usage() {
     return 2;
 }
 
-bool IsJsonFileName(const std::string& name) {
-    return name.size() > 5 && LowerCase(name.substr(name.size() - 5)) == ".json";
-}
-
 // The output of one input: JSON text, or with ToGff the structure's bytes.
 std::string Convert(const std::string& input, bool toGff, std::string& out) {
     TNwnData data;
@@ -76,7 +72,9 @@ int Json(const std::vector<std::string>& arguments) {
     }
     if (!batch.OutDir.empty()) {
         return RunBatch(
-            batch, toGff ? IsJsonFileName : IsStructureFileName,
+            batch,
+            toGff ? [](const std::string& name) { return IsJsonFileName(name); }
+                  : IsStructureFileName,
             [toGff](const std::string& name) {
                 if (!toGff) return name + ".json";
                 return IsJsonFileName(name) ? name.substr(0, name.size() - 5) : name + ".gff";

@@ -4,15 +4,15 @@
 #include "VeskTool.h"
 
 #include "structures/Class_NwnData.h"
-#include "structures/Header_Files.h"
 #include "structures/Header_CodePages.h"
+#include "structures/Header_Files.h"
 #include "structures/Header_Json.h"
 #include "structures/Header_NwnDataHL.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <span>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -63,16 +63,6 @@ std::string KindName(TFileKind kind) {
     return kind < sizeof names / sizeof names[0] ? names[kind] : "not recognised";
 }
 
-// A JSON document starts with "{", after blanks and a byte-order mark; a GFF file with its
-// signature's letters.
-bool LooksLikeJson(const TMemoryStream& stream) {
-    const auto* p = stream.Data();
-    std::size_t n = static_cast<std::size_t>(stream.Size()), i = 0;
-    if (n >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) i = 3;
-    while (i < n && (p[i] == ' ' || p[i] == '\t' || p[i] == '\r' || p[i] == '\n')) ++i;
-    return i < n && p[i] == '{';
-}
-
 // Loads a loose GFF file into the structure; an empty answer means success, else the reason.
 std::string LoadGff(const std::string& fileName, TNwnData& data, TMemoryStream& stream,
                     TResult& result) {
@@ -84,7 +74,9 @@ std::string LoadGff(const std::string& fileName, TNwnData& data, TMemoryStream& 
         const TFileReader file(fileName);
         stream = TMemoryStream(file.ReadAt(0, static_cast<std::size_t>(file.Size())));
     }
-    if (LooksLikeJson(stream)) {
+    if (LooksLikeJson(std::string_view(
+            reinterpret_cast<const char*>(stream.Data()),
+            static_cast<std::size_t>(std::min<std::int64_t>(stream.Size(), 16))))) {
         // The JSON form of a structure, as modders keep it under version control.
         std::string why;
         const std::string_view text(reinterpret_cast<const char*>(stream.Data()),
@@ -215,11 +207,13 @@ int Dump(const std::vector<std::string>& arguments) {
     if (args.size() == 2) {
         TAtomicFileWriter writer(args[1]);
         Utf8Xml(data, [&](std::string_view piece) {
-            writer.Write(std::span(reinterpret_cast<const std::uint8_t*>(piece.data()), piece.size()));
+            writer.Write(
+                std::span(reinterpret_cast<const std::uint8_t*>(piece.data()), piece.size()));
         });
         writer.Commit();
     } else {
-        Utf8Xml(data, [](std::string_view piece) { std::fwrite(piece.data(), 1, piece.size(), stdout); });
+        Utf8Xml(data,
+                [](std::string_view piece) { std::fwrite(piece.data(), 1, piece.size(), stdout); });
     }
     return 0;
 }

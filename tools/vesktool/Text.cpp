@@ -29,7 +29,8 @@ std::string SettingsCodePage() {
         const std::size_t eq = line.find('=');
         if (eq == std::string::npos) continue;
         std::string name = line.substr(0, eq);
-        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (char& c : name)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         if (name == "code page") return line.substr(eq + 1);
     }
     return {};

@@ -600,7 +600,7 @@ TEST(PackageWrite, TargetResourceDialogChoosesWhereToSave) {
         EXPECT_FALSE(replaceEnabled);
         auto res = ReadResources(ReadBytes(fresh));
         ASSERT_EQ(res.size(), 1u);
-        EXPECT_EQ(res[0].Name, "Bea");
+        EXPECT_EQ(res[0].Name, "bea") << "stored in the lower case the game looks up";
         EXPECT_EQ(res[0].Type, 2015) << "type from the signature BIC";
     }
 }

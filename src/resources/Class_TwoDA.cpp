@@ -89,22 +89,23 @@ bool TTwoDA::Parse(std::string_view text) {
     }
     if (n >= lines.size()) return Fail("line " + std::to_string(n + 1) + ": no header row");
     ColumnNames = Tokens(lines[n]);
-    if (ColumnNames.size() > MaxColumns)
+    if (ColumnNames.size() > Limits.Columns)
         return Fail("line " + std::to_string(n + 1) + ": " + std::to_string(ColumnNames.size()) +
-                    " columns, more than the " + std::to_string(MaxColumns) + " a table may have");
+                    " columns, more than the " + std::to_string(Limits.Columns) +
+                    " a table may have");
     std::size_t cellsHeld = 0;
     for (++n; n < lines.size(); ++n) {
         std::vector<std::string> cells = Tokens(lines[n]);
         if (cells.empty()) continue;
-        if (Rows.size() >= MaxRows)
+        if (Rows.size() >= Limits.Rows)
             return Fail("line " + std::to_string(n + 1) + ": more than the " +
-                        std::to_string(MaxRows) + " rows a table may have");
+                        std::to_string(Limits.Rows) + " rows a table may have");
         // A row holds the cells it has: a short row of a wide table costs what it holds.
         const std::size_t used = std::min(cells.size() - 1, ColumnNames.size());
         cellsHeld += used;
-        if (cellsHeld > MaxCells)
+        if (cellsHeld > Limits.Cells)
             return Fail("line " + std::to_string(n + 1) + ": more than the " +
-                        std::to_string(MaxCells) + " cells a table may have");
+                        std::to_string(Limits.Cells) + " cells a table may have");
         TRow row;
         row.Label = std::move(cells[0]);
         row.Cells.reserve(used);

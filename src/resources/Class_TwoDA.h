@@ -29,9 +29,12 @@ namespace vesk {
 class TTwoDA {
 public:
     /// The largest table read: columns, rows and cells held in all.
-    static constexpr std::size_t MaxColumns = 4096;
-    static constexpr std::size_t MaxRows = 1u << 20;
-    static constexpr std::size_t MaxCells = 1u << 22;
+    struct TLimits {
+        std::size_t Columns = 4096;
+        std::size_t Rows = 1u << 20;
+        std::size_t Cells = 1u << 22;
+    };
+    TLimits Limits;
 
     /// Reads a 2DA file; false with Error() telling why.
     bool Open(const std::string& fileName);

@@ -124,9 +124,11 @@ long PidOfTempRest(std::string_view rest) {
 }
 
 // The held locks of this thread: a save inside a save of the same file takes no second lock.
+// A forked child inherits the map, but not the lock: Pid tells its own entries apart.
 struct THeldLock {
     int Fd = -1;
     int Count = 0;
+    long Pid = 0;
 };
 thread_local std::map<std::string, THeldLock> HeldLocks;
 
@@ -299,8 +301,11 @@ TFileLock::TFileLock(const std::string& target, int timeoutMs) {
     if (ec) lockPath = LockName(target);
     Key = lockPath.lexically_normal().string();
     if (auto held = HeldLocks.find(Key); held != HeldLocks.end()) {
-        ++held->second.Count;
-        return;
+        if (held->second.Pid == OwnPid()) {
+            ++held->second.Count;
+            return;
+        }
+        HeldLocks.erase(held);
     }
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     int fd = -1;
@@ -346,12 +351,12 @@ TFileLock::TFileLock(const std::string& target, int timeoutMs) {
                                       target.c_str()));
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    HeldLocks[Key] = THeldLock{fd, 1};
+    HeldLocks[Key] = THeldLock{fd, 1, OwnPid()};
 }
 
 TFileLock::~TFileLock() {
     auto held = HeldLocks.find(Key);
-    if (held == HeldLocks.end() || --held->second.Count > 0) return;
+    if (held == HeldLocks.end() || held->second.Pid != OwnPid() || --held->second.Count > 0) return;
 #ifdef _WIN32
     // An open file cannot be removed here: the lock file stays for the next save.
     _lseek(held->second.Fd, 0, SEEK_SET);

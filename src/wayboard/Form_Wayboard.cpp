@@ -190,6 +190,8 @@ bool TfmWayboard::FormCreate() {
     Settings.Clear();
     IpcMessage = RegisterMessage(IpcMessageName);
     Ipc = std::make_unique<TIpcEndpoint>();
+    // The main program takes only what carries the secret it gave; what it sends carries it.
+    Ipc->Secret = Secret;
     Ipc->OnMessage = [this](quintptr code, quintptr lParam) { OnMessage(code, lParam); };
     Ipc->OnCopyData = [this](TWindowHandle sender, quint32 word, const QByteArray& text) {
         OnCopyData(sender, word, text);
@@ -197,6 +199,7 @@ bool TfmWayboard::FormCreate() {
 
     bool number = false;
     const TWindowHandle main = Arguments.isEmpty() ? 0 : Arguments[0].toULongLong(&number);
+    if (number && main != 0) SetPartnerSecret(main, Secret);
     if (!number || main == 0 || !PingPartner(main, Ipc->Handle(), IpcTimeout)) {
         ShowMessageHook(QString::fromLatin1(LaunchFailedMessage));
         return false;
@@ -345,6 +348,7 @@ QString TfmWayboard::RequestValue(const QString& request) {
 void TfmWayboard::OnMessage(quintptr code, quintptr lParam) {
     if (code == IpcAnnounce) {
         MainWindow = lParam;
+        SetPartnerSecret(MainWindow, Secret);
     } else if (code == IpcRaise) {
         if (isMinimized()) showNormal();
         raise();

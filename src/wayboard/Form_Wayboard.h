@@ -73,6 +73,9 @@ public:
     bool Answered = false;
     QByteArray Answer;
     unsigned IpcMessage = 0;
+    /// The secret the main program gave at the start (main reads it from standard input);
+    /// every message both ways carries it.
+    QByteArray Secret;
     std::unique_ptr<TIpcEndpoint> Ipc;
     /// Shows a message box (tests replace it); "\r" is a line break.
     std::function<void(const QString&)> ShowMessageHook;

@@ -102,6 +102,7 @@ struct TBoth {
             words ? *words
                   : QStringList{QString::number(Main->Ipc->Handle()), QStringLiteral("Default")};
         Pad = std::make_unique<TfmWayboard>(arguments, Folder.Path());
+        Pad->Secret = Main->WayboardSecret; // as Vesk hands it over
         Pad->ShowMessageHook = [this](const QString& text) { PadMessages.append(text); };
         Shown = std::make_unique<QSignalSpy>(Pad.get(), &TfmWayboard::PageShown);
         if (!Pad->FormCreate()) return false;
@@ -409,12 +410,18 @@ private slots:
         TBoth both(QStringLiteral("home"));
         QVERIFY(both.StartPad());
         QVERIFY(both.WaitPage());
-        // Someone on the bus who did not announce itself asks for a write.
+        // Someone on the bus who did not announce itself asks for a write: another program,
+        // which has not the secret the two share.
+        SetPartnerSecret(both.Main->Ipc->Handle(), {});
+        SetPartnerSecret(both.Pad->Ipc->Handle(), {});
         TIpcEndpoint stranger;
         QList<QByteArray> replies;
         stranger.OnCopyData = [&](TWindowHandle, quint32, const QByteArray& t) { replies << t; };
-        QVERIFY(SendTextTo(both.Main->Ipc->Handle(), stranger.Handle(),
-                           "%{itp:FirstName}%Evil%{/itp}%%{FirstName}%"));
+        const qsizetype requests = both.Requests.size();
+        QVERIFY(!SendTextTo(both.Main->Ipc->Handle(), stranger.Handle(),
+                            "%{itp:FirstName}%Evil%{/itp}%%{FirstName}%"));
+        QVERIFY(!PingPartner(both.Main->Ipc->Handle(), stranger.Handle(), IpcTimeout));
+        QCOMPARE(both.Requests.size(), requests);
         QVERIFY(replies.isEmpty());
         QCOMPARE(both.Text("FirstName"), QStringLiteral("Aribeth"));
         QCOMPARE(both.Main->WayboardWindow, both.Pad->Ipc->Handle());
@@ -422,10 +429,13 @@ private slots:
         both.Main->OnIpcText(both.Pad->Ipc->Handle(), both.Main->IpcMessage + 1,
                              "%{itp:FirstName}%Evil%{/itp}%");
         QCOMPARE(both.Text("FirstName"), QStringLiteral("Aribeth"));
-        // Nor can it answer in the main program's place.
+        // Nor can it answer in the main program's place: without the secret it is refused.
         both.Pad->Answered = false;
-        QVERIFY(SendTextTo(both.Pad->Ipc->Handle(), stranger.Handle(), "forged"));
+        QVERIFY(!SendTextTo(both.Pad->Ipc->Handle(), stranger.Handle(), "forged"));
         QVERIFY(!both.Pad->Answered);
+        // With the secret, the partner is heard again.
+        SetPartnerSecret(both.Main->Ipc->Handle(), both.Pad->Secret);
+        QVERIFY(PingPartner(both.Main->Ipc->Handle(), both.Pad->Ipc->Handle(), IpcTimeout));
     }
 
     void skinPictureComesFromTheSkinFolder_data() {

@@ -362,6 +362,9 @@ bool TfmSkin::OnCreate_Form() {
 
     IpcMessage = RegisterMessage(IpcMessageName);
     Ipc = std::make_unique<TIpcEndpoint>();
+    // Until a task pad is started, a secret no one was given: nothing is taken.
+    WayboardSecret = MakeIpcSecret();
+    Ipc->Secret = WayboardSecret;
     Ipc->OnMessage = [this](quintptr code, quintptr lParam) { OnIpcMessage(code, lParam); };
     Ipc->OnCopyData = [this](TWindowHandle sender, quint32 word, const QByteArray& text) {
         OnIpcText(sender, word, text);
@@ -458,13 +461,20 @@ void TfmSkin::actWayboardExecute() {
     const QString program = ProgramFolder + QStringLiteral("Wayboard");
 #endif
     // Arguments go to the program as they are (no shell), so a skin name with blanks arrives
-    // whole. The task pad announces itself; nothing waits for it here.
-    QProcess::startDetached(program, {QString::number(Ipc->Handle()), SkinName}, ProgramFolder);
+    // whole. The task pad announces itself; nothing waits for it here. Only the task pad
+    // started here is answered: it gets a secret made for this start, on its standard input.
+    WayboardSecret = MakeIpcSecret();
+    Ipc->Secret = WayboardSecret;
+    StartWithSecret(program, {QString::number(Ipc->Handle()), SkinName}, ProgramFolder,
+                    WayboardSecret);
 }
 
 void TfmSkin::OnIpcMessage(quintptr code, quintptr lParam) {
     if (code == IpcAnnounce) {
+        // The announcement carried the secret (the endpoint takes nothing else): what is sent
+        // to the task pad carries it too.
         WayboardWindow = lParam;
+        SetPartnerSecret(WayboardWindow, WayboardSecret);
     } else if (code == IpcRaise) {
         if (isMinimized()) showNormal();
         raise();

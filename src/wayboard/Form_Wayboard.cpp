@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QThread>
@@ -268,8 +269,9 @@ void TfmWayboard::webTasksDocumentComplete(bool ok) {
         alive->jpWeb->raise();
         emit alive->PageShown(url, expanded);
     };
-    // Only local pages are ours to expand; a page from the web is shown as it came.
-    if (!ok || !url.isLocalFile()) return shown(false);
+    // Only the task pages are ours to expand; a page from the web or from any other folder is
+    // shown as it came, so that no page but those can write into the character.
+    if (!ok || !url.isLocalFile() || !IsTaskPage(url.toLocalFile())) return shown(false);
     webTasks->page()->runJavaScript(
         QStringLiteral("document.body ? document.body.innerHTML : null"),
         QWebEngineScript::ApplicationWorld, [alive, shown](const QVariant& body) {
@@ -281,6 +283,23 @@ void TfmWayboard::webTasksDocumentComplete(bool ok) {
                 QStringLiteral("document.body.innerHTML = %1;").arg(ScriptString(expanded)),
                 QWebEngineScript::ApplicationWorld, [shown](const QVariant&) { shown(true); });
         });
+}
+
+QStringList TfmWayboard::TaskFolders() const {
+    return {PagesFolder, QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                             QStringLiteral("/Vesk/Tasks")};
+}
+
+bool TfmWayboard::IsTaskPage(const QString& file) const {
+    // Links are followed to what they name: a link in a task folder to a page elsewhere is
+    // a page elsewhere.
+    const QString page = QFileInfo(file).canonicalFilePath();
+    if (page.isEmpty()) return false;
+    for (const QString& folder : TaskFolders()) {
+        const QString canonical = QFileInfo(folder).canonicalFilePath();
+        if (!canonical.isEmpty() && page.startsWith(canonical + u'/')) return true;
+    }
+    return false;
 }
 
 QString TfmWayboard::WayboardTag(const QString& name) const {
@@ -300,9 +319,10 @@ QString TfmWayboard::ExpandTags(const QString& text) {
         const qsizetype p = result.indexOf(open, from);
         if (p < 0) break;
         const qsizetype q = result.indexOf(close, p + open.size());
-        // Without an end the tag runs to the text's last character, which it leaves out.
-        const qsizetype tagEnd = q < 0 ? std::max(p + open.size(), result.size() - 1) : q;
-        qsizetype replaceEnd = q < 0 ? result.size() : q + close.size();
+        // A start without an end is no tag: from there on the page shows as it is.
+        if (q < 0) break;
+        const qsizetype tagEnd = q;
+        qsizetype replaceEnd = q + close.size();
         const QString tag = result.mid(p + open.size(), tagEnd - p - open.size());
 
         QString value;
@@ -313,7 +333,7 @@ QString TfmWayboard::ExpandTags(const QString& text) {
             // A write goes out with its value and closing tag, so the main program sees the
             // whole block.
             const QString kind = tag.section(u':', 0, 0).trimmed().toLower();
-            if (q >= 0 && kind == QLatin1String("itp") && tag.contains(u':')) {
+            if (kind == QLatin1String("itp") && tag.contains(u':')) {
                 static const QRegularExpression closer(QStringLiteral("%\\{\\s*/(itp)?\\s*\\}%"),
                                                        QRegularExpression::CaseInsensitiveOption);
                 const QRegularExpressionMatch m = closer.match(result, replaceEnd);

@@ -348,9 +348,9 @@ void TfmSkin::CreatePages() {
     FrameAbilities = new TFrameAbilities(FramePanel);
     // Frames made inside the panel would all show, the last one on top: until a character is
     // loaded only the blank page does.
-    for (QWidget* page :
-         std::initializer_list<QWidget*>{FrameVitals, FrameAppearance, FrameStats, FrameClasses,
-                                         FrameSkills, FrameFeats, FrameAbilities})
+    for (QWidget* page : std::initializer_list<QWidget*>{FrameVitals, FrameAppearance, FrameStats,
+                                                         FrameClasses, FrameSkills, FrameFeats,
+                                                         FrameAbilities})
         page->hide();
 }
 
@@ -1052,7 +1052,8 @@ bool TfmSkin::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::DragEnter:
     case QEvent::DragMove:
     case QEvent::Drop:
-        if (TakeFileDrop(this, event, [this](const QString& file) { OpenFile(file); })) return true;
+        if (TakeFileDrop(this, event, [this](const QString& file) { OpenFile(file); }))
+            return true;
         break;
     case QEvent::KeyRelease:
     case QEvent::MouseButtonRelease:

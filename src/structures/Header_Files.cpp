@@ -29,6 +29,7 @@
 #include <windows.h>
 #else
 #include <csignal>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -266,23 +267,43 @@ int RemoveStaleTemporaries(const std::string& fileName) {
     const std::string prefix = TempPrefix(base);
     // Saves before the names were short put the whole name in: ".NAME.PID-N.tmp".
     const std::string oldPrefix = "." + base + ".";
-    int removed = 0;
-    std::error_code ec;
-    fs::directory_iterator it(FolderOf(target), fs::directory_options::skip_permission_denied, ec);
-    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.size() < 5 || name[0] != '.') continue;
+    // Only hidden names of the two patterns are looked at, and only those of a process that is
+    // gone are removed (and only when they are plain files).
+    auto staleHere = [&](std::string_view name) {
+        if (name.size() < 5 || name[0] != '.') return false;
         long pid = -1;
-        if (name.compare(0, prefix.size(), prefix) == 0)
-            pid = PidOfTempRest(std::string_view(name).substr(prefix.size()));
-        else if (name.compare(0, oldPrefix.size(), oldPrefix) == 0)
-            pid = PidOfTempRest(std::string_view(name).substr(oldPrefix.size()));
-        if (pid < 0 || ProcessRuns(pid)) continue;
+        if (name.substr(0, prefix.size()) == prefix)
+            pid = PidOfTempRest(name.substr(prefix.size()));
+        else if (name.substr(0, oldPrefix.size()) == oldPrefix)
+            pid = PidOfTempRest(name.substr(oldPrefix.size()));
+        return pid >= 0 && !ProcessRuns(pid);
+    };
+    int removed = 0;
+    const fs::path folder = FolderOf(target);
+#ifdef _WIN32
+    std::error_code ec;
+    fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        if (!staleHere(it->path().filename().string())) continue;
         std::error_code gone;
         if (fs::is_regular_file(fs::symlink_status(it->path(), gone)) &&
             fs::remove(it->path(), gone))
             ++removed;
     }
+#else
+    // The folder's names as the system gives them: a saves folder of thousands of files is
+    // read in a fraction of a millisecond.
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!staleHere(entry->d_name)) continue;
+        const std::string path = (folder / entry->d_name).string();
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.c_str()) == 0)
+            ++removed;
+    }
+    ::closedir(dir);
+#endif
     return removed;
 }
 

@@ -68,7 +68,7 @@ public:
 /// file is in use.
 class TFileLock {
 public:
-    explicit TFileLock(const std::string& target, int timeoutMs = 15000);
+    explicit TFileLock(const std::string& target, int timeoutMs = 30000);
     ~TFileLock();
     TFileLock(const TFileLock&) = delete;
     TFileLock& operator=(const TFileLock&) = delete;

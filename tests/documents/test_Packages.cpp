@@ -697,6 +697,7 @@ TEST(PackageWrite, ATargetChangedWhileTheUserChoosesIsNotOverwritten) {
         const std::string file = dir / c.File;
         WriteBytes(file, c.Before);
         TScriptedUI ui;
+        ui.DefaultAnswer = TModalResult::Yes; // "Replace a.bic in target.erf?"
         auto meanwhile = [&] { WriteBytes(file, theirs); };
         ui.OnPickResourceInto = [&](TPickResInto& p) {
             meanwhile();

@@ -3,7 +3,8 @@
 //   genlists GAMEDATA_FOLDER OUTPUT_FILE
 //
 // GAMEDATA_FOLDER holds the game's 2DA tables (gender, racialtypes, classes, domains, feat,
-// skills, soundset, appearance, portraits, creaturespeed) and nwscript_constants.nss. The
+// skills, soundset, appearance, portraits, creaturespeed, baseitems) and
+// nwscript_constants.nss. The
 // tables are facts we read; only the generated file ships beside the program.
 //
 // Reading a 2DA: line 1 is "2DA V2.0"; the header row is the first non-blank line after it
@@ -434,6 +435,30 @@ int Fail(const std::string& message) {
     return 1;
 }
 
+// Base items: the inventory's sizes, slots and stack limits of every named row, so that a
+// character's items read without an install. Rows without a name number (padding, requests
+// of the expansions) are no items; deleted rows are left out as elsewhere.
+void WriteBaseItems(TWriter& w, const TTable& t, const TConstants& constants) {
+    TNamer namer{&constants, "BASE_ITEM_"};
+    w.Begin("BaseItems");
+    for (const TRow& row : t.Rows) {
+        if (Deleted(namer.LabelOf(t, row)) || row.Cell("Name").empty()) continue;
+        auto number = [&](const char* column, const char* fallback) {
+            std::string v = row.Cell(column);
+            if (v.empty()) return std::string(fallback);
+            return std::to_string(std::stoll(v, nullptr, 0)); // "0x1C030" as a decimal
+        };
+        w.Item({{"baseitem", std::to_string(row.Number)},
+                {"slots", number("EquipableSlots", "0")},
+                {"stacking", number("Stacking", "1")},
+                {"width", number("InvSlotWidth", "1")},
+                {"height", number("InvSlotHeight", "1")},
+                {"container", number("Container", "0")}},
+               namer.Name(t, row));
+    }
+    w.End();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -448,7 +473,8 @@ int main(int argc, char** argv) {
 
     std::map<std::string, TTable> tables;
     for (const char* name : {"gender", "racialtypes", "classes", "domains", "feat", "skills",
-                             "soundset", "appearance", "portraits", "creaturespeed"}) {
+                             "soundset", "appearance", "portraits", "creaturespeed",
+                             "baseitems"}) {
         std::optional<TTable> t = ReadTable(folder / (std::string(name) + ".2da"));
         if (!t) return Fail(std::string("cannot read ") + name + ".2da");
         tables[name] = std::move(*t);
@@ -535,6 +561,8 @@ int main(int argc, char** argv) {
     }
 
     simple("MoveRates", "creaturespeed", "moverate", "");
+
+    WriteBaseItems(w, tables["baseitems"], constants);
 
     w.Line("</lists>");
     if (!WriteAtomically(argv[2], w.Out.str())) return Fail(std::string("cannot write ") + argv[2]);

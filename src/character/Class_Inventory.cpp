@@ -121,13 +121,24 @@ std::string Quoted(const std::string& name) {
 // ---- slots ----------------------------------------------------------------------------------
 
 const std::vector<TEquipSlot>& EquipmentSlots() {
-    static const std::vector<TEquipSlot> slots = {
-        {0x1, "Head"},           {0x2, "Chest"},          {0x4, "Boots"},
-        {0x8, "Arms"},           {0x10, "Right Hand"},    {0x20, "Left Hand"},
-        {0x40, "Cloak"},         {0x80, "Left Ring"},     {0x100, "Right Ring"},
-        {0x200, "Neck"},         {0x400, "Belt"},         {0x800, "Arrows"},
-        {0x1000, "Bullets"},     {0x2000, "Bolts"},       {0x4000, "Creature Left"},
-        {0x8000, "Creature Right"}, {0x10000, "Creature Bite"}, {0x20000, "Creature Skin"}};
+    static const std::vector<TEquipSlot> slots = {{0x1, "Head"},
+                                                  {0x2, "Chest"},
+                                                  {0x4, "Boots"},
+                                                  {0x8, "Arms"},
+                                                  {0x10, "Right Hand"},
+                                                  {0x20, "Left Hand"},
+                                                  {0x40, "Cloak"},
+                                                  {0x80, "Left Ring"},
+                                                  {0x100, "Right Ring"},
+                                                  {0x200, "Neck"},
+                                                  {0x400, "Belt"},
+                                                  {0x800, "Arrows"},
+                                                  {0x1000, "Bullets"},
+                                                  {0x2000, "Bolts"},
+                                                  {0x4000, "Creature Left"},
+                                                  {0x8000, "Creature Right"},
+                                                  {0x10000, "Creature Bite"},
+                                                  {0x20000, "Creature Skin"}};
     return slots;
 }
 
@@ -139,11 +150,16 @@ std::string SlotName(std::uint32_t bit) {
 
 const char* FlagLabel(TItemFlag flag) {
     switch (flag) {
-    case TItemFlag::Identified: return "Identified";
-    case TItemFlag::Plot: return "Plot";
-    case TItemFlag::Stolen: return "Stolen";
-    case TItemFlag::Cursed: return "Cursed";
-    case TItemFlag::Charges: return "Charges";
+    case TItemFlag::Identified:
+        return "Identified";
+    case TItemFlag::Plot:
+        return "Plot";
+    case TItemFlag::Stolen:
+        return "Stolen";
+    case TItemFlag::Cursed:
+        return "Cursed";
+    case TItemFlag::Charges:
+        return "Charges";
     }
     return "";
 }
@@ -190,8 +206,7 @@ std::string TInventory::NameOf(TBicEntry* e, const TBaseItem* base) const {
     return base ? base->Name : std::string();
 }
 
-TItemView TInventory::MakeView(TBicEntry* e, bool equipped, int depth,
-                               TBicEntry* container) const {
+TItemView TInventory::MakeView(TBicEntry* e, bool equipped, int depth, TBicEntry* container) const {
     TItemView v;
     v.Entry = e;
     v.Equipped = equipped;
@@ -217,10 +232,9 @@ TItemView TInventory::MakeView(TBicEntry* e, bool equipped, int depth,
         v.Cursed = FieldInt(e, "Cursed");
         v.Charges = FieldInt(e, "Charges");
         for (TBicEntry* p : EntriesOf(ListField(e, "PropertiesList")))
-            v.Properties.push_back(
-                Rules.PropertyText(FieldInt(p, "PropertyName"), FieldInt(p, "Subtype"),
-                                   FieldInt(p, "CostTable"), FieldInt(p, "CostValue"),
-                                   FieldInt(p, "Param1"), FieldInt(p, "Param1Value")));
+            v.Properties.push_back(Rules.PropertyText(
+                FieldInt(p, "PropertyName"), FieldInt(p, "Subtype"), FieldInt(p, "CostTable"),
+                FieldInt(p, "CostValue"), FieldInt(p, "Param1"), FieldInt(p, "Param1Value")));
         if (!Field(e, "BaseItem"))
             v.Faults.push_back("no BaseItem field");
         else if (!base)
@@ -228,8 +242,7 @@ TItemView TInventory::MakeView(TBicEntry* e, bool equipped, int depth,
         for (const char* label : {"LocalizedName", "StackSize"})
             if (!Field(e, label)) v.Faults.push_back(std::string("no ") + label + " field");
         if (equipped && base && !(base->Slots & e->Code) && !SlotName(e->Code).empty())
-            v.Faults.push_back("its base item does not go into the " + SlotName(e->Code) +
-                               " slot");
+            v.Faults.push_back("its base item does not go into the " + SlotName(e->Code) + " slot");
     }
     if (!ref && !Field(e, "BaseItem") && (Field(e, InventoryRes) || Field(e, EquippedRes)))
         v.Faults.push_back("its reference is not a ResRef");
@@ -396,9 +409,9 @@ std::string TInventory::Equip(TBicEntry* item, std::uint32_t slot, TBicEntry** m
         std::string takes;
         for (const TEquipSlot& s : EquipmentSlots())
             if (base->Slots & s.Bit) takes += (takes.empty() ? "" : ", ") + std::string(s.Name);
-        return Quoted(v.Name) + " (" + base->Name + ") cannot go into the " + slotName +
-               " slot; " +
-               (takes.empty() ? std::string("it cannot be equipped.") : "it goes into: " + takes + ".");
+        return Quoted(v.Name) + " (" + base->Name + ") cannot go into the " + slotName + " slot; " +
+               (takes.empty() ? std::string("it cannot be equipped.")
+                              : "it goes into: " + takes + ".");
     }
     if (TBicEntry* held = ItemInSlot(slot))
         return "The " + slotName + " slot already holds " + Quoted(View(held).Name) + ".";

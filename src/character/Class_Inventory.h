@@ -103,9 +103,9 @@ struct TItemView {
     TBicEntry* Entry = nullptr;
     TBicEntry* Container = nullptr; // the bag an item lies in (Depth 1)
     bool Equipped = false;
-    bool Reference = false;  // a blueprint's InventoryRes / EquippedRes
-    int Depth = 0;           // 0: backpack or slot; 1: inside a container
-    std::uint32_t Slot = 0;  // the struct id of an equipped Entry
+    bool Reference = false; // a blueprint's InventoryRes / EquippedRes
+    int Depth = 0;          // 0: backpack or slot; 1: inside a container
+    std::uint32_t Slot = 0; // the struct id of an equipped Entry
     std::int32_t BaseItem = -1;
     std::string BaseItemName; // empty when the base item is unknown
     std::string ResRef;       // the reference's ResRef, else TemplateResRef

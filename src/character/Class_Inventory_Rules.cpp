@@ -104,8 +104,8 @@ const TTwoDA* TItemRules::Table(const std::string& resRef) const {
     std::string error;
     if (Install->Read(key, TwoDAType, bytes, error)) {
         table = std::make_unique<TTwoDA>();
-        if (!table->Parse(std::string_view(reinterpret_cast<const char*>(bytes.data()),
-                                           bytes.size())))
+        if (!table->Parse(
+                std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())))
             table.reset();
     }
     return Tables.emplace(key, std::move(table)).first->second.get();

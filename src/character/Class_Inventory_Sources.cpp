@@ -84,7 +84,8 @@ std::vector<TBlueprintRef> InstallBlueprints(TGameInstall& install) {
 bool LoadBlueprint(const TBlueprintRef& ref, TNwnData& out, std::string& error,
                    TGameInstall* install) {
     switch (ref.Source) {
-    case TBlueprintRef::File: return LoadBlueprintFile(ref.Where, out, error);
+    case TBlueprintRef::File:
+        return LoadBlueprintFile(ref.Where, out, error);
     case TBlueprintRef::Package:
         try {
             TFileReader reader(ref.Where);

@@ -84,8 +84,8 @@ void SaveAndReload(TNwnData& d, TNwnData& out) {
 }
 
 /// What differs between two lists of Entry texts: those only in A, those only in B.
-std::pair<std::vector<std::string>, std::vector<std::string>> Difference(
-    std::vector<std::string> a, std::vector<std::string> b) {
+std::pair<std::vector<std::string>, std::vector<std::string>>
+Difference(std::vector<std::string> a, std::vector<std::string> b) {
     std::sort(a.begin(), a.end());
     std::sort(b.begin(), b.end());
     std::vector<std::string> onlyA, onlyB;
@@ -188,9 +188,9 @@ TEST_F(Inventory, ListsExactlyTheStoredItemsOfTheSamples) {
     // Facts of the files, read from them independently of this code.
     const TSampleItems samples[] = {
         {"rollnw_testsorcpc1.bic",
-         {"backpack 75", "backpack 75", "backpack 75", "backpack 75", "backpack 49",
-          "backpack 49", "backpack 49", "backpack 15", "backpack 7", "backpack 25", "backpack 16",
-          "backpack 22", "2 16"}},
+         {"backpack 75", "backpack 75", "backpack 75", "backpack 75", "backpack 49", "backpack 49",
+          "backpack 49", "backpack 15", "backpack 7", "backpack 25", "backpack 16", "backpack 22",
+          "2 16"}},
         {"nwnlib_wellformed_gff.bic",
          {"backpack 49", "backpack 49", "backpack 49", "backpack 15", "backpack 16", "backpack 38",
           "2 16", "16 92", "131072 73"}},
@@ -292,8 +292,8 @@ struct TItemInstall {
     TGameInstall Install;
     TItemInstall() {
         TTlk tlk;
-        tlk.Strings = {{"Bad Strref"}, {"Quiver Arrow"}, {"Enhancement Bonus"}, {"+2"},
-                       {"Moonblade"}, {"Breastplate"}};
+        tlk.Strings = {{"Bad Strref"}, {"Quiver Arrow"}, {"Enhancement Bonus"},
+                       {"+2"},         {"Moonblade"},    {"Breastplate"}};
         PutFile(Fx.Root / "lang" / "en" / "data" / "dialog.tlk", tlk.Bytes());
         const std::string baseItems =
             "2DA V2.0\n\n"
@@ -347,8 +347,11 @@ TEST_F(Inventory, AddFromTheInstallFindsBlueprintsByNameAndResRef) {
     const struct {
         const char* Text;
         std::vector<std::string> Found;
-    } searches[] = {{"MOON", {"moonblade"}}, {"plate", {"it_plate"}}, {"old", {"it_plate"}},
-                    {"", {"it_plate", "moonblade"}}, {"axe", {}}};
+    } searches[] = {{"MOON", {"moonblade"}},
+                    {"plate", {"it_plate"}},
+                    {"old", {"it_plate"}},
+                    {"", {"it_plate", "moonblade"}},
+                    {"axe", {}}};
     for (const auto& s : searches) {
         std::vector<std::string> found;
         for (const TBlueprintRef& r : SearchBlueprints(refs, s.Text))
@@ -394,8 +397,8 @@ TEST_F(Inventory, EquipUnequipRemoveStackAndFlagsChangeOnlyTheirEntries) {
         {"equip the hand axe", [&] { return inv.Equip(itemAt(5), 0x20); }, 1, 0, 0, 1},
         {"remove a potion", [&] { return inv.Remove(itemAt(0)); }, 1, 0, 0, 0},
         {"stack of one", [&] { return inv.SetStackSize(itemAt(0), 1); }, 0, 0, 0, 0},
-        {"identified", [&] { return inv.SetFlag(itemAt(0), TItemFlag::Identified, 0); }, 1, 1,
-         0, 0},
+        {"identified", [&] { return inv.SetFlag(itemAt(0), TItemFlag::Identified, 0); }, 1, 1, 0,
+         0},
         {"plot", [&] { return inv.SetFlag(itemAt(1), TItemFlag::Plot, 1); }, 1, 1, 0, 0},
         {"stolen", [&] { return inv.SetFlag(itemAt(1), TItemFlag::Stolen, 1); }, 1, 1, 0, 0},
         {"cursed", [&] { return inv.SetFlag(itemAt(1), TItemFlag::Cursed, 1); }, 1, 1, 0, 0},
@@ -430,8 +433,9 @@ TEST_F(Inventory, EquipUnequipRemoveStackAndFlagsChangeOnlyTheirEntries) {
     EXPECT_EQ(items[1].Stolen, 1);
     EXPECT_EQ(items[1].Cursed, 1);
     EXPECT_EQ(items[2].Charges, 7);
-    const auto armour = std::find_if(items.begin(), items.end(),
-                                     [](const TItemView& v) { return v.BaseItem == 16 && !v.Equipped && v.ResRef == "nw_cloth001"; });
+    const auto armour = std::find_if(items.begin(), items.end(), [](const TItemView& v) {
+        return v.BaseItem == 16 && !v.Equipped && v.ResRef == "nw_cloth001";
+    });
     ASSERT_NE(armour, items.end());
     EXPECT_GE(armour->PosX, 0);
     EXPECT_GE(armour->PosY, 0);
@@ -453,8 +457,7 @@ TEST_F(Inventory, RefusesWhatWouldMakeANewFault) {
         {"armour where armour is", [&] { return inv.Equip(armour, 0x2); }, "already holds"},
         {"a potion anywhere", [&] { return inv.Equip(potion, 0x10); }, "it cannot be equipped"},
         {"no such slot", [&] { return inv.Equip(armour, 0x3); }, "3 is no equipment slot"},
-        {"over-size stack",
-         [&] { return inv.SetStackSize(potion, potionLimit + 1); },
+        {"over-size stack", [&] { return inv.SetStackSize(potion, potionLimit + 1); },
          "holds at most"},
         {"empty stack", [&] { return inv.SetStackSize(potion, 0); }, "at least 1"},
         {"flag of 2", [&] { return inv.SetFlag(potion, TItemFlag::Plot, 2); }, "0 to 1"},
@@ -501,14 +504,14 @@ TEST_F(Inventory, FaultsOfAFileAreShownKeptAndNeverFatal) {
         if (y >= 0) put("Repos_Posy", y, TypeUINT16);
         return e;
     };
-    item("ItemList", 0, 9999, 0, 0); // unknown base item
-    item("ItemList", 0, 1, 0, 0);    // a longsword over the first
-    item("ItemList", 0, -1, 5, 0);   // no base item
-    item("ItemList", 0, 22, -1, -1); // no place
-    item("Equip_ItemList", 3, 16, -1, -1);   // no slot
-    item("Equip_ItemList", 2, 16, -1, -1);   // armour
-    item("Equip_ItemList", 2, 16, -1, -1);   // a second armour
-    item("Equip_ItemList", 1, 16, -1, -1);   // armour on the head
+    item("ItemList", 0, 9999, 0, 0);       // unknown base item
+    item("ItemList", 0, 1, 0, 0);          // a longsword over the first
+    item("ItemList", 0, -1, 5, 0);         // no base item
+    item("ItemList", 0, 22, -1, -1);       // no place
+    item("Equip_ItemList", 3, 16, -1, -1); // no slot
+    item("Equip_ItemList", 2, 16, -1, -1); // armour
+    item("Equip_ItemList", 2, 16, -1, -1); // a second armour
+    item("Equip_ItemList", 1, 16, -1, -1); // armour on the head
     TInventory inv(Data, *Rules);
     std::vector<std::string> faults;
     for (const TItemView& v : inv.Items()) {

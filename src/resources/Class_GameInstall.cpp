@@ -329,16 +329,17 @@ TGameInstall::ResourcesOfType(std::uint16_t type) const {
         for (const auto& resource : hak.Resources) {
             const std::string& key = resource.first; // resref, NUL, two bytes of type
             if (key.size() < 3) continue;
-            const auto t = static_cast<std::uint16_t>(
-                static_cast<unsigned char>(key[key.size() - 2]) |
-                static_cast<unsigned char>(key[key.size() - 1]) << 8);
+            const auto t =
+                static_cast<std::uint16_t>(static_cast<unsigned char>(key[key.size() - 2]) |
+                                           static_cast<unsigned char>(key[key.size() - 1]) << 8);
             if (t == type) offer(key.substr(0, key.size() - 3));
         }
     ListOverride();
     const std::string ext = "." + Lower(ResTypeToExt(type));
     for (const auto& file : OverrideFiles) {
         const std::string& name = file.first;
-        if (name.size() > ext.size() && name.compare(name.size() - ext.size(), ext.size(), ext) == 0)
+        if (name.size() > ext.size() &&
+            name.compare(name.size() - ext.size(), ext.size(), ext) == 0)
             offer(name.substr(0, name.size() - ext.size()));
     }
     for (const auto& k : Keys)

@@ -5,8 +5,10 @@
 // are there. Twenty pictures are required; twenty-one more (three per page: the highlighted
 // button, the page's frame and the window background while the page is current) are optional
 // and stand in for each other: a missing "btnh_<page>" shows "btn_<page>", a missing
-// "frame_<page>" shows "frame", a missing "form_<page>" shows "form". Pictures are shown at
-// natural size and never scaled.
+// "frame_<page>" shows "frame", a missing "form_<page>" shows "form". A page added after the
+// first seven (Inventory) has its button among the optional pictures too, so that a skin made
+// for seven pages still loads; without that picture the page's button is not shown. Pictures
+// are shown at natural size and never scaled.
 //
 // A skin is loaded whole or not at all: the pictures go into a new set of tables that replaces
 // the one in use only when every required picture was found and every picture file that is

@@ -132,6 +132,14 @@ void MakeBlueprint(TNwnData& d, const std::string& resRef, int baseItem, const s
     SetElementInt(d, "PropertiesList:Param1[0]", 255, false, TypeUINT8);
 }
 
+/// A copy of an Entry of any structure appended to a List of D.
+void CopyEntry(TNwnData& d, TBicEntry* source, TBicList* list) {
+    TBicList* saved = source->ParentList;
+    source->ParentList = list;
+    d.CopyEntry(source);
+    source->ParentList = saved;
+}
+
 std::string GffText(TNwnData& d) {
     TMemoryStream s;
     d.WriteStructure(&s);
@@ -592,4 +600,38 @@ TEST_F(Inventory, ABlueprintsReferencesAreShownAndEditedAsSuch) {
     EXPECT_EQ(names[10], "backpack nw_it_gem001");
     EXPECT_EQ(names[11], "backpack my_blade");
     EXPECT_EQ(names.size(), 14u);
+}
+
+// ---- containers -------------------------------------------------------------------------
+
+TEST_F(Inventory, ABagsContentsFollowItOneLevelDownAndGoWithIt) {
+    Build(Data, {});
+    TInventory inv(Data, *Rules);
+    TNwnData blueprint;
+    MakeBlueprint(blueprint, "bag", 66, "Bag of Holding");
+    TBicEntry* bag = nullptr;
+    ASSERT_EQ(inv.AddFromBlueprint(blueprint, &bag), "");
+    MakeBlueprint(blueprint, "gem", 77, "Gem");
+    ASSERT_EQ(inv.AddFromBlueprint(blueprint), "");
+    // Two gems inside the bag, as the game keeps them: the bag's own ItemList.
+    AddListElement(Data, "ItemList", bag);
+    TBicList* inside = FieldOf(bag, "ItemList")->Value.List();
+    for (int i = 0; i < 2; ++i)
+        CopyEntry(Data, blueprint.RootEntry(), inside);
+    std::vector<std::string> lines;
+    for (const TItemView& v : inv.Items())
+        lines.push_back(std::to_string(v.Depth) + " " + v.Name);
+    EXPECT_EQ(lines, (std::vector<std::string>{"0 Bag of Holding", "1 Gem", "1 Gem", "0 Gem"}));
+    EXPECT_TRUE(Rules->BaseItem(66)->Container);
+    const std::vector<TItemView> items = inv.Items();
+    EXPECT_EQ(items[1].Container, bag);
+    EXPECT_NE(inv.Equip(items[1].Entry, 0x1).find("lies in a container"), std::string::npos);
+    // A gem taken out of the bag; then the bag with the other one.
+    ASSERT_EQ(inv.Remove(items[1].Entry), "");
+    EXPECT_EQ(inside->Count(), 1);
+    ASSERT_EQ(inv.Remove(bag), "");
+    lines.clear();
+    for (const TItemView& v : inv.Items())
+        lines.push_back(std::to_string(v.Depth) + " " + v.Name);
+    EXPECT_EQ(lines, std::vector<std::string>{"0 Gem"});
 }

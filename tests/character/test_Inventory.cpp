@@ -378,7 +378,7 @@ TEST_F(Inventory, AddFromTheInstallFindsBlueprintsByNameAndResRef) {
     ASSERT_EQ(inv.AddFromBlueprint(blueprint, &added), "");
     const TItemView v = inv.View(added);
     EXPECT_EQ(v.Name, "Moonblade");
-    EXPECT_EQ(v.BaseItemName, "Longsword");
+    EXPECT_EQ(v.BaseItemName, "Long Sword");
     EXPECT_EQ(v.Properties, std::vector<std::string>{"Enhancement Bonus: +2"});
     TNwnData saved;
     SaveAndReload(Data, saved);

@@ -30,7 +30,7 @@ TEST(VeskToolItems, PrintsPlaceBaseItemOrResRefAndName) {
     TRun r = Tool(Q(character));
     ASSERT_EQ(r.Status, 0) << r.Out;
     EXPECT_EQ(r.Out, "backpack\t49\tPotions\nbackpack\t49\tPotions\nbackpack\t49\tPotions\n"
-                     "backpack\t15\tTorch\nbackpack\t16\tArmor\nbackpack\t38\tHandaxe\n"
+                     "backpack\t15\tTorch\nbackpack\t16\tArmor\nbackpack\t38\tHand Axe\n"
                      "2\t16\tArmor\n16\t92\tLance\n131072\t73\tPC Properties\n");
     r = Tool(Q(blueprint));
     ASSERT_EQ(r.Status, 0) << r.Out;

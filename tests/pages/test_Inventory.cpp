@@ -134,15 +134,15 @@ void TestInventory::ListsExactlyTheStoredItems_data() {
     QTest::addColumn<QString>("gold");
     // Facts of the files, read from them independently; names from the shipped base items.
     QTest::newRow("sorcerer") << "rollnw_testsorcpc1.bic"
-                              << QStringList{"Backpack|Spellscroll|Spellscroll|1|Id",
-                                             "Backpack|Spellscroll|Spellscroll|1|Id",
-                                             "Backpack|Spellscroll|Spellscroll|1|Id",
-                                             "Backpack|Spellscroll|Spellscroll|1|Id",
+                              << QStringList{"Backpack|Spell Scroll|Spell Scroll|1|Id",
+                                             "Backpack|Spell Scroll|Spell Scroll|1|Id",
+                                             "Backpack|Spell Scroll|Spell Scroll|1|Id",
+                                             "Backpack|Spell Scroll|Spell Scroll|1|Id",
                                              "Backpack|Potions|Potions|1|Id",
                                              "Backpack|Potions|Potions|1|Id",
                                              "Backpack|Potions|Potions|1|Id",
                                              "Backpack|Torch|Torch|1|Id",
-                                             "Backpack|Lightcrossbow|Lightcrossbow|1|Id",
+                                             "Backpack|Light Crossbow|Light Crossbow|1|Id",
                                              "Backpack|Bolt|Bolt|99|Id",
                                              "Backpack|Armor|Armor|1|Id",
                                              "Backpack|Dagger|Dagger|1|Id",
@@ -156,10 +156,10 @@ void TestInventory::ListsExactlyTheStoredItems_data() {
                        "Backpack|Potions|Potions|1|Id",
                        "Backpack|Torch|Torch|1|Id",
                        "Backpack|Armor|Armor|1|Id",
-                       "Backpack|Handaxe|Handaxe|1|Id",
+                       "Backpack|Hand Axe|Hand Axe|1|Id",
                        "Chest|Armor|Armor|1|Id",
                        "Right Hand|Lance|Lance|1|Id",
-                       "Creature Skin|PC Properties|Creatureitem|1|Id Plot Cursed"}
+                       "Creature Skin|PC Properties|Creature Item|1|Id Plot Cursed"}
         << "Armor"
         << QString::number(GetElementInt(*LoadFile(Sample("nwnlib_wellformed_gff.bic")), "Gold"));
     QTest::newRow("wizard blueprint")
@@ -315,10 +315,10 @@ void TestInventory::EquipUnequipRemoveStackAndFlags() {
          nullptr, 3, 0}, // two places come; the Entry moves as a whole
         {"equip the hand axe",
          [&] {
-             QVERIFY(choose(rowOf("Backpack", "Handaxe")));
+             QVERIFY(choose(rowOf("Backpack", "Hand Axe")));
              page->EquipInto(0x20);
          },
-         "Left Hand|Handaxe|Handaxe|1|Id", 0, 2},
+         "Left Hand|Hand Axe|Hand Axe|1|Id", 0, 2},
         {"remove a potion",
          [&] {
              QVERIFY(choose(rowOf("Backpack", "Potions")));
@@ -361,7 +361,7 @@ void TestInventory::EquipUnequipRemoveStackAndFlags() {
         last = now;
     }
     QVERIFY(page->edSlots[1]->text().isEmpty()); // no armour on the chest now
-    QCOMPARE(page->edSlots[5]->text(), QStringLiteral("Handaxe"));
+    QCOMPARE(page->edSlots[5]->text(), QStringLiteral("Hand Axe"));
     // The saved file holds what the page shows.
     auto saved = LoadFile((dir.path() + QStringLiteral("/step4.bic")).toStdString());
     QVERIFY(saved);

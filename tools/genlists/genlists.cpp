@@ -44,6 +44,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -435,6 +436,52 @@ int Fail(const std::string& message) {
     return 1;
 }
 
+// Base item constants run their words together (BASE_ITEM_HEAVYCROSSBOW, and the labels do
+// too): a word that is wholly made of these words is written with its breaks ("Heavy
+// Crossbow"); any other word stays as it is.
+std::string BreakCompound(const std::string& word) {
+    static const std::vector<std::string> words = {
+        "battle",   "bastard",  "bladed", "bow",     "box",     "comp",    "craft",
+        "creature", "crossbow", "dire",   "double",  "dwarven", "axe",     "flail",
+        "great",    "hammer",   "hand",   "healers", "heavy",   "item",    "kit",
+        "large",    "light",    "long",   "mace",    "magic",   "medium",  "misc",
+        "morning",  "quarter",  "rod",    "scroll",  "shield",  "short",   "small",
+        "spear",    "spell",    "staff",  "star",    "sword",   "thieves", "thin",
+        "throwing", "tools",    "tower",  "trap",    "two",     "wand",    "war"};
+    const std::string lower = LowerCase(word);
+    // Breaks found from the left, the longest word first, going back when the rest fails.
+    std::function<bool(std::size_t, std::vector<std::string>&)> split =
+        [&](std::size_t at, std::vector<std::string>& parts) {
+            if (at == lower.size()) return true;
+            std::vector<std::string> fits;
+            for (const std::string& w : words)
+                if (lower.compare(at, w.size(), w) == 0) fits.push_back(w);
+            std::sort(fits.begin(), fits.end(), [](const std::string& a, const std::string& b) {
+                return a.size() > b.size();
+            });
+            for (const std::string& w : fits) {
+                parts.push_back(w);
+                if (split(at + w.size(), parts)) return true;
+                parts.pop_back();
+            }
+            return false;
+        };
+    std::vector<std::string> parts;
+    if (!split(0, parts) || parts.size() < 2) return word;
+    std::string out;
+    for (const std::string& p : parts)
+        out += (out.empty() ? "" : " ") + TitleWord(p, out.empty());
+    return out;
+}
+
+std::string BaseItemName(const std::string& name) {
+    std::string out, word;
+    std::istringstream in(name);
+    while (in >> word)
+        out += (out.empty() ? "" : " ") + BreakCompound(word);
+    return out;
+}
+
 // Base items: the inventory's sizes, slots and stack limits of every named row, so that a
 // character's items read without an install. Rows without a name number (padding, requests
 // of the expansions) are no items; deleted rows are left out as elsewhere.
@@ -454,7 +501,7 @@ void WriteBaseItems(TWriter& w, const TTable& t, const TConstants& constants) {
                 {"width", number("InvSlotWidth", "1")},
                 {"height", number("InvSlotHeight", "1")},
                 {"container", number("Container", "0")}},
-               namer.Name(t, row));
+               BaseItemName(namer.Name(t, row)));
     }
     w.End();
 }
@@ -473,8 +520,7 @@ int main(int argc, char** argv) {
 
     std::map<std::string, TTable> tables;
     for (const char* name : {"gender", "racialtypes", "classes", "domains", "feat", "skills",
-                             "soundset", "appearance", "portraits", "creaturespeed",
-                             "baseitems"}) {
+                             "soundset", "appearance", "portraits", "creaturespeed", "baseitems"}) {
         std::optional<TTable> t = ReadTable(folder / (std::string(name) + ".2da"));
         if (!t) return Fail(std::string("cannot read ") + name + ".2da");
         tables[name] = std::move(*t);

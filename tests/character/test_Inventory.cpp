@@ -367,6 +367,19 @@ TEST_F(Inventory, AddFromTheInstallFindsBlueprintsByNameAndResRef) {
         EXPECT_EQ(found, s.Found) << s.Text;
     }
 
+    // The same blueprint out of a package file (a module, a hak), read by its offset.
+    std::vector<TBlueprintRef> packaged =
+        PackageBlueprints((in.Fx.User / "hak" / "items.hak").string());
+    ASSERT_EQ(packaged.size(), 1u);
+    EXPECT_EQ(packaged[0].ResRef, "moonblade");
+    TNwnData fromPackage;
+    std::string packageError;
+    ASSERT_TRUE(LoadBlueprint(packaged[0], fromPackage, packageError, nullptr)) << packageError;
+    TNwnData fromInstall;
+    ASSERT_TRUE(LoadBlueprint(refs[1], fromInstall, packageError, &in.Install)) << packageError;
+    EXPECT_EQ(GffText(fromPackage), GffText(fromInstall));
+    EXPECT_TRUE(PackageBlueprints((in.Fx.User / "override" / "it_plate.uti").string()).empty());
+
     // Added into a character; the property named from the install's tables.
     Build(Data, {});
     const TBefore before(Data);

@@ -124,6 +124,7 @@ private slots:
     void EquipUnequipRemoveStackAndFlags();
     void RefusalsSayWhyAndChangeNothing();
     void BlueprintReferencesAreEditedAsResRefs();
+    void FaultsAreMarkedAndKept();
     void SkinWithoutThePageButtonHidesIt();
 };
 
@@ -409,10 +410,48 @@ void TestInventory::BlueprintReferencesAreEditedAsResRefs() {
     };
     page->btItemClick();
     QCOMPARE(Rows(page)[1], QStringLiteral("Backpack|nw_it_torch002|(reference)||"));
+    Shot(*sheet.Form, QStringLiteral("inventory_blueprint"));
     const std::vector<std::string> difference =
         DumpDifference(before, SavedLines(sheet, dir, "after.utc"));
     QCOMPARE(difference.size(), std::size_t(2)); // one ResRef line out, one in
     QVERIFY(difference[1].find("nw_it_torch002") != std::string::npos);
+}
+
+void TestInventory::FaultsAreMarkedAndKept() {
+    // A character whose items a careless tool wrote: an unknown base item (named then by its
+    // ResRef), a struct id that is no slot, two armours on one chest.
+    QTemporaryDir dir;
+    const std::string file = (dir.path() + QStringLiteral("/faults.bic")).toStdString();
+    {
+        auto data = LoadFile(Sample("nwnlib_wellformed_gff.bic"));
+        QVERIFY(data);
+        SetElementInt(*data, "ItemList:BaseItem[0]", 9999);
+        TBicList* equipped = data->FindElement("Equip_ItemList")->Value.List();
+        QVERIFY(equipped && equipped->Count() == 3);
+        equipped->EntryAt(1)->Code = 3;           // the lance: no slot
+        TBicEntry* armour = equipped->EntryAt(0); // a second armour on the chest
+        TBicList* saved = armour->ParentList;
+        armour->ParentList = equipped;
+        data->CopyEntry(armour);
+        armour->ParentList = saved;
+        TMemoryStream s;
+        data->WriteStructure(&s);
+        Write(QString::fromStdString(file), std::string(s.View().begin(), s.View().end()));
+    }
+    TSheet sheet;
+    QVERIFY(sheet.Open(file));
+    const std::string before = GffText(sheet.Data());
+    sheet.Show(InventoryPage);
+    TFrameInventory* page = sheet.Form->FrameInventory;
+    const QStringList rows = Rows(page);
+    QCOMPARE(rows.size(), 10);
+    QCOMPARE(rows[0], QStringLiteral("Backpack|nw_it_mpotion001 (!)|9999|1|Id"));
+    QCOMPARE(rows[7], QStringLiteral("Slot 3|Lance (!)|Lance|1|Id"));
+    QCOMPARE(rows[9], QStringLiteral("Chest|Armor (!)|Armor|1|Id"));
+    QVERIFY(page->sgItems->item(9, 1)->toolTip().contains(QStringLiteral("a second item")));
+    QCOMPARE(page->edSlots[1]->text(), QStringLiteral("Armor")); // the first one
+    QCOMPARE(GffText(sheet.Data()), before);
+    QVERIFY(!sheet.Form->PC->Document.Modified());
 }
 
 void TestInventory::SkinWithoutThePageButtonHidesIt() {

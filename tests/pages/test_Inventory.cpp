@@ -192,7 +192,12 @@ void TestInventory::ListsExactlyTheStoredItems() {
     TFrameInventory* page = sheet.Form->FrameInventory;
     QVERIFY(page->isVisible());
     QCOMPARE(Rows(page), rows);
-    QCOMPARE(page->edSlots[1]->text(), chest);
+    // The chest box shows the item's name (shortened with an ellipsis when it is too long for
+    // the box), its tooltip the whole name.
+    QCOMPARE(page->edSlots[1]->toolTip().section(u'\n', 0, 0), chest);
+    const QString shown = page->edSlots[1]->text();
+    QVERIFY(shown == chest ||
+            (shown.endsWith(QChar(0x2026)) && chest.startsWith(shown.chopped(1))));
     QCOMPARE(page->edGold->text(), gold);
     // Showing the page writes nothing.
     QCOMPARE(GffText(sheet.Data()), before);

@@ -152,9 +152,17 @@ TFrameInventory::TFrameInventory(QWidget* parent) : TFrameBase(parent) {
     connect(btUnequip, &QPushButton::clicked, this, &TFrameInventory::btUnequipClick);
     connect(btItem, &QPushButton::clicked, this, &TFrameInventory::btItemClick);
     connect(btEquip, &QPushButton::clicked, this, [this] {
+        if (!CurrentItem() || !PageLoaded()) return;
+        // Every slot is offered (a refused one says why); those the base item takes in bold.
+        const TBaseItem* base = FRules->BaseItem(Inventory().View(CurrentItem()).BaseItem);
         QMenu menu(this);
-        for (const TEquipSlot& s : EquipmentSlots())
-            menu.addAction(QString::fromLatin1(s.Name))->setData(s.Bit);
+        for (const TEquipSlot& s : EquipmentSlots()) {
+            QAction* action = menu.addAction(QString::fromLatin1(s.Name));
+            action->setData(s.Bit);
+            QFont font = menu.font();
+            font.setBold(base && (base->Slots & s.Bit));
+            action->setFont(font);
+        }
         if (QAction* chosen = menu.exec(btEquip->mapToGlobal(QPoint(0, btEquip->height()))))
             EquipInto(chosen->data().toUInt());
     });
@@ -195,8 +203,11 @@ void TFrameInventory::ShowItems(const TBicEntry* current) {
         TBicEntry* held = inventory.ItemInSlot(equipment[i].Bit);
         for (const TItemView& v : Shown)
             if (v.Entry == held && held) {
-                edSlots[i]->setText(ToQt(Marked(v)));
-                edSlots[i]->setCursorPosition(0);
+                // A narrow box: a long name ends in an ellipsis, the tooltip has it whole.
+                QLineEdit* box = edSlots[i];
+                box->setText(box->fontMetrics().elidedText(ToQt(Marked(v)), Qt::ElideRight,
+                                                           box->width() - 6));
+                box->setCursorPosition(0);
                 edSlots[i]->setToolTip(Tooltip(v));
             }
     }

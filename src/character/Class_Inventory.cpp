@@ -218,6 +218,11 @@ TItemView TInventory::MakeView(TBicEntry* e, bool equipped, int depth, TBicEntry
         v.Reference = true;
         v.ResRef = ref->Value.ResRefText();
         v.Name = v.ResRef;
+        // The base item is the named blueprint's, when it can be read.
+        if (BaseItemOfReference) {
+            v.BaseItem = BaseItemOfReference(v.ResRef);
+            if (const TBaseItem* base = Rules.BaseItem(v.BaseItem)) v.BaseItemName = base->Name;
+        }
     } else {
         v.BaseItem = FieldInt(e, "BaseItem");
         const TBaseItem* base = Rules.BaseItem(v.BaseItem);
@@ -301,6 +306,15 @@ TBicEntry* TInventory::ItemInSlot(std::uint32_t bit) const {
     return nullptr;
 }
 
+const TBaseItem* TInventory::BaseOf(const TBicEntry* e) const {
+    for (const char* label : {InventoryRes, EquippedRes})
+        if (const TBicElement* ref = Field(e, label); ref && ref->Type == TypeRESREF)
+            return BaseItemOfReference
+                       ? Rules.BaseItem(BaseItemOfReference(ref->Value.ResRefText()))
+                       : nullptr;
+    return Rules.BaseItem(FieldInt(e, "BaseItem"));
+}
+
 bool TInventory::FreePlace(int width, int height, std::int32_t& x, std::int32_t& y) const {
     width = std::clamp(width, 1, BackpackWidth);
     height = std::clamp(height, 1, BackpackPageRows);
@@ -308,7 +322,7 @@ bool TInventory::FreePlace(int width, int height, std::int32_t& x, std::int32_t&
     for (TBicEntry* e : EntriesOf(ListOf(BackpackList))) {
         const std::int32_t px = FieldInt(e, PosX), py = FieldInt(e, PosY);
         if (px < 0 || py < 0) continue;
-        const TBaseItem* base = Rules.BaseItem(FieldInt(e, "BaseItem"));
+        const TBaseItem* base = BaseOf(e);
         taken.push_back({px, py, base ? base->Width : 1, base ? base->Height : 1});
     }
     for (int row = 0; row < MaxPages * BackpackPageRows; ++row) {
@@ -363,8 +377,11 @@ std::string TInventory::AddReference(const std::string& resRef, TBicEntry** adde
     if (!HoldsReferences()) return "This file keeps whole items, not references.";
     if (resRef.empty() || resRef.size() > 16)
         return "A ResRef has 1 to 16 characters: " + Quoted(resRef) + ".";
+    const TBaseItem* base =
+        BaseItemOfReference ? Rules.BaseItem(BaseItemOfReference(resRef)) : nullptr;
     std::int32_t x = 0, y = 0;
-    if (!FreePlace(1, 1, x, y)) return "The backpack has no free place for this item.";
+    if (!FreePlace(base ? base->Width : 1, base ? base->Height : 1, x, y))
+        return "The backpack has no free place for this item.";
     TBicList* list = EnsureList(BackpackList);
     if (!list) return "The backpack field of this file is no List.";
     TBicEntry templ;
@@ -396,12 +413,12 @@ std::string TInventory::Equip(TBicEntry* item, std::uint32_t slot, TBicEntry** m
     if (!v.Entry) return "This is no item of the character.";
     if (v.Equipped) return Quoted(v.Name) + " is already equipped.";
     if (v.Depth > 0) return Quoted(v.Name) + " lies in a container; take it out first.";
-    if (v.Reference)
-        return "A blueprint's reference names no base item here, so its slot cannot be "
-               "checked; remove it and name the blueprint in the slot instead.";
     const std::string slotName = SlotName(slot);
     if (slotName.empty()) return std::to_string(slot) + " is no equipment slot.";
     const TBaseItem* base = Rules.BaseItem(v.BaseItem);
+    if (v.Reference && v.BaseItem < 0)
+        return "The blueprint " + Quoted(v.ResRef) +
+               " could not be read, so no slot can be checked for it.";
     if (!base)
         return "The base item of " + Quoted(v.Name) + " (" + std::to_string(v.BaseItem) +
                ") is unknown, so no slot can be checked for it.";
@@ -418,6 +435,9 @@ std::string TInventory::Equip(TBicEntry* item, std::uint32_t slot, TBicEntry** m
     TBicList* list = EnsureList(EquipList);
     if (!list) return "The equipment field of this file is no List.";
     TBicEntry* copy = CopyInto(Data, item, list, slot);
+    if (v.Reference) {
+        if (TBicElement* ref = Field(copy, InventoryRes)) ref->Label = EquippedRes;
+    }
     DropField(Data, copy, PosX);
     DropField(Data, copy, PosY);
     Data.DeleteEntry(item);

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -129,6 +130,10 @@ public:
     /// The inventory of a loaded structure (a character, or a creature blueprint).
     TInventory(TNwnData& data, const TItemRules& rules);
 
+    /// The base item of the blueprint a reference names (-1 when it cannot be read); without
+    /// it references have no base item and cannot be equipped.
+    std::function<std::int32_t(const std::string& resRef)> BaseItemOfReference;
+
     /// Every item: the backpack in order, each container followed by its contents, then the
     /// equipped Entries in their order.
     std::vector<TItemView> Items() const;
@@ -150,7 +155,7 @@ public:
     std::string AddReference(const std::string& resRef, TBicEntry** added = nullptr);
     /// Removes an item (with what a container holds) or a reference.
     std::string Remove(TBicEntry* item);
-    /// Moves a backpack item into a slot its base item allows and that is free.
+    /// Moves a backpack item (or reference) into a slot its base item allows and that is free.
     std::string Equip(TBicEntry* item, std::uint32_t slot, TBicEntry** moved = nullptr);
     /// Moves an equipped item to a free place in the backpack.
     std::string Unequip(TBicEntry* item, TBicEntry** moved = nullptr);
@@ -166,6 +171,8 @@ public:
 
 private:
     TItemView MakeView(TBicEntry* e, bool equipped, int depth, TBicEntry* container) const;
+    /// The base item of an item, or of the blueprint a reference names; none when unknown.
+    const TBaseItem* BaseOf(const TBicEntry* e) const;
     TBicList* EnsureList(const char* label);
     TBicList* ListOf(const char* label) const;
     std::string NameOf(TBicEntry* e, const TBaseItem* base) const;

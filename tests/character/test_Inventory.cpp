@@ -592,7 +592,8 @@ TEST_F(Inventory, ABlueprintsReferencesAreShownAndEditedAsSuch) {
     MakeBlueprint(blueprint, "my_blade", 1, "Blade");
     ASSERT_EQ(inv.AddFromBlueprint(blueprint), "");
     EXPECT_NE(inv.SetReference(items[2].Entry, "a_resref_longer_than_16"), "");
-    EXPECT_NE(inv.Equip(items[2].Entry, 0x10), "");
+    // Without the blueprints at hand no slot can be checked.
+    EXPECT_NE(inv.Equip(items[2].Entry, 0x10).find("could not be read"), std::string::npos);
 
     TNwnData saved;
     SaveAndReload(Data, saved);
@@ -613,6 +614,24 @@ TEST_F(Inventory, ABlueprintsReferencesAreShownAndEditedAsSuch) {
     EXPECT_EQ(names[10], "backpack nw_it_gem001");
     EXPECT_EQ(names[11], "backpack my_blade");
     EXPECT_EQ(names.size(), 14u);
+
+    // With the named blueprints at hand, a reference goes into a slot its base item takes,
+    // named there by "EquippedRes".
+    TInventory reread(saved, *Rules);
+    reread.BaseItemOfReference = [](const std::string& resRef) {
+        return resRef == "my_blade" ? 1 : resRef == "nw_it_gem001" ? 77 : -1;
+    };
+    items = reread.Items();
+    EXPECT_EQ(items[11].BaseItemName, Rules->BaseItem(1)->Name);
+    EXPECT_NE(reread.Equip(items[10].Entry, 0x10).find("cannot be equipped"), std::string::npos);
+    EXPECT_NE(reread.Equip(items[0].Entry, 0x10).find("could not be read"), std::string::npos);
+    TBicEntry* moved = nullptr;
+    ASSERT_EQ(reread.Equip(items[11].Entry, 0x10, &moved), "");
+    EXPECT_NE(FieldOf(moved, "EquippedRes"), nullptr);
+    EXPECT_EQ(FieldOf(moved, "InventoryRes"), nullptr);
+    EXPECT_EQ(FieldOf(moved, "Repos_PosX"), nullptr);
+    EXPECT_EQ(reread.View(moved).Place(), "16");
+    EXPECT_EQ(reread.View(moved).ResRef, "my_blade");
 }
 
 // ---- containers -------------------------------------------------------------------------

@@ -124,6 +124,7 @@ private slots:
     void EquipUnequipRemoveStackAndFlags();
     void RefusalsSayWhyAndChangeNothing();
     void BlueprintReferencesAreEditedAsResRefs();
+    void ReferencesFromTheInstallAreEquippedAsTheirBlueprintsAllow();
     void FaultsAreMarkedAndKept();
     void SkinWithoutThePageButtonHidesIt();
 };
@@ -420,6 +421,40 @@ void TestInventory::BlueprintReferencesAreEditedAsResRefs() {
         DumpDifference(before, SavedLines(sheet, dir, "after.utc"));
     QCOMPARE(difference.size(), std::size_t(2)); // one ResRef line out, one in
     QVERIFY(difference[1].find("nw_it_torch002") != std::string::npos);
+}
+
+void TestInventory::ReferencesFromTheInstallAreEquippedAsTheirBlueprintsAllow() {
+    TItemGame game;
+    TSheet sheet([&](const QString& folder) {
+        Write(folder + QStringLiteral("Vesk.ini"), game.Settings().toStdString());
+    });
+    QVERIFY(sheet.Open(Sample("rollnw_wizard_pm.utc")));
+    sheet.Show(InventoryPage);
+    TFrameInventory* page = sheet.Form->FrameInventory;
+    page->RunAddDialog = [](TfmAddItem& dialog) {
+        dialog.edSearch->setText(QStringLiteral("sunshield"));
+        dialog.accept();
+        return dialog.result() == QDialog::Accepted;
+    };
+    page->btAddClick();
+    const QString shield = Rows(page)[page->sgItems->currentRow()]; // the added one is current
+    QVERIFY2(shield.startsWith(QStringLiteral("Backpack|sunshield|")), qPrintable(shield));
+    QVERIFY(!shield.contains(QStringLiteral("(reference)"))); // its base item is known
+    // A shield is no helmet; into the left hand it goes, named there by EquippedRes.
+    page->EquipInto(0x1);
+    QCOMPARE(sheet.UI.Texts().size(), std::size_t(1));
+    QVERIFY2(sheet.UI.Texts()[0].find("cannot go into the Head slot") != std::string::npos,
+             sheet.UI.Texts()[0].c_str());
+    page->EquipInto(0x20);
+    QCOMPARE(sheet.UI.Texts().size(), std::size_t(1));
+    QVERIFY(
+        Rows(page)[page->sgItems->currentRow()].startsWith(QStringLiteral("Left Hand|sunshield|")));
+    QCOMPARE(sheet.Text("Equip_ItemList:EquippedRes[3]"), std::string("sunshield"));
+    // The game's own blueprints are not in this install: they cannot be checked.
+    page->sgItems->setCurrentCell(0, 1);
+    page->EquipInto(0x10);
+    QVERIFY(sheet.UI.Texts().back().find("could not be read") != std::string::npos);
+    SetCurrentInstall(nullptr);
 }
 
 void TestInventory::FaultsAreMarkedAndKept() {

@@ -6,6 +6,7 @@
 #include "resources/Class_GameInstall.h"
 #include "structures/Class_NwnData.h"
 #include "structures/Header_NwnData.h"
+#include "structures/Header_NwnDataHL.h"
 #include "ui/pages/Form_AddItem.h"
 #include "ui/pages/Form_ItemDetails.h"
 
@@ -172,11 +173,44 @@ TFrameInventory::TFrameInventory(QWidget* parent) : TFrameBase(parent) {
 TFrameInventory::~TFrameInventory() = default;
 
 TInventory TFrameInventory::Inventory() {
-    return TInventory(PagePC().Data(), *FRules);
+    TInventory inventory(PagePC().Data(), *FRules);
+    inventory.BaseItemOfReference = [this](const std::string& resRef) {
+        return ReferenceBaseItem(resRef);
+    };
+    return inventory;
+}
+
+std::int32_t TFrameInventory::ReferenceBaseItem(const std::string& resRef) {
+    auto known = ReferenceBases.find(LowerCase(resRef));
+    if (known != ReferenceBases.end()) return known->second;
+    // The blueprint as the game finds it: the open module's own, else the install's.
+    std::int32_t baseItem = -1;
+    std::vector<TBlueprintRef> places;
+    const std::string document = PagePC().Document.FileName;
+    if (IsPackageFile(document))
+        for (const TBlueprintRef& r : PackageBlueprints(document))
+            if (SameText(r.ResRef, resRef)) places.push_back(r);
+    if (CurrentInstall()) {
+        TBlueprintRef r;
+        r.Source = TBlueprintRef::Install;
+        r.ResRef = resRef;
+        places.push_back(r);
+    }
+    for (const TBlueprintRef& r : places) {
+        TNwnData blueprint;
+        std::string error;
+        if (LoadBlueprint(r, blueprint, error, CurrentInstall())) {
+            baseItem = GetElementInt(blueprint, "BaseItem");
+            break;
+        }
+    }
+    ReferenceBases.emplace(LowerCase(resRef), baseItem);
+    return baseItem;
 }
 
 void TFrameInventory::FillPage() {
     FRules = TItemRules::FromInstall(CurrentInstall(), PageLists());
+    ReferenceBases.clear(); // the install or the module may have changed
     ShowItems(CurrentItem());
 }
 
@@ -214,7 +248,7 @@ void TFrameInventory::ShowItems(const TBicEntry* current) {
     sgItems->setRowCount(static_cast<int>(Shown.size()));
     for (int row = 0; row < static_cast<int>(Shown.size()); ++row) {
         const TItemView& v = Shown[static_cast<std::size_t>(row)];
-        const QString base = v.Reference ? QStringLiteral("(reference)")
+        const QString base = v.Reference && v.BaseItemName.empty() ? QStringLiteral("(reference)")
                              : v.BaseItemName.empty()
                                  ? (v.BaseItem >= 0 ? QString::number(v.BaseItem) : QString())
                                  : ToQt(v.BaseItemName);

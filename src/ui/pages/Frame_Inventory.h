@@ -9,7 +9,8 @@
 // "Remove" (asks first), "Equip" (a menu of the slots), "Unequip", and "Item..." (the item's
 // stack size, flags and properties). Every edit is the core's (TInventory); a refused edit
 // shows the core's reason and changes nothing. For a creature blueprint the items are
-// references by ResRef, added and renamed as such.
+// references by ResRef, added and renamed as such; a reference is equipped as its blueprint's
+// base item allows when the blueprint can be read (the open module's, else the install's).
 #pragma once
 
 #include "character/Class_Inventory.h"
@@ -20,6 +21,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -79,7 +81,11 @@ private:
     void ShowItems(const TBicEntry* current);
     bool Done(const std::string& why); // shows a refusal; true when there was none
     TInventory Inventory();
+    /// The base item of a referenced blueprint (the module's, else the install's); -1 when
+    /// it cannot be read. Read once per page fill.
+    std::int32_t ReferenceBaseItem(const std::string& resRef);
     std::unique_ptr<TItemRules> FRules;
+    std::map<std::string, std::int32_t> ReferenceBases; // lower-case resref
     std::vector<TItemView> Shown;
 };
 

@@ -5,7 +5,9 @@
 // program over the message bus, which answers with the tag's value from the loaded character.
 // An "itp" block goes out whole (opening tag, value, closing tag) so that the main program can
 // perform its write. A page from the web is shown but never expanded, and the pages' own
-// scripts do not run, so only the tags written in a local page reach the main program.
+// scripts do not run, so only the tags written in a task page reach the main program. A local
+// page outside the task folders is shown as it is, like a page from the web, and a start marker
+// without an end is shown as text from there on.
 //
 // Start-up fails, with a message, without a live main program on the command line, without
 // Wayboard.ini or without the home page; closing says goodbye to the main program and writes
@@ -34,12 +36,25 @@ namespace vesk {
 
 /// Shown when the command line names no live main program.
 inline constexpr const char* LaunchFailedMessage = "The Wayboard failed to launch.";
+/// Follows it: how the task pad is started.
+inline constexpr const char* StartedByVeskMessage =
+    "The Wayboard is started by Vesk, and works with the character Vesk has open. Start Vesk, "
+    "then choose Tools, Wayboard in its menu (or press Ctrl+T in its window).";
+/// The command-line word that gives the main window's place: "--beside=X,Y,WIDTH,HEIGHT".
+inline constexpr const char* BesideOption = "--beside=";
 /// Shown when Wayboard.ini is missing.
 inline constexpr const char* NoSettingsMessage = "Wayboard.ini could not be opened.";
 /// The value of a tag the main program did not answer in time.
 inline constexpr const char* TimedOutComment = "<!-- Timed-out rendering -->";
 /// The message when the home page is missing, before the page's full name.
 inline constexpr const char* NoHomepageMessage = "Unable to load homepage for Wayboard:\r\r";
+
+/// Where the task pad's window of Size goes beside the main window Main, on a screen whose
+/// free area is Available: to its right, else to its left, else over its right edge, always
+/// inside the free area, top edges level.
+QPoint PlaceBeside(const QRect& main, const QSize& size, const QRect& available);
+/// The rectangle of a BesideOption word; an empty one when the word is not one.
+QRect BesideRect(const QString& word);
 
 /// The markup of the loading label (<c:Colour>, <B>, <I>, <U>) as Qt rich text.
 QString MarkupToRichText(const QString& markup);
@@ -64,9 +79,17 @@ public:
     QString ExpandTags(const QString& text);
     /// The value of a "wayboard:" tag from the settings; empty for unknown names.
     QString WayboardTag(const QString& name) const;
+    /// The folders whose pages are expanded: the pages folder of Wayboard.ini and the user's
+    /// own (the data folder's "Vesk/Tasks").
+    QStringList TaskFolders() const;
+    /// Whether File lies in one of them (links resolved).
+    bool IsTaskPage(const QString& file) const;
 
     // ---- state ----
+    /// The command-line words, without the options (BesideOption).
     QStringList Arguments;
+    /// The main window's place from the command line; empty when not given.
+    QRect MainPlace;
     TIniFile Settings;
     /// Where Settings was read from and is written back.
     TSettingsPlace SettingsPlace;
@@ -76,6 +99,9 @@ public:
     bool Answered = false;
     QByteArray Answer;
     unsigned IpcMessage = 0;
+    /// The secret the main program gave at the start (main reads it from standard input);
+    /// every message both ways carries it.
+    QByteArray Secret;
     std::unique_ptr<TIpcEndpoint> Ipc;
     /// Shows a message box (tests replace it); "\r" is a line break.
     std::function<void(const QString&)> ShowMessageHook;
@@ -102,6 +128,8 @@ protected:
 private:
     void CreateControls();
     void LoadSkinPicture(const QString& skinName);
+    /// Beside the main window on its screen; without its place, centred on the screen.
+    void PlaceWindow();
     void webTasksDocumentComplete(bool ok);
     /// Sends one request to the main program and waits for its answer.
     QString RequestValue(const QString& request);

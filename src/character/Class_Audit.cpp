@@ -91,8 +91,9 @@ private:
             return;
         }
         if (f.ClassLevel == 1 && !c->PlayerClass)
-            Find(&f, RuleClass, c->Label + " is not a class a player can take: " +
-                                    Where("classes", c->Id, "PlayerClass 0"),
+            Find(&f, RuleClass,
+                 c->Label + " is not a class a player can take: " +
+                     Where("classes", c->Id, "PlayerClass 0"),
                  "classes", c->Id, TFixPlace::Classes);
         if (c->MaxLevel > 0 && f.ClassLevel == c->MaxLevel + 1)
             Find(&f, RuleClassMax,
@@ -126,8 +127,8 @@ private:
         const std::string table = c.PreReqTable;
         auto fail = [&](const TPrereqRow& r, const std::string& what) {
             Find(&f, RulePrestige,
-                 c.Label + " taken without " + what + ": " + Where(table, r.Row, r.Type),
-                 table, r.Row, TFixPlace::Classes);
+                 c.Label + " taken without " + what + ": " + Where(table, r.Row, r.Type), table,
+                 r.Row, TFixPlace::Classes);
         };
         for (const TPrereqRow& r : *rows) {
             const int p1 = std::atoi(r.Param1.c_str());
@@ -155,9 +156,8 @@ private:
                 if (levelsIn(p1) > 0) fail(r, "being no " + Tables.ClassName(p1));
             } else if (r.Type == "ARCSPELL" || r.Type == "SPELL") {
                 bool missing = false;
-                const int has = before ? Rules.SpellLevel(f.Level - 1, r.Type == "ARCSPELL",
-                                                          &missing)
-                                       : -1;
+                const int has =
+                    before ? Rules.SpellLevel(f.Level - 1, r.Type == "ARCSPELL", &missing) : -1;
                 if (has < p1) {
                     if (missing)
                         NotChecked(RulePrestige, "spell levels: a spell gain table is missing");
@@ -177,15 +177,18 @@ private:
             })) {
             std::string names;
             for (const TPrereqRow* r : featOr)
-                names += (names.empty() ? "" : " or ") + Tables.FeatName(std::atoi(r->Param1.c_str()));
+                names +=
+                    (names.empty() ? "" : " or ") + Tables.FeatName(std::atoi(r->Param1.c_str()));
             fail(*featOr.front(), "one of the feats " + names);
         }
-        if (!classOr.empty() && std::none_of(classOr.begin(), classOr.end(), [&](const TPrereqRow* r) {
+        if (!classOr.empty() &&
+            std::none_of(classOr.begin(), classOr.end(), [&](const TPrereqRow* r) {
                 return levelsIn(std::atoi(r->Param1.c_str())) > 0;
             })) {
             std::string names;
             for (const TPrereqRow* r : classOr)
-                names += (names.empty() ? "" : " or ") + Tables.ClassName(std::atoi(r->Param1.c_str()));
+                names +=
+                    (names.empty() ? "" : " or ") + Tables.ClassName(std::atoi(r->Param1.c_str()));
             fail(*classOr.front(), "levels of " + names);
         }
         if (!races.empty() && std::none_of(races.begin(), races.end(), [&](const TPrereqRow* r) {
@@ -214,10 +217,10 @@ private:
             const TClassRules* c = Tables.Class(cls);
             if (!c || c->AlignRestrict == 0) continue;
             const std::uint32_t m = c->AlignRestrict, type = c->AlignRstrctType;
-            const bool matches = ((m & 0x02) && law > 0) || ((m & 0x04) && law < 0) ||
-                                 ((m & 0x08) && good > 0) || ((m & 0x10) && good < 0) ||
-                                 ((m & 0x01) && (((type & 1) && law == 0) ||
-                                                 ((type & 2) && good == 0)));
+            const bool matches =
+                ((m & 0x02) && law > 0) || ((m & 0x04) && law < 0) || ((m & 0x08) && good > 0) ||
+                ((m & 0x10) && good < 0) ||
+                ((m & 0x01) && (((type & 1) && law == 0) || ((type & 2) && good == 0)));
             if (matches != c->InvertRestrict) {
                 Find(f, RuleAlignment,
                      name + " (law " + std::to_string(lc) + ", good " + std::to_string(ge) +
@@ -234,14 +237,15 @@ private:
     void HitDie(const TLevelFacts& f) {
         const THistoryLevel& l = History.Levels[static_cast<std::size_t>(f.Level - 1)];
         if (f.HitDieMax <= 0) {
-            NotChecked(RuleHitDie, "classes.2da gives no hit die for class " +
-                                       std::to_string(f.Class));
+            NotChecked(RuleHitDie,
+                       "classes.2da gives no hit die for class " + std::to_string(f.Class));
             return;
         }
         if (l.HitDie < 1 || l.HitDie > f.HitDieMax)
             Find(&f, RuleHitDie,
                  "hit points rolled " + std::to_string(l.HitDie) +
-                     (l.HitDie < 1 ? " are below 1" : " exceed the hit die " + std::to_string(f.HitDieMax)) +
+                     (l.HitDie < 1 ? " are below 1"
+                                   : " exceed the hit die " + std::to_string(f.HitDieMax)) +
                      ": " + Where("classes", f.Class, "HitDie " + std::to_string(f.HitDieMax)),
                  "classes", f.Class, TFixPlace::Journal);
     }
@@ -313,16 +317,15 @@ private:
         if (f.SkillPointsSpent > available) {
             const bool crossClass =
                 f.CrossClassRanks > 0 && f.SkillPointsSpent - f.CrossClassRanks <= available;
-            std::string text = std::to_string(f.SkillPointsSpent) + " skill points spent, " +
-                               std::to_string(available) + " available (" +
-                               std::to_string(f.SkillPointsGained) + " gained: " +
-                               Where("classes", f.Class, "SkillPointBase " +
-                                                             std::to_string(c->SkillPointBase)) +
-                               ")";
+            std::string text =
+                std::to_string(f.SkillPointsSpent) + " skill points spent, " +
+                std::to_string(available) + " available (" + std::to_string(f.SkillPointsGained) +
+                " gained: " +
+                Where("classes", f.Class, "SkillPointBase " + std::to_string(c->SkillPointBase)) +
+                ")";
             if (crossClass)
                 text = std::to_string(f.CrossClassRanks) +
-                       " cross-class ranks cost 2 points each: " + text + ", " +
-                       c->SkillsTable;
+                       " cross-class ranks cost 2 points each: " + text + ", " + c->SkillsTable;
             Find(&f, crossClass ? RuleCrossClass : RuleSkillPoints, text,
                  crossClass ? c->SkillsTable : "classes", crossClass ? -1 : f.Class,
                  TFixPlace::Journal);
@@ -364,9 +367,9 @@ private:
             const TRaceRules* race = Tables.Race(History.Race);
             if (!race || !Tables.RaceFeats(*race)) {
                 NotChecked(RuleFeatSlots,
-                           "first-level feats: " +
-                               (race ? Missing(race->FeatsTable)
-                                     : "racialtypes.2da has no row " + std::to_string(History.Race)));
+                           "first-level feats: " + (race ? Missing(race->FeatsTable)
+                                                         : "racialtypes.2da has no row " +
+                                                               std::to_string(History.Race)));
                 return;
             }
         }
@@ -409,8 +412,9 @@ private:
                 std::string text;
                 for (const std::string& w : why)
                     text += (text.empty() ? "" : "; ") + w;
-                Find(&f, RuleFeatPrereq, name + " taken without its prerequisites (" + text +
-                                             "): " + Where("feat", feat),
+                Find(&f, RuleFeatPrereq,
+                     name + " taken without its prerequisites (" + text +
+                         "): " + Where("feat", feat),
                      "feat", feat, TFixPlace::Feats);
             }
             for (const std::string& w : unknownWhy)
@@ -420,8 +424,9 @@ private:
             if (before && !fr->GainMultiple &&
                 std::find(f.Chosen.begin(), f.Chosen.begin() + static_cast<long>(i), feat) ==
                     f.Chosen.begin() + static_cast<long>(i))
-                Find(&f, RuleFeatTwice, name + " taken again, which it allows only once: " +
-                                            Where("feat", feat, "GAINMULTIPLE 0"),
+                Find(&f, RuleFeatTwice,
+                     name + " taken again, which it allows only once: " +
+                         Where("feat", feat, "GAINMULTIPLE 0"),
                      "feat", feat, TFixPlace::Feats);
         }
         if (f.GeneralFeatSlots < 0) {
@@ -461,10 +466,10 @@ private:
         const int levels = static_cast<int>(History.Levels.size());
         const std::int64_t need = Tables.ExperienceFor(levels);
         if (need < 0) {
-            NotChecked(RuleExperience, Missing("exptable").empty()
-                                           ? "exptable.2da has no row for level " +
-                                                 std::to_string(levels)
-                                           : Missing("exptable"));
+            NotChecked(RuleExperience,
+                       Missing("exptable").empty()
+                           ? "exptable.2da has no row for level " + std::to_string(levels)
+                           : Missing("exptable"));
             return;
         }
         if (History.Experience < need)
@@ -488,10 +493,10 @@ private:
 
 const std::vector<std::string>& AuditRules() {
     static const std::vector<std::string> rules = {
-        RuleClass,        RuleClassMax,    RuleAlignment,  RulePrestige,  RuleHitDie,
-        RuleSkillUnavailable, RuleSkillRank, RuleSkillPoints, RuleCrossClass, RuleSkillTotals,
-        RuleFeatSlots,    RuleFeatList,    RuleFeatPrereq, RuleFeatTwice, RuleAbility,
-        RuleExperience};
+        RuleClass,      RuleClassMax,         RuleAlignment, RulePrestige,
+        RuleHitDie,     RuleSkillUnavailable, RuleSkillRank, RuleSkillPoints,
+        RuleCrossClass, RuleSkillTotals,      RuleFeatSlots, RuleFeatList,
+        RuleFeatPrereq, RuleFeatTwice,        RuleAbility,   RuleExperience};
     return rules;
 }
 

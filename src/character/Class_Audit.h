@@ -18,11 +18,11 @@ namespace vesk {
 enum class TFixPlace { Vitals, Stats, Classes, Skills, Feats, Journal };
 
 struct TFinding {
-    int Level = 0;           // 1-based; 0: the character as a whole
-    std::string Rule;        // "skill rank", "feat prerequisite", ...
-    std::string Message;     // the whole sentence, level first
-    std::string Table;       // the table that says so ("cls_skill_sorc"), empty for none
-    int Row = -1;            // its row, -1 for none
+    int Level = 0;       // 1-based; 0: the character as a whole
+    std::string Rule;    // "skill rank", "feat prerequisite", ...
+    std::string Message; // the whole sentence, level first
+    std::string Table;   // the table that says so ("cls_skill_sorc"), empty for none
+    int Row = -1;        // its row, -1 for none
     TFixPlace Place = TFixPlace::Journal;
 };
 

@@ -181,9 +181,9 @@ const TClassRules* TRuleTables::Class(int id) {
                 race.FirstLevelSkillPointsMultiplier = Cell(*t, r, mult, 4);
                 race.NormalFeatEveryNthLevel = std::max(1, Cell(*t, r, nth, 3));
                 race.NumberNormalFeatsEveryNthLevel = Cell(*t, r, number, 1);
-                race.SkillPointModifierAbility =
-                    ability >= 0 && !t->Cell(r, ability).empty() ? AbilityOf(t->Cell(r, ability))
-                                                                 : AbInt;
+                race.SkillPointModifierAbility = ability >= 0 && !t->Cell(r, ability).empty()
+                                                     ? AbilityOf(t->Cell(r, ability))
+                                                     : AbInt;
                 Cache->Races.push_back(std::move(race));
             }
         }
@@ -204,15 +204,14 @@ const TFeatRules* TRuleTables::Feat(int id) {
         Cache->FeatsLoaded = true;
         if (const TTwoDA* t = Table("feat")) {
             const int label = t->ColumnIndex("LABEL"), constant = t->ColumnIndex("Constant"),
-                      atk = t->ColumnIndex("MINATTACKBONUS"),
-                      spell = t->ColumnIndex("MINSPELLLVL"), p1 = t->ColumnIndex("PREREQFEAT1"),
-                      p2 = t->ColumnIndex("PREREQFEAT2"), mult = t->ColumnIndex("GAINMULTIPLE"),
+                      atk = t->ColumnIndex("MINATTACKBONUS"), spell = t->ColumnIndex("MINSPELLLVL"),
+                      p1 = t->ColumnIndex("PREREQFEAT1"), p2 = t->ColumnIndex("PREREQFEAT2"),
+                      mult = t->ColumnIndex("GAINMULTIPLE"),
                       all = t->ColumnIndex("ALLCLASSESCANUSE"), rs = t->ColumnIndex("REQSKILL"),
                       rr = t->ColumnIndex("ReqSkillMinRanks"), rs2 = t->ColumnIndex("REQSKILL2"),
-                      rr2 = t->ColumnIndex("ReqSkillMinRanks2"),
-                      minl = t->ColumnIndex("MinLevel"), minc = t->ColumnIndex("MinLevelClass"),
-                      maxl = t->ColumnIndex("MaxLevel"), fort = t->ColumnIndex("MinFortSave"),
-                      epic = t->ColumnIndex("PreReqEpic");
+                      rr2 = t->ColumnIndex("ReqSkillMinRanks2"), minl = t->ColumnIndex("MinLevel"),
+                      minc = t->ColumnIndex("MinLevelClass"), maxl = t->ColumnIndex("MaxLevel"),
+                      fort = t->ColumnIndex("MinFortSave"), epic = t->ColumnIndex("PreReqEpic");
             const char* const minAb[AbilityCount] = {"MINSTR", "MINDEX", "MINCON",
                                                      "MININT", "MINWIS", "MINCHA"};
             int minCol[AbilityCount];
@@ -466,7 +465,8 @@ TBicElement* Field(TBicEntry* e, std::string_view label) {
     if (!e) return nullptr;
     for (int i = 0; i < e->ElementCount(); ++i) {
         TBicElement* el = e->ElementAt(i);
-        if (el && el->Label.size() == label.size() && LowerCase(el->Label.str()) == LowerCase(label))
+        if (el && el->Label.size() == label.size() &&
+            LowerCase(el->Label.str()) == LowerCase(label))
             return el;
     }
     return nullptr;
@@ -504,7 +504,8 @@ TLevelHistory ReadLevelHistory(TNwnData& data) {
     h.LawfulChaotic = IntField(root, "LawfulChaotic");
     if (TBicElement* xp = Field(root, "Experience")) {
         const std::int32_t v = xp->Value.AsInteger();
-        h.Experience = xp->Type == TypeUINT32 ? static_cast<std::int64_t>(static_cast<std::uint32_t>(v)) : v;
+        h.Experience =
+            xp->Type == TypeUINT32 ? static_cast<std::int64_t>(static_cast<std::uint32_t>(v)) : v;
     }
     h.StoredMaxHitPoints = IntField(root, "MaxHitPoints");
     if (TBicList* classes = ListField(root, "ClassList"))
@@ -656,12 +657,14 @@ void TRules::Compute() {
             const auto* atk = cr ? Tabs.AttackBonus(*cr) : nullptr;
             const int pre = preEpic.count(c) ? preEpic[c] : 0;
             if (atk && pre > 0)
-                bab += (*atk)[static_cast<std::size_t>(std::min<int>(pre, static_cast<int>(atk->size())) - 1)];
+                bab += (*atk)[static_cast<std::size_t>(
+                    std::min<int>(pre, static_cast<int>(atk->size())) - 1)];
             else if (pre > 0)
                 babKnown = false;
             const auto* sav = cr ? Tabs.FortSave(*cr) : nullptr;
             if (sav && !sav->empty())
-                fort += (*sav)[static_cast<std::size_t>(std::min<int>(lv, static_cast<int>(sav->size())) - 1)];
+                fort += (*sav)[static_cast<std::size_t>(
+                    std::min<int>(lv, static_cast<int>(sav->size())) - 1)];
             else
                 fortKnown = false;
         }
@@ -680,7 +683,8 @@ void TRules::Compute() {
 
 bool TRules::HoldsFeat(int level, int feat) const {
     if (level <= 0 || HeldAfter.empty()) return false;
-    const auto& v = HeldAfter[static_cast<std::size_t>(std::min<int>(level, static_cast<int>(HeldAfter.size())) - 1)];
+    const auto& v = HeldAfter[static_cast<std::size_t>(
+        std::min<int>(level, static_cast<int>(HeldAfter.size())) - 1)];
     return std::binary_search(v.begin(), v.end(), feat);
 }
 
@@ -741,7 +745,8 @@ int TRules::SpellLevel(int level, bool arcaneOnly, bool* missing) const {
             continue;
         }
         if (lv >= 1 && !sl->empty())
-            best = std::max(best, (*sl)[static_cast<std::size_t>(std::min<int>(lv, static_cast<int>(sl->size())) - 1)]);
+            best = std::max(best, (*sl)[static_cast<std::size_t>(
+                                      std::min<int>(lv, static_cast<int>(sl->size())) - 1)]);
     }
     if (missing) *missing = unknown;
     return best;
@@ -764,8 +769,7 @@ bool TRules::PrerequisitesMet(int level, int feat, std::vector<std::string>& why
     const std::size_t before = why.size();
     for (int p : f->PrereqFeat)
         if (p >= 0 && !holds(p)) why.push_back("needs the feat " + Tabs.FeatName(p));
-    if (!f->OrReqFeats.empty() &&
-        std::none_of(f->OrReqFeats.begin(), f->OrReqFeats.end(), holds)) {
+    if (!f->OrReqFeats.empty() && std::none_of(f->OrReqFeats.begin(), f->OrReqFeats.end(), holds)) {
         std::string names;
         for (int o : f->OrReqFeats)
             names += (names.empty() ? "" : " or ") + Tabs.FeatName(o);
@@ -798,7 +802,8 @@ bool TRules::PrerequisitesMet(int level, int feat, std::vector<std::string>& why
     auto skill = [&](int s, int r) {
         if (s < 0) return;
         const int need = r > 0 ? r : 1;
-        const int has = s < static_cast<int>(at.Ranks.size()) ? at.Ranks[static_cast<std::size_t>(s)] : 0;
+        const int has =
+            s < static_cast<int>(at.Ranks.size()) ? at.Ranks[static_cast<std::size_t>(s)] : 0;
         if (has < need)
             why.push_back("needs " + std::to_string(need) + " ranks of " + Tabs.SkillName(s) +
                           ", has " + std::to_string(has));

@@ -168,8 +168,8 @@ private:
 /// One level of a character's history, as its structure holds it.
 struct THistoryLevel {
     int Class = -1;
-    int HitDie = -1;   // "LvlStatHitDie"; -1 missing
-    int Ability = -1;  // "LvlStatAbility"; -1 none
+    int HitDie = -1;      // "LvlStatHitDie"; -1 missing
+    int Ability = -1;     // "LvlStatAbility"; -1 none
     int SkillPoints = -1; // unspent points stored with the level
     std::vector<int> Ranks;
     std::vector<int> Feats;
@@ -197,22 +197,22 @@ TLevelHistory ReadLevelHistory(TNwnData& data);
 struct TLevelFacts {
     int Level = 0; // 1-based character level
     int Class = -1;
-    int ClassLevel = 0;                          // level in that class after this level
-    std::array<int, AbilityCount> Abilities{};   // after this level
+    int ClassLevel = 0;                        // level in that class after this level
+    std::array<int, AbilityCount> Abilities{}; // after this level
     std::array<bool, AbilityCount> AbilitiesExact{true, true, true, true, true, true};
     int HitDieMax = -1;
     int SkillPointsGained = -1;
-    int SkillPointsSpent = -1;       // with cross-class ranks at 2 points
-    int SkillPointsCarried = -1;     // unspent after this level
-    int CrossClassRanks = 0;         // ranks bought in cross-class skills
-    std::vector<int> Ranks;          // totals after this level
+    int SkillPointsSpent = -1;   // with cross-class ranks at 2 points
+    int SkillPointsCarried = -1; // unspent after this level
+    int CrossClassRanks = 0;     // ranks bought in cross-class skills
+    std::vector<int> Ranks;      // totals after this level
     int GeneralFeatSlots = -1;
     int BonusFeatSlots = -1;
-    std::vector<int> Granted;        // feats of the level the tables grant
-    std::vector<int> Chosen;         // the other feats of the level
+    std::vector<int> Granted; // feats of the level the tables grant
+    std::vector<int> Chosen;  // the other feats of the level
     int AttackBonus = -1;
     int FortSave = -1;
-    std::map<int, int> ClassLevels;  // after this level
+    std::map<int, int> ClassLevels; // after this level
 };
 
 /// The rules over one character.

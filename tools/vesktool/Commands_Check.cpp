@@ -125,8 +125,10 @@ int Check(const std::vector<std::string>& arguments) {
             report = AuditCharacter(data, tables);
             if (!report.Judged) why = report.Error;
         }
-        if (!why.empty()) status = 2;
-        else if (!report.Findings.empty() && status == 0) status = 1;
+        if (!why.empty())
+            status = 2;
+        else if (!report.Findings.empty() && status == 0)
+            status = 1;
         if (json) {
             std::printf("%s\n{\"file\": %s, \"judged\": %s", first ? "" : ",", Json(file).c_str(),
                         why.empty() ? "true" : "false");

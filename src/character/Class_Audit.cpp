@@ -276,7 +276,12 @@ private:
                 continue;
             }
             const int rank = f.Ranks[s];
-            if (rank <= max) continue;
+            // A rank too high stays too high while later levels add to it: said once, at
+            // the level where it went over.
+            if (Over.size() <= s) Over.resize(s + 1, false);
+            const bool wasOver = Over[s];
+            Over[s] = rank > max;
+            if (rank <= max || wasOver) continue;
             // The table and row that make it a class skill, or this level's row for it.
             std::string where;
             std::string tableName;
@@ -487,6 +492,7 @@ private:
     std::set<std::string> Notes;
     int Carried = 0;
     bool BudgetKnown = true;
+    std::vector<bool> Over; // per skill: over its maximum at the last level that bought it
 };
 
 } // namespace

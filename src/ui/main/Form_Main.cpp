@@ -8,10 +8,12 @@
 #include "documents/TUserInterface.h"
 #include "platform/Header_CodePage.h"
 #include "platform/Header_Shell.h"
+#include "resources/Class_GameInstall.h"
 #include "structures/Header_NwnData.h"
 #include "templates/Header_VeskParser.h"
 #include "ui/adveditor/Form_AdvEdit.h"
 #include "ui/main/Form_About.h"
+#include "ui/main/Form_CheckCharacter.h"
 #include "ui/main/Form_Options.h"
 #include "ui/main/Form_PickSkin.h"
 #include "ui/main/Form_Splash.h"
@@ -259,6 +261,7 @@ void TfmSkin::CreateActions() {
     actHeader = action("actHeader", "Edit &Header", QKeySequence(Qt::CTRL | Qt::Key_H));
     actCLW = action("actCLW", "Classes && Levels &Wiz", QKeySequence(Qt::CTRL | Qt::Key_W));
     actCCW = action("actCCW", "Char Converter Wi&z", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_W));
+    actCheck = action("actCheck", "Check &Character...");
     actOptions = action("actOptions", "&Options...", QKeySequence(Qt::Key_F9));
     actSkins = action("actSkins", "S&kins...", QKeySequence(Qt::CTRL | Qt::Key_K));
     actHelp = action("actHelp", "Online &Manual", QKeySequence(Qt::Key_F1));
@@ -279,6 +282,16 @@ void TfmSkin::CreateActions() {
     connect(actHeader, &QAction::triggered, this, &TfmSkin::actHeaderExecute);
     connect(actCLW, &QAction::triggered, this, [this] { actCLWExecute(); });
     connect(actCCW, &QAction::triggered, this, &TfmSkin::actCCWExecute);
+    // The audit by the install's tables; a finding chosen opens its page or the journal.
+    connect(actCheck, &QAction::triggered, this, [this] {
+        if (!DocumentLoaded()) return;
+        TfmCheckCharacter check(PC->Data(), CurrentInstall(), this);
+        if (check.exec() != QDialog::Accepted) return;
+        if (const int page = FixPage(check.ChosenPlace()))
+            ShowPage(page);
+        else
+            actCLWExecute();
+    });
     connect(actOptions, &QAction::triggered, this, &TfmSkin::ExecuteOptions);
     connect(actSkins, &QAction::triggered, this, &TfmSkin::ExecuteSkins);
     connect(actHelp, &QAction::triggered, this, &TfmSkin::OnClick_Help);
@@ -312,6 +325,7 @@ void TfmSkin::CreateMenu() {
     tools->addAction(actHeader);
     tools->addAction(actCLW);
     tools->addAction(actCCW);
+    tools->addAction(actCheck);
     tools->addSeparator();
     tools->addAction(actOptions);
     tools->addAction(actSkins);
@@ -501,13 +515,13 @@ bool TfmSkin::DocumentLoaded() const {
 
 void TfmSkin::EnableDocumentActions() {
     const bool loaded = DocumentLoaded();
-    for (QAction* a : {actFileSave, actLog, actCLW, actCCW, actHeader})
+    for (QAction* a : {actFileSave, actLog, actCLW, actCCW, actHeader, actCheck})
         a->setEnabled(loaded);
 }
 
 void TfmSkin::popMenuPopup() {
     const bool loaded = DocumentLoaded();
-    for (QAction* a : {actFileSave, actLog, actCLW, actHeader})
+    for (QAction* a : {actFileSave, actLog, actCLW, actHeader, actCheck})
         a->setEnabled(loaded);
 }
 

@@ -1,0 +1,116 @@
+// The Check Character dialog: the audit's findings of the loaded character listed with where
+// to mend them, "&Go to" answering the place, and no install said plainly.
+#include "../resources/ResourceBuilders.h"
+#include "ResultPrinter.h"
+#include "resources/Class_GameInstall.h"
+#include "structures/Class_NwnData.h"
+#include "structures/Header_NwnDataHL.h"
+#include "ui/main/Form_CheckCharacter.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace vesk;
+using namespace vesk::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path GameData = fs::path(VESK_SAMPLES_DIR) / ".." / "gamedata";
+
+void Put(const fs::path& file, const std::string& text) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+// The base game's classes, races, feats and skills in the override folder, and a sorcerer's
+// skill table of our own (the shared tables lack it).
+bool MakeInstall(const QTemporaryDir& dir, TGameInstall& install) {
+    const fs::path root = dir.path().toStdString();
+    if (!fs::exists(GameData / "classes.2da")) return false;
+    TBytes key = TKey{}.Bytes();
+    Put(root / "game" / "data" / "nwn_base.key", std::string(key.begin(), key.end()));
+    fs::create_directories(root / "user" / "override");
+    for (const char* t : {"classes", "racialtypes", "feat", "skills", "cls_feat_sorc"})
+        fs::copy_file(GameData / (std::string(t) + ".2da"),
+                      root / "user" / "override" / (std::string(t) + ".2da"),
+                      fs::copy_options::overwrite_existing);
+    std::string skills = "2DA V2.0\n\n SkillLabel SkillIndex ClassSkill\n";
+    for (int s = 1; s < 28; ++s)
+        skills += std::to_string(s - 1) + " S " + std::to_string(s) + " " +
+                  (s == 1 || s == 7 || s == 16 ? "1" : "0") + "\n";
+    Put(root / "user" / "override" / "cls_skill_sorc.2da", skills);
+    return install.Open({(root / "game").string(), (root / "user").string(), "en"});
+}
+
+bool LoadSorcerer(TNwnData& d) {
+    const std::string file = std::string(VESK_SAMPLES_DIR) + "/rollnw_testsorcpc1.bic";
+    if (!FileExists(file)) return false;
+    TMemoryStream s = TMemoryStream::LoadFromFile(file);
+    return d.LoadStructure(&s) == ResultSucceeded;
+}
+
+} // namespace
+
+class TestCheckCharacter : public QObject {
+    Q_OBJECT
+private slots:
+    void FindingsListedAndGoToAnswersThePlace();
+    void WithoutAnInstallNothingIsChecked();
+};
+
+void TestCheckCharacter::FindingsListedAndGoToAnswersThePlace() {
+    QTemporaryDir dir;
+    TGameInstall install;
+    TNwnData d;
+    if (!MakeInstall(dir, install) || !LoadSorcerer(d)) QSKIP("game tables or samples absent");
+    UpdateElementInt(d, "LvlStatList:SkillList[3]:Rank[1]", 2);
+    UpdateElementInt(d, "SkillList:Rank[1]", 19);
+    TfmCheckCharacter check(d, &install);
+    QCOMPARE(check.windowTitle(), QStringLiteral("Check Character"));
+    QCOMPARE(check.tvFindings->topLevelItemCount(), 2);
+    QTreeWidgetItem* first = check.tvFindings->topLevelItem(0);
+    QCOMPARE(first->text(0), QStringLiteral("4"));
+    QCOMPARE(first->text(1), QStringLiteral("skill rank"));
+    QCOMPARE(first->text(2), QStringLiteral("Level 4 (Sorcerer): Concentration rank 8 exceeds the "
+                                            "maximum 7 (level + 3): cls_skill_sorc row 0 class "
+                                            "skill"));
+    QCOMPARE(first->text(3), QStringLiteral("Skills page"));
+    QCOMPARE(check.lbFinding->text(), first->text(2)); // the whole text, wrapped
+    QCOMPARE(check.tvFindings->topLevelItem(1)->text(3), QStringLiteral("Progress journal"));
+    QVERIFY(check.lbSummary->text().startsWith(QStringLiteral("2 findings")));
+    // The tables the install lacks are listed, not judged.
+    QVERIFY(check.lbxNotChecked->count() > 0);
+    QVERIFY(!check.lbxNotChecked
+                 ->findItems(QStringLiteral("experience: exptable.2da"), Qt::MatchStartsWith)
+                 .isEmpty());
+
+    check.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&check));
+    if (qEnvironmentVariableIsSet("VESK_CHECK_SHOT"))
+        check.grab().save(qEnvironmentVariable("VESK_CHECK_SHOT"));
+    check.tvFindings->setCurrentItem(check.tvFindings->topLevelItem(1));
+    QTest::mouseClick(check.btGoTo, Qt::LeftButton);
+    QCOMPARE(check.result(), int(QDialog::Accepted));
+    QCOMPARE(int(check.ChosenPlace()), int(TFixPlace::Journal));
+    QCOMPARE(check.ChosenLevel(), 4);
+    QCOMPARE(FixPage(TFixPlace::Skills), 5);
+    QCOMPARE(FixPage(TFixPlace::Journal), 0);
+}
+
+void TestCheckCharacter::WithoutAnInstallNothingIsChecked() {
+    TNwnData d;
+    if (!LoadSorcerer(d)) QSKIP("samples absent");
+    TfmCheckCharacter check(d, nullptr);
+    QCOMPARE(check.lbSummary->text(),
+             QStringLiteral("Nothing was checked: no game tables found. Give the game's folder "
+                            "in the Options."));
+    QVERIFY(check.tvFindings->isHidden());
+    QVERIFY(!check.btGoTo->isEnabled());
+}
+
+QTEST_MAIN(TestCheckCharacter)
+#include "test_CheckCharacter.moc"

@@ -15,6 +15,7 @@ const char* const RuleClassMax = "class maximum level";
 const char* const RuleAlignment = "alignment";
 const char* const RulePrestige = "prestige requirement";
 const char* const RuleHitDie = "hit die";
+const char* const RuleHitPoints = "hit point maximum";
 const char* const RuleSkillUnavailable = "skill unavailable";
 const char* const RuleSkillRank = "skill rank";
 const char* const RuleSkillPoints = "skill points";
@@ -52,6 +53,7 @@ public:
             Ability(f);
         }
         Alignment();
+        HitPoints();
         SkillTotals();
         Experience();
     }
@@ -248,6 +250,32 @@ private:
                                    : " exceed the hit die " + std::to_string(f.HitDieMax)) +
                      ": " + Where("classes", f.Class, "HitDie " + std::to_string(f.HitDieMax)),
                  "classes", f.Class, TFixPlace::Journal);
+    }
+
+    // The stored maximum against the game's: the rolls, the Constitution modifier of every
+    // level (the race's adjustment and the class gains included), Toughness, Epic Toughness.
+    void HitPoints() {
+        const int computed = Rules.MaxHitPoints();
+        if (computed < 0) {
+            NotChecked(RuleHitPoints, "the race or a class's ability gains are not in the tables");
+            return;
+        }
+        if (History.StoredMaxHitPoints == computed) return;
+        int rolled = 0;
+        for (const THistoryLevel& l : History.Levels)
+            rolled += std::max(0, l.HitDie);
+        const int levels = static_cast<int>(History.Levels.size());
+        const int con = Rules.Levels().back().Abilities[AbCon];
+        const int mod = con >= 10 ? (con - 10) / 2 : -((11 - con) / 2);
+        const int feats = computed - rolled - levels * mod;
+        Find(nullptr, RuleHitPoints,
+             "MaxHitPoints " + std::to_string(History.StoredMaxHitPoints) + " differs from the " +
+                 std::to_string(computed) + " the tables give (rolls " + std::to_string(rolled) +
+                 ", Constitution " + std::to_string(con) + ": " + (mod < 0 ? "" : "+") +
+                 std::to_string(mod) + " x " + std::to_string(levels) + " levels" +
+                 (feats ? ", feats +" + std::to_string(feats) : std::string()) +
+                 "): racialtypes row " + std::to_string(History.Race) + " ConAdjust",
+             "racialtypes", History.Race, TFixPlace::Stats);
     }
 
     // ---- skills ---------------------------------------------------------------------------

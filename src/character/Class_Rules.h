@@ -13,7 +13,9 @@
 // increase ("LvlStatAbility") in them, without the race's adjustments and without a class's
 // ability gains by level (cls_stat_*), which the game adds as it reads the character. A
 // score at level n is therefore the stored score, less the increases of later levels, plus
-// the race's adjustment and the gains of the class levels held by then.
+// the race's adjustment and the gains of the class levels held by then. The game's own
+// characters bear this out: their scores fit the point buy only without the race's
+// adjustments, and their stored hit point maximum counts the Constitution with them.
 //
 // A table the install lacks is never guessed at: the judgement that needs it answers
 // "unknown" (-1, or a false Known flag), and the audit names the rule as not checked.

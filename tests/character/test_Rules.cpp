@@ -6,6 +6,7 @@
 #include "RulesFixtures.h"
 #include "character/Class_Audit.h"
 #include "character/Class_Rules.h"
+#include "character/Class_RulesChoices.h"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +97,12 @@ const TFault Faults[] = {
      "hit die",
      "Level 5 (Sorcerer): hit points rolled 5 exceed the hit die 4: classes row 9 "
      "HitDie 4"},
+    {"StoredMaximumAboveTheGames", "rollnw_testsorcpc1.bic",
+     [](TNwnData& d, TRuleTables&) { UpdateElementInt(d, "MaxHitPoints", 105); },
+     "hit point maximum",
+     "MaxHitPoints 105 differs from the 90 the tables give (rolls 60, "
+     "Constitution 12: +1 x 15 levels, feats +15): racialtypes row 1 "
+     "ConAdjust"},
     {"PrestigeClassTakenTooEarly", "rollnw_testsorcpc1.bic",
      [](TNwnData& d, TRuleTables& t) {
          UpdateElementInt(d, "LvlStatList:LvlStatClass[14]", ClassByLabel(t, "Blackguard"));
@@ -273,6 +280,11 @@ TEST(RulesHitPoints, DragonDiscipleConstitutionGainCounts) {
         SetElementInt(d, "Race", 6, false, TypeUINT8);
         const TRules rules(tables, ReadLevelHistory(d));
         EXPECT_EQ(rules.MaxHitPoints(), c.Expected) << c.DiscipleLevels << " " << c.Toughness;
+        // Stored as the game computes it, the audit agrees; one more, and it does not.
+        UpdateElementInt(d, "MaxHitPoints", c.Expected);
+        EXPECT_FALSE(HasRule(AuditCharacter(d, tables), "hit point maximum"));
+        UpdateElementInt(d, "MaxHitPoints", c.Expected + 1);
+        EXPECT_TRUE(HasRule(AuditCharacter(d, tables), "hit point maximum"));
         // The gain is there from the seventh disciple level on, not before.
         const auto& facts = rules.Levels();
         EXPECT_EQ(facts[15].Abilities[AbCon], 14);
@@ -304,4 +316,95 @@ TEST(RulesLevels, SkillBudgetMaximumsAndSlotsOfASample) {
     EXPECT_EQ(rules.MaxHitPoints(), 14);
     EXPECT_TRUE(AuditCharacter(d, withBarbarian).Findings.empty())
         << Describe(AuditCharacter(d, withBarbarian));
+}
+
+TEST(RulesChoices, ClassesANewLevelMayTake) {
+    REQUIRE_GAME_DATA();
+    TRulesInstall in(TRulesInstall::BaseAndOurs);
+    TRuleTables tables(in.Install);
+    TNwnData d;
+    if (!LoadSample(d, "rollnw_testsorcpc1.bic")) GTEST_SKIP() << "samples absent";
+    const std::vector<int> candidates = {
+        ClassByLabel(tables, "Sorcerer"), ClassByLabel(tables, "Barbarian"),
+        ClassByLabel(tables, "Paladin"), ClassByLabel(tables, "Blackguard"),
+        ClassByLabel(tables, "Commoner")};
+    const auto choices = ClassChoices(tables, ReadLevelHistory(d), candidates);
+    ASSERT_EQ(choices.size(), candidates.size());
+    EXPECT_TRUE(choices[0].Allowed) << choices[0].Why;
+    EXPECT_TRUE(choices[1].Allowed) << choices[1].Why; // chaotic: a barbarian may
+    EXPECT_FALSE(choices[2].Allowed);
+    EXPECT_EQ(
+        choices[2].Why.rfind("Chaotic Neutral (law 15, good 50) is not allowed to Paladin", 0), 0u)
+        << choices[2].Why;
+    EXPECT_FALSE(choices[3].Allowed);
+    EXPECT_NE(choices[3].Why.find("without 5 ranks of Hide (has 0)"), std::string::npos)
+        << choices[3].Why;
+    EXPECT_FALSE(choices[4].Allowed);
+    EXPECT_NE(choices[4].Why.find("not a class a player can take"), std::string::npos)
+        << choices[4].Why;
+}
+
+TEST(RulesChoices, WhatALevelMayHold) {
+    REQUIRE_GAME_DATA();
+    TRulesInstall in(TRulesInstall::BaseAndOurs);
+    TRuleTables tables(in.Install);
+    TNwnData d;
+    if (!LoadSample(d, "rollnw_testsorcpc1.bic")) GTEST_SKIP() << "samples absent";
+    const TLevelChoices c = LevelChoices(tables, ReadLevelHistory(d), 4);
+    ASSERT_TRUE(c.Known);
+    EXPECT_EQ(c.HitDieMax, 4);
+    EXPECT_EQ(c.SkillPoints, 3);
+    EXPECT_EQ(c.GeneralFeatSlots, 0);
+    EXPECT_EQ(c.BonusFeatSlots, 0);
+    // Concentration: 6 ranks before, 7 at most; Spot cross-class, 3 at most; Animal Empathy
+    // not open to a sorcerer.
+    ASSERT_GE(c.Skills.size(), 18u);
+    EXPECT_EQ(c.Skills[1].Cost, 1);
+    EXPECT_EQ(c.Skills[1].Before, 6);
+    EXPECT_EQ(c.Skills[1].Room, 1);
+    EXPECT_EQ(c.Skills[17].Cost, 2);
+    EXPECT_EQ(c.Skills[17].MaxRank, 3);
+    EXPECT_EQ(c.Skills[0].Cost, 0);
+    EXPECT_EQ(c.Skills[0].Why, "AnimalEmpathy is not open to Sorcerer");
+    auto feat = [&](const char* constant) {
+        const int id = FeatByConstant(tables, constant);
+        for (const TFeatChoice& f : c.Feats)
+            if (f.Feat == id) return f;
+        return TFeatChoice{};
+    };
+    EXPECT_TRUE(feat("FEAT_DODGE").Allowed) << feat("FEAT_DODGE").Why; // Dexterity 14 + 2
+    EXPECT_FALSE(feat("FEAT_CLEAVE").Allowed);
+    EXPECT_EQ(feat("FEAT_CLEAVE").Why, "needs the feat PowerAtk; needs Strength 13, has 10");
+    EXPECT_EQ(feat("FEAT_BREW_POTION").Why, "held already");
+    // At the first level the tables' own feats are there, granted.
+    const TLevelChoices first = LevelChoices(tables, ReadLevelHistory(d), 1);
+    EXPECT_TRUE(std::any_of(first.Feats.begin(), first.Feats.end(),
+                            [](const TFeatChoice& f) { return f.Granted && f.Feat == 303; }));
+}
+
+TEST(RulesChoices, HitPointLimitsAndTheirSpreadKeepEveryRollInItsDie) {
+    REQUIRE_GAME_DATA();
+    TRulesInstall in(TRulesInstall::Base);
+    TRuleTables tables(in.Install);
+    TNwnData d;
+    if (!LoadSample(d, "rollnw_testsorcpc1.bic")) GTEST_SKIP() << "samples absent";
+    // An elf: Constitution 14 stored, 12 with the race's -2; 15 levels of d4, all rolled 4;
+    // Toughness. The stored maximum is the game's: 60 + 15 + 15.
+    const THitPointLimits l = HitPointLimits(tables, ReadLevelHistory(d));
+    ASSERT_TRUE(l.Known);
+    EXPECT_EQ(l.Computed, 90);
+    EXPECT_EQ(GetElementInt(d, "MaxHitPoints"), 90);
+    EXPECT_EQ(l.Lower, 15 + 15 + 15);
+    EXPECT_EQ(l.Upper, 90);
+    EXPECT_FALSE(DistributeHitPointsByRules(d, tables, 91));
+    EXPECT_FALSE(DistributeHitPointsByRules(d, tables, 44));
+    EXPECT_EQ(HitDice(d), std::vector<int>(15, 4)); // refused: nothing changed
+    // Lowered by 20 from the last level down: six levels to 1, the ninth to 2.
+    ASSERT_TRUE(DistributeHitPointsByRules(d, tables, 70));
+    std::vector<int> expected(15, 1);
+    std::fill(expected.begin(), expected.begin() + 8, 4);
+    expected[8] = 2;
+    EXPECT_EQ(HitDice(d), expected);
+    ASSERT_TRUE(DistributeHitPointsByRules(d, tables, 90));
+    EXPECT_EQ(HitDice(d), std::vector<int>(15, 4));
 }

@@ -4,6 +4,8 @@
 #include "structures/Header_NwnData.h"
 
 #include <algorithm>
+#include <array>
+#include <map>
 #include <set>
 
 namespace vesk {
@@ -27,6 +29,7 @@ const char* const RuleFeatPrereq = "feat prerequisite";
 const char* const RuleFeatTwice = "feat twice";
 const char* const RuleAbility = "ability increase";
 const char* const RuleExperience = "experience";
+const char* const RuleSpellsKnown = "spells known";
 
 std::string Hex(std::uint32_t v) {
     const char* digits = "0123456789abcdef";
@@ -51,6 +54,7 @@ public:
             Skills(f);
             Feats(f);
             Ability(f);
+            SpellsKnown(f);
         }
         Alignment();
         HitPoints();
@@ -495,6 +499,36 @@ private:
                  "", -1, TFixPlace::Journal);
     }
 
+    // Spells learned by a class that knows a fixed number (its spells known table), counted
+    // over that class's levels, against the table's row of its level.
+    void SpellsKnown(const TLevelFacts& f) {
+        const THistoryLevel& l = History.Levels[static_cast<std::size_t>(f.Level - 1)];
+        std::array<int, 10>& known = KnownByClass[f.Class];
+        bool learned = false;
+        for (std::size_t s = 0; s < 10; ++s) {
+            known[s] += l.Known[s] - l.Removed[s];
+            learned = learned || l.Known[s] > 0;
+        }
+        const TClassRules* c = Tables.Class(f.Class);
+        if (!c || c->SpellKnownTable.empty() || !learned) return;
+        const auto* table = Tables.SpellsKnown(*c);
+        if (!table) {
+            NotChecked(RuleSpellsKnown, Missing(c->SpellKnownTable));
+            return;
+        }
+        const int row = std::min<int>(f.ClassLevel, static_cast<int>(table->size())) - 1;
+        if (row < 0) return;
+        for (std::size_t s = 0; s < 10; ++s) {
+            const int allowed = std::max(0, (*table)[static_cast<std::size_t>(row)][s]);
+            if (l.Known[s] > 0 && known[s] > allowed)
+                Find(&f, RuleSpellsKnown,
+                     std::to_string(known[s]) + " spells of level " + std::to_string(s) +
+                         " known, " + std::to_string(allowed) + " allowed: " +
+                         Where(c->SpellKnownTable, row, "SpellLevel" + std::to_string(s)),
+                     c->SpellKnownTable, row, TFixPlace::Journal);
+        }
+    }
+
     void Experience() {
         const int levels = static_cast<int>(History.Levels.size());
         const std::int64_t need = Tables.ExperienceFor(levels);
@@ -520,6 +554,7 @@ private:
     std::set<std::string> Notes;
     int Carried = 0;
     bool BudgetKnown = true;
+    std::map<int, std::array<int, 10>> KnownByClass;
     std::vector<bool> Over; // per skill: over its maximum at the last level that bought it
 };
 

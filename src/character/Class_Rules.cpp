@@ -81,6 +81,7 @@ struct TRuleTables::TCache {
     std::unordered_map<std::string, std::unique_ptr<std::vector<std::array<int, AbilityCount>>>>
         Gains;
     std::unordered_map<std::string, std::unique_ptr<std::vector<TPrereqRow>>> Prereqs;
+    std::unordered_map<std::string, std::unique_ptr<std::vector<std::array<int, 10>>>> Known;
     std::unordered_map<std::string, std::unique_ptr<std::unordered_map<int, int>>> RaceFeats;
 };
 
@@ -132,8 +133,9 @@ const TClassRules* TRuleTables::Class(int id) {
                       bonus = t->ColumnIndex("BonusFeatsTable"),
                       atk = t->ColumnIndex("AttackBonusTable"),
                       sav = t->ColumnIndex("SavingThrowTable"),
-                      gain = t->ColumnIndex("SpellGainTable"), pre = t->ColumnIndex("PreReqTable"),
-                      stat = t->ColumnIndex("StatGainTable");
+                      gain = t->ColumnIndex("SpellGainTable"),
+                      known = t->ColumnIndex("SpellKnownTable"),
+                      pre = t->ColumnIndex("PreReqTable"), stat = t->ColumnIndex("StatGainTable");
             for (int r = 0; r < t->RowCount(); ++r) {
                 TClassRules c;
                 c.Id = r;
@@ -153,6 +155,7 @@ const TClassRules* TRuleTables::Class(int id) {
                 c.AttackTable = TableName(*t, r, atk);
                 c.SavingThrowTable = TableName(*t, r, sav);
                 c.SpellGainTable = TableName(*t, r, gain);
+                c.SpellKnownTable = TableName(*t, r, known);
                 c.PreReqTable = TableName(*t, r, pre);
                 c.StatGainTable = TableName(*t, r, stat);
                 Cache->Classes.push_back(std::move(c));
@@ -394,6 +397,25 @@ const std::vector<int>* TRuleTables::SpellLevels(const TClassRules& c) {
     return it->second.get();
 }
 
+const std::vector<std::array<int, 10>>* TRuleTables::SpellsKnown(const TClassRules& c) {
+    auto [it, added] = Cache->Known.try_emplace(c.SpellKnownTable);
+    if (added)
+        if (const TTwoDA* t = Table(c.SpellKnownTable)) {
+            auto v = std::make_unique<std::vector<std::array<int, 10>>>();
+            int cols[10];
+            for (int l = 0; l < 10; ++l)
+                cols[l] = t->ColumnIndex("SpellLevel" + std::to_string(l));
+            for (int r = 0; r < t->RowCount(); ++r) {
+                std::array<int, 10> k{};
+                for (int l = 0; l < 10; ++l)
+                    k[static_cast<std::size_t>(l)] = Cell(*t, r, cols[l], -1);
+                v->push_back(k);
+            }
+            it->second = std::move(v);
+        }
+    return it->second.get();
+}
+
 const std::vector<std::array<int, AbilityCount>>* TRuleTables::StatGains(const TClassRules& c) {
     auto [it, added] = Cache->Gains.try_emplace(c.StatGainTable);
     if (added)
@@ -526,6 +548,13 @@ TLevelHistory ReadLevelHistory(TNwnData& data) {
         l.SkillPoints = IntField(e, "SkillPoints");
         l.Ranks = Column(ListField(e, "SkillList"), "Rank");
         l.Feats = Column(ListField(e, "FeatList"), "Feat");
+        for (int s = 0; s < 10; ++s) {
+            const auto at = static_cast<std::size_t>(s);
+            if (TBicList* k = ListField(e, "KnownList" + std::to_string(s)))
+                l.Known[at] = k->Count();
+            if (TBicList* k = ListField(e, "KnownRemoveList" + std::to_string(s)))
+                l.Removed[at] = k->Count();
+        }
         h.Levels.push_back(std::move(l));
     }
     return h;

@@ -54,7 +54,8 @@ struct TClassRules {
     int Arcane = -1; // -1: the table does not say
     bool HasStatGainColumn = false;
     std::string FeatsTable, SkillsTable, BonusFeatsTable, AttackTable, SavingThrowTable,
-        SpellGainTable, PreReqTable, StatGainTable; // lower-case resource names, empty: none
+        SpellGainTable, SpellKnownTable, PreReqTable,
+        StatGainTable; // lower-case resource names, empty: none
 };
 
 /// One row of racialtypes.2da.
@@ -150,6 +151,9 @@ public:
     const std::vector<int>* FortSave(const TClassRules& c);
     /// Highest spell level castable by class level (-1: none); none when missing.
     const std::vector<int>* SpellLevels(const TClassRules& c);
+    /// Spells a class may know by class level and spell level (-1: none of that level); none
+    /// when missing.
+    const std::vector<std::array<int, 10>>* SpellsKnown(const TClassRules& c);
     /// Ability gains by class level (index 0 = level 1); none when missing.
     const std::vector<std::array<int, AbilityCount>>* StatGains(const TClassRules& c);
     /// A prestige class's requirements; none when missing.
@@ -175,6 +179,8 @@ struct THistoryLevel {
     int SkillPoints = -1; // unspent points stored with the level
     std::vector<int> Ranks;
     std::vector<int> Feats;
+    std::array<int, 10> Known{};   // spells learned, by spell level ("KnownList0".."9")
+    std::array<int, 10> Removed{}; // spells given up ("KnownRemoveList0".."9")
 };
 
 /// A character's level history and the stored fields the rules read.

@@ -2,7 +2,7 @@
 // override folder, optionally a server's custom rule set in a hak over them (haks win, as in
 // the game), and a few small tables of our own for the rules the shared base tables cannot
 // judge (their class skill, bonus feat and race feat tables and the experience table are not
-// among them).
+// among them), and the server's table of a sorcerer's spells known.
 #pragma once
 
 #include "../resources/ResourceFixtures.h"
@@ -101,6 +101,8 @@ struct TRulesInstall {
             Put("cls_bfeat_sorc", NoBonusFeats());
             Put("race_feat_elf", ElfFeats());
             Put("exptable", Experience());
+            // The server's copy of the sorcerer's spells known, which the base tables lack.
+            Put("cls_spkn_sorc", ReadText(GameDataDir() / "server-ruleset" / "cls_spkn_sorc.2da"));
         }
         if (kind == Server) {
             std::vector<THakResource> res;

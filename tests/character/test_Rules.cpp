@@ -124,6 +124,14 @@ const TFault Faults[] = {
                           FeatByConstant(t, "FEAT_BREW_POTION"));
      },
      "feat twice", "Level 6 (Sorcerer): FEAT_BREW_POTION taken again"},
+    {"SpellLearnedBeyondTheTable", "rollnw_testsorcpc1.bic",
+     [](TNwnData& d, TRuleTables&) {
+         AddListElement(d, "KnownList1", ListEntry(d, "LvlStatList", 1));
+         SetElementInt(d, "LvlStatList:KnownList1[1]:Spell", 2, true, TypeUINT16);
+     },
+     "spells known",
+     "Level 2 (Sorcerer): 3 spells of level 1 known, 2 allowed: cls_spkn_sorc "
+     "row 1 SpellLevel1"},
     {"AbilityRaisedOffTheFourthLevel", "rollnw_testsorcpc1.bic",
      [](TNwnData& d, TRuleTables&) {
          SetElementInt(d, "LvlStatList:LvlStatAbility[4]", 5, false, TypeUINT8);

@@ -215,28 +215,25 @@ private:
         const char* goodName = good > 0 ? "Good" : good < 0 ? "Evil" : "Neutral";
         std::string name = law == 0 && good == 0 ? std::string("True Neutral")
                                                  : std::string(lawName) + " " + goodName;
-        // The last level of each class: the one taken nearest the alignment stored now.
-        std::map<int, const TLevelFacts*> last;
-        for (const TLevelFacts& f : Rules.Levels())
-            last[f.Class] = &f;
-        for (auto [cls, f] : last) {
-            const TClassRules* c = Tables.Class(cls);
-            if (!c || c->AlignRestrict == 0) continue;
-            const std::uint32_t m = c->AlignRestrict, type = c->AlignRstrctType;
-            const bool matches =
-                ((m & 0x02) && law > 0) || ((m & 0x04) && law < 0) || ((m & 0x08) && good > 0) ||
-                ((m & 0x10) && good < 0) ||
-                ((m & 0x01) && (((type & 1) && law == 0) || ((type & 2) && good == 0)));
-            if (matches != c->InvertRestrict) {
-                Find(f, RuleAlignment,
-                     name + " (law " + std::to_string(lc) + ", good " + std::to_string(ge) +
-                         ") is not allowed to " + c->Label + ": " +
-                         Where("classes", c->Id,
-                               "AlignRestrict " + Hex(m) + " AlignRstrctType " + Hex(type) +
-                                   " InvertRestrict " + (c->InvertRestrict ? "1" : "0")),
-                     "classes", c->Id, TFixPlace::Vitals);
-            }
-        }
+        // Only the alignment of now is stored: it is judged against the class of the last level,
+        // the one taken nearest to it. An earlier class may have been taken at another
+        // alignment (a paladin who fell keeps the levels).
+        const TLevelFacts& f = Rules.Levels().back();
+        const TClassRules* c = Tables.Class(f.Class);
+        if (!c || c->AlignRestrict == 0) return;
+        const std::uint32_t m = c->AlignRestrict, type = c->AlignRstrctType;
+        const bool matches =
+            ((m & 0x02) && law > 0) || ((m & 0x04) && law < 0) || ((m & 0x08) && good > 0) ||
+            ((m & 0x10) && good < 0) ||
+            ((m & 0x01) && (((type & 1) && law == 0) || ((type & 2) && good == 0)));
+        if (matches == c->InvertRestrict) return;
+        Find(&f, RuleAlignment,
+             name + " (law " + std::to_string(lc) + ", good " + std::to_string(ge) +
+                 ") is not allowed to " + c->Label + ": " +
+                 Where("classes", c->Id,
+                       "AlignRestrict " + Hex(m) + " AlignRstrctType " + Hex(type) +
+                           " InvertRestrict " + (c->InvertRestrict ? "1" : "0")),
+             "classes", c->Id, TFixPlace::Vitals);
     }
 
     // ---- hit points -----------------------------------------------------------------------

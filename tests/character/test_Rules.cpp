@@ -416,3 +416,25 @@ TEST(RulesChoices, HitPointLimitsAndTheirSpreadKeepEveryRollInItsDie) {
     ASSERT_TRUE(DistributeHitPointsByRules(d, tables, 90));
     EXPECT_EQ(HitDice(d), std::vector<int>(15, 4));
 }
+
+TEST(RulesAudit, AlignmentIsJudgedAgainstTheLastLevelsClassOnly) {
+    REQUIRE_GAME_DATA();
+    TRulesInstall in(TRulesInstall::Base);
+    TRuleTables tables(in.Install);
+    const int paladin = ClassByLabel(tables, "Paladin");
+    const int fighter = ClassByLabel(tables, "Fighter");
+    // A chaotic character: a paladin who fell and went on as a fighter keeps his levels; one
+    // whose newest level is a paladin's breaks the class's rule.
+    for (bool paladinLast : {false, true}) {
+        TCharacter c;
+        c.Classes = {{paladin, 2}, {fighter, 1}};
+        c.Levels = {{paladin, 10}, {paladin, 10}, {fighter, 10}};
+        if (paladinLast) c.Levels = {{fighter, 10}, {paladin, 10}, {paladin, 10}};
+        TNwnData d;
+        Build(d, c);
+        SetElementInt(d, "GoodEvil", 85, false, TypeUINT8);
+        SetElementInt(d, "LawfulChaotic", 10, false, TypeUINT8);
+        const TAuditReport r = AuditCharacter(d, tables);
+        EXPECT_EQ(HasRule(r, "alignment"), paladinLast) << Describe(r);
+    }
+}

@@ -2,10 +2,14 @@
 // to mend them, "&Go to" answering the place, and no install said plainly.
 #include "../resources/ResourceBuilders.h"
 #include "ResultPrinter.h"
+#include "TestFolders.h"
+#include "character/Class_NwnPC.h"
+#include "documents/ScriptedUI.h"
 #include "resources/Class_GameInstall.h"
 #include "structures/Class_NwnData.h"
 #include "structures/Header_NwnDataHL.h"
 #include "ui/main/Form_CheckCharacter.h"
+#include "ui/main/Form_Main.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -60,6 +64,7 @@ class TestCheckCharacter : public QObject {
 private slots:
     void FindingsListedAndGoToAnswersThePlace();
     void WithoutAnInstallNothingIsChecked();
+    void FromTheMainWindowGoToOpensThePage();
 };
 
 void TestCheckCharacter::FindingsListedAndGoToAnswersThePlace() {
@@ -110,6 +115,37 @@ void TestCheckCharacter::WithoutAnInstallNothingIsChecked() {
                             "in the Options."));
     QVERIFY(check.tvFindings->isHidden());
     QVERIFY(!check.btGoTo->isEnabled());
+}
+
+void TestCheckCharacter::FromTheMainWindowGoToOpensThePage() {
+    QTemporaryDir dir;
+    auto install = std::make_unique<TGameInstall>();
+    TNwnData probe;
+    if (!MakeInstall(dir, *install) || !LoadSorcerer(probe)) QSKIP("game tables or samples absent");
+    TProgramFolder folder;
+    TScriptedUI ui;
+    TfmSkin form(&ui, folder.Path());
+    QVERIFY(form.OnCreate_Form());
+    form.PC->LoadLogLevel = 0;
+    form.show();
+    ui.OpenAnswers.push_back(
+        TScriptedUI::TFileChoice{std::string(VESK_SAMPLES_DIR) + "/rollnw_testsorcpc1.bic", 1});
+    form.actFileOpen->trigger();
+    QVERIFY(form.DocumentLoaded());
+    QVERIFY(form.actCheck->isEnabled());
+    SetCurrentInstall(std::move(install));
+    UpdateElementInt(form.PC->Data(), "LvlStatList:SkillList[3]:Rank[1]", 2);
+    UpdateElementInt(form.PC->Data(), "SkillList:Rank[1]", 19);
+    bool shown = false;
+    OnNextModal([&](QWidget* modal) {
+        auto* check = qobject_cast<TfmCheckCharacter*>(modal);
+        shown = check && check->tvFindings->topLevelItemCount() == 2;
+        if (check) check->btGoTo->click(); // the first: a rank on the Skills page
+    });
+    form.actCheck->trigger();
+    SetCurrentInstall(nullptr);
+    QVERIFY(shown);
+    QCOMPARE(form.CurrentPage, 5);
 }
 
 QTEST_MAIN(TestCheckCharacter)

@@ -479,6 +479,30 @@ std::int64_t TRuleTables::ExperienceFor(int level) {
     return -1;
 }
 
+TRuleTables* CurrentRuleTables() {
+    struct TKept {
+        const TGameInstall* Install = nullptr;
+        std::string Root, User;
+        std::vector<std::string> Haks;
+        std::unique_ptr<TRuleTables> Tables;
+    };
+    static TKept kept;
+    TGameInstall* install = CurrentInstall();
+    if (!install || !install->IsValid()) {
+        kept = TKept{};
+        return nullptr;
+    }
+    if (kept.Install != install || kept.Root != install->Folders().Root ||
+        kept.User != install->Folders().User || kept.Haks != install->Haks()) {
+        kept.Install = install;
+        kept.Root = install->Folders().Root;
+        kept.User = install->Folders().User;
+        kept.Haks = install->Haks();
+        kept.Tables = std::make_unique<TRuleTables>(*install);
+    }
+    return kept.Tables->Usable() ? kept.Tables.get() : nullptr;
+}
+
 // ---- History -----------------------------------------------------------------------------
 
 namespace {

@@ -171,6 +171,11 @@ private:
     std::unique_ptr<TCache> Cache;
 };
 
+/// The tables of the program's install (CurrentInstall), read once and kept while the install,
+/// its folders and its haks stay the same; none without an install or when it lacks
+/// classes.2da (the rules then fall back to the formula of the lookup lists).
+TRuleTables* CurrentRuleTables();
+
 /// One level of a character's history, as its structure holds it.
 struct THistoryLevel {
     int Class = -1;

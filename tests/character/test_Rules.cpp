@@ -438,3 +438,23 @@ TEST(RulesAudit, AlignmentIsJudgedAgainstTheLastLevelsClassOnly) {
         EXPECT_EQ(HasRule(r, "alignment"), paladinLast) << Describe(r);
     }
 }
+
+TEST(RulesTables, TheProgramsInstallsTablesAreKeptUntilItsHaksChange) {
+    REQUIRE_GAME_DATA();
+    EXPECT_EQ(CurrentRuleTables(), nullptr); // no install: the formula's rules
+    TRulesInstall in(TRulesInstall::Server);
+    auto install = std::make_unique<TGameInstall>();
+    ASSERT_TRUE(install->Open({in.Root.string(), in.User.string(), "en"}));
+    TGameInstall* g = install.get();
+    SetCurrentInstall(std::move(install));
+    TRuleTables* base = CurrentRuleTables();
+    ASSERT_NE(base, nullptr);
+    EXPECT_EQ(CurrentRuleTables(), base);
+    EXPECT_EQ(ClassByLabel(*base, "Samuraj"), -1); // the base tables alone
+    g->SetHaks({"ruleset"});
+    TRuleTables* server = CurrentRuleTables();
+    ASSERT_NE(server, nullptr);
+    EXPECT_EQ(ClassByLabel(*server, "Samuraj"), 46);
+    SetCurrentInstall(nullptr);
+    EXPECT_EQ(CurrentRuleTables(), nullptr);
+}

@@ -44,7 +44,7 @@ std::string Hex(std::uint32_t v) {
 
 class TAuditor {
 public:
-    TAuditor(const TLevelHistory& h, TRuleTables& t, TAuditReport& r)
+    TAuditor(const TRulesHistory& h, TRuleTables& t, TAuditReport& r)
         : History(h), Tables(t), Report(r), Rules(t, h) {}
 
     void Run() {
@@ -238,7 +238,7 @@ private:
 
     // ---- hit points -----------------------------------------------------------------------
     void HitDie(const TLevelFacts& f) {
-        const THistoryLevel& l = History.Levels[static_cast<std::size_t>(f.Level - 1)];
+        const TRulesLevel& l = History.Levels[static_cast<std::size_t>(f.Level - 1)];
         if (f.HitDieMax <= 0) {
             NotChecked(RuleHitDie,
                        "classes.2da gives no hit die for class " + std::to_string(f.Class));
@@ -263,7 +263,7 @@ private:
         }
         if (History.StoredMaxHitPoints == computed) return;
         int rolled = 0;
-        for (const THistoryLevel& l : History.Levels)
+        for (const TRulesLevel& l : History.Levels)
             rolled += std::max(0, l.HitDie);
         const int levels = static_cast<int>(History.Levels.size());
         const int con = Rules.Levels().back().Abilities[AbCon];
@@ -281,7 +281,7 @@ private:
 
     // ---- skills ---------------------------------------------------------------------------
     void Skills(const TLevelFacts& f) {
-        const THistoryLevel& l = History.Levels[static_cast<std::size_t>(f.Level - 1)];
+        const TRulesLevel& l = History.Levels[static_cast<std::size_t>(f.Level - 1)];
         const TClassRules* c = Tables.Class(f.Class);
         const auto* table = c ? Tables.ClassSkills(*c) : nullptr;
         if (c && !table) NotChecked(RuleSkillPoints, Missing(c->SkillsTable));
@@ -371,7 +371,7 @@ private:
 
     void SkillTotals() {
         std::vector<int> sum;
-        for (const THistoryLevel& l : History.Levels) {
+        for (const TRulesLevel& l : History.Levels) {
             if (sum.size() < l.Ranks.size()) sum.resize(l.Ranks.size(), 0);
             for (std::size_t s = 0; s < l.Ranks.size(); ++s)
                 sum[s] += std::max(0, l.Ranks[s]);
@@ -389,7 +389,7 @@ private:
 
     // ---- feats ----------------------------------------------------------------------------
     void Feats(const TLevelFacts& f) {
-        const THistoryLevel& l = History.Levels[static_cast<std::size_t>(f.Level - 1)];
+        const TRulesLevel& l = History.Levels[static_cast<std::size_t>(f.Level - 1)];
         if (l.Feats.empty() && f.GeneralFeatSlots >= 0) return;
         const TClassRules* c = Tables.Class(f.Class);
         if (!c) return;
@@ -488,7 +488,7 @@ private:
     }
 
     void Ability(const TLevelFacts& f) {
-        const THistoryLevel& l = History.Levels[static_cast<std::size_t>(f.Level - 1)];
+        const TRulesLevel& l = History.Levels[static_cast<std::size_t>(f.Level - 1)];
         if (l.Ability >= 0 && f.Level % 4 != 0)
             Find(&f, RuleAbility,
                  std::string(AbilityName(l.Ability)) +
@@ -499,7 +499,7 @@ private:
     // Spells learned by a class that knows a fixed number (its spells known table), counted
     // over that class's levels, against the table's row of its level.
     void SpellsKnown(const TLevelFacts& f) {
-        const THistoryLevel& l = History.Levels[static_cast<std::size_t>(f.Level - 1)];
+        const TRulesLevel& l = History.Levels[static_cast<std::size_t>(f.Level - 1)];
         std::array<int, 10>& known = KnownByClass[f.Class];
         bool learned = false;
         for (std::size_t s = 0; s < 10; ++s) {
@@ -544,7 +544,7 @@ private:
                  "exptable", levels - 1, TFixPlace::Stats);
     }
 
-    const TLevelHistory& History;
+    const TRulesHistory& History;
     TRuleTables& Tables;
     TAuditReport& Report;
     TRules Rules;
@@ -566,7 +566,7 @@ const std::vector<std::string>& AuditRules() {
     return rules;
 }
 
-TAuditReport AuditHistory(const TLevelHistory& history, TRuleTables& tables) {
+TAuditReport AuditHistory(const TRulesHistory& history, TRuleTables& tables) {
     TAuditReport report;
     if (!tables.Usable()) {
         report.Error = "no game tables found";
@@ -582,7 +582,7 @@ TAuditReport AuditHistory(const TLevelHistory& history, TRuleTables& tables) {
 }
 
 TAuditReport AuditCharacter(TNwnData& data, TRuleTables& tables) {
-    return AuditHistory(ReadLevelHistory(data), tables);
+    return AuditHistory(ReadRulesHistory(data), tables);
 }
 
 } // namespace vesk

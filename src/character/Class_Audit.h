@@ -37,7 +37,7 @@ struct TAuditReport {
 const std::vector<std::string>& AuditRules();
 
 /// Judges a character's level history by the tables.
-TAuditReport AuditHistory(const TLevelHistory& history, TRuleTables& tables);
+TAuditReport AuditHistory(const TRulesHistory& history, TRuleTables& tables);
 /// Reads the history of a loaded structure and judges it.
 TAuditReport AuditCharacter(TNwnData& data, TRuleTables& tables);
 

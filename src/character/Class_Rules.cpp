@@ -538,8 +538,8 @@ std::vector<int> Column(TBicList* list, std::string_view label) {
 
 } // namespace
 
-TLevelHistory ReadLevelHistory(TNwnData& data) {
-    TLevelHistory h;
+TRulesHistory ReadRulesHistory(TNwnData& data) {
+    TRulesHistory h;
     if (!data.Loaded || !IsPlayerWithLevels(data)) return h;
     TBicEntry* root = data.RootEntry();
     h.Valid = true;
@@ -565,7 +565,7 @@ TLevelHistory ReadLevelHistory(TNwnData& data) {
     TBicList* levels = ListField(root, "LvlStatList");
     for (int i = 0; levels && i < levels->Count(); ++i) {
         TBicEntry* e = levels->EntryAt(i);
-        THistoryLevel l;
+        TRulesLevel l;
         l.Class = IntField(e, "LvlStatClass");
         l.HitDie = IntField(e, "LvlStatHitDie");
         l.Ability = IntField(e, "LvlStatAbility");
@@ -586,7 +586,7 @@ TLevelHistory ReadLevelHistory(TNwnData& data) {
 
 // ---- Rules -------------------------------------------------------------------------------
 
-TRules::TRules(TRuleTables& tables, const TLevelHistory& history) : Tabs(tables), Hist(history) {
+TRules::TRules(TRuleTables& tables, const TRulesHistory& history) : Tabs(tables), Hist(history) {
     Compute();
 }
 
@@ -595,7 +595,7 @@ void TRules::Compute() {
     const TRaceRules* race = Tabs.Race(Hist.Race);
     // The increases of later levels are taken off the stored scores as the levels are walked.
     std::array<int, AbilityCount> raw = Hist.Abilities;
-    for (const THistoryLevel& l : Hist.Levels)
+    for (const TRulesLevel& l : Hist.Levels)
         if (l.Ability >= 0 && l.Ability < AbilityCount) --raw[static_cast<std::size_t>(l.Ability)];
     std::array<int, AbilityCount> gains{};
     bool gainsExact = true;
@@ -606,7 +606,7 @@ void TRules::Compute() {
     int carried = 0;
     bool carriedKnown = true;
     for (int n = 0; n < count; ++n) {
-        const THistoryLevel& l = Hist.Levels[static_cast<std::size_t>(n)];
+        const TRulesLevel& l = Hist.Levels[static_cast<std::size_t>(n)];
         TLevelFacts f;
         f.Level = n + 1;
         f.Class = l.Class;
@@ -893,7 +893,7 @@ int TRules::MaxHitPoints() const {
     if (!last.AbilitiesExact[AbCon]) return -1;
     const int levels = static_cast<int>(Facts.size());
     int sum = 0;
-    for (const THistoryLevel& l : Hist.Levels)
+    for (const TRulesLevel& l : Hist.Levels)
         sum += std::max(0, l.HitDie);
     sum += levels * Modifier(last.Abilities[AbCon]);
     for (int t : Tabs.FeatsWithConstant("FEAT_TOUGHNESS", false))

@@ -4,7 +4,7 @@
 // by their own rows. Nothing here knows a base-game row number: a class, feat or skill is
 // found by the tables alone; Toughness and Epic Toughness by their feat constants.
 //
-// TRuleTables reads and keeps the tables; TLevelHistory is a character's level history read
+// TRuleTables reads and keeps the tables; TRulesHistory is a character's level history read
 // once from its structure; TRules answers, level by level, what the game computes: hit die,
 // skill points and maximum ranks, feat slots, which feats were granted and which chosen,
 // prerequisites as they stood at that level, and the hit point maximum.
@@ -177,7 +177,7 @@ private:
 TRuleTables* CurrentRuleTables();
 
 /// One level of a character's history, as its structure holds it.
-struct THistoryLevel {
+struct TRulesLevel {
     int Class = -1;
     int HitDie = -1;      // "LvlStatHitDie"; -1 missing
     int Ability = -1;     // "LvlStatAbility"; -1 none
@@ -189,7 +189,7 @@ struct THistoryLevel {
 };
 
 /// A character's level history and the stored fields the rules read.
-struct TLevelHistory {
+struct TRulesHistory {
     bool Valid = false; // a player character with a level history
     int Race = -1;
     std::array<int, AbilityCount> Abilities{}; // stored scores
@@ -200,11 +200,11 @@ struct TLevelHistory {
     std::vector<std::pair<int, int>> Domains; // ClassList: domain 1 and 2 per entry
     std::vector<int> TotalRanks;              // top-level SkillList
     std::vector<int> TotalFeats;              // top-level FeatList
-    std::vector<THistoryLevel> Levels;
+    std::vector<TRulesLevel> Levels;
 };
 
 /// Reads the history out of a loaded structure.
-TLevelHistory ReadLevelHistory(TNwnData& data);
+TRulesHistory ReadRulesHistory(TNwnData& data);
 
 /// What the rules make of one level, every value -1 when a table it needs is missing.
 struct TLevelFacts {
@@ -231,11 +231,11 @@ struct TLevelFacts {
 /// The rules over one character.
 class TRules {
 public:
-    TRules(TRuleTables& tables, const TLevelHistory& history);
+    TRules(TRuleTables& tables, const TRulesHistory& history);
 
     /// The facts of every level, in order.
     const std::vector<TLevelFacts>& Levels() const { return Facts; }
-    const TLevelHistory& History() const { return Hist; }
+    const TRulesHistory& History() const { return Hist; }
     TRuleTables& Tables() const { return Tabs; }
 
     /// The hit point maximum the game computes: every roll, the Constitution modifier per
@@ -260,7 +260,7 @@ public:
 private:
     void Compute();
     TRuleTables& Tabs;
-    TLevelHistory Hist;
+    TRulesHistory Hist;
     std::vector<TLevelFacts> Facts;
     std::vector<std::vector<int>> HeldAfter; // sorted feats held after each level
 };

@@ -18,7 +18,7 @@ void Join(std::string& into, const std::string& what) {
 
 } // namespace
 
-std::vector<TClassChoice> ClassChoices(TRuleTables& tables, const TLevelHistory& history,
+std::vector<TClassChoice> ClassChoices(TRuleTables& tables, const TRulesHistory& history,
                                        const std::vector<int>& candidates) {
     std::vector<TClassChoice> out;
     const int next = static_cast<int>(history.Levels.size()) + 1;
@@ -27,8 +27,8 @@ std::vector<TClassChoice> ClassChoices(TRuleTables& tables, const TLevelHistory&
         c.Class = cls;
         // The level as it would be added: its class, nothing chosen yet; the audit's rules
         // about taking a class answer whether it may.
-        TLevelHistory h = history;
-        THistoryLevel level;
+        TRulesHistory h = history;
+        TRulesLevel level;
         level.Class = cls;
         level.HitDie = 1;
         level.Ranks.assign(history.TotalRanks.size(), 0);
@@ -53,14 +53,14 @@ std::vector<TClassChoice> ClassChoices(TRuleTables& tables, const TLevelHistory&
     return out;
 }
 
-TLevelChoices LevelChoices(TRuleTables& tables, const TLevelHistory& history, int level) {
+TLevelChoices LevelChoices(TRuleTables& tables, const TRulesHistory& history, int level) {
     TLevelChoices out;
     out.Level = level;
     if (level < 1 || level > static_cast<int>(history.Levels.size())) return out;
     const auto at = static_cast<std::size_t>(level - 1);
     // Which of the level's feats the tables grant: those stay; its own choices go.
     const TRules original(tables, history);
-    TLevelHistory h = history;
+    TRulesHistory h = history;
     h.Levels[at].Feats = original.Levels()[at].Granted;
     std::fill(h.Levels[at].Ranks.begin(), h.Levels[at].Ranks.end(), 0);
     const TRules rules(tables, h);
@@ -134,7 +134,7 @@ TLevelChoices LevelChoices(TRuleTables& tables, const TLevelHistory& history, in
     return out;
 }
 
-THitPointLimits HitPointLimits(TRuleTables& tables, const TLevelHistory& history) {
+THitPointLimits HitPointLimits(TRuleTables& tables, const TRulesHistory& history) {
     THitPointLimits out;
     const TRules rules(tables, history);
     const int computed = rules.MaxHitPoints();
@@ -155,14 +155,14 @@ THitPointLimits HitPointLimits(TRuleTables& tables, const TLevelHistory& history
 }
 
 bool DistributeHitPointsByRules(TNwnData& data, TRuleTables& tables, int target) {
-    const TLevelHistory history = ReadLevelHistory(data);
+    const TRulesHistory history = ReadRulesHistory(data);
     const THitPointLimits limits = HitPointLimits(tables, history);
     if (!history.Valid || !limits.Known || target < limits.Lower || target > limits.Upper)
         return false;
     const TRules rules(tables, history);
     const int count = static_cast<int>(history.Levels.size());
     std::vector<int> rolls;
-    for (const THistoryLevel& l : history.Levels)
+    for (const TRulesLevel& l : history.Levels)
         rolls.push_back(l.HitDie);
     int d = target - limits.Computed;
     // Raising fills the first levels first, lowering empties the last ones first; each roll

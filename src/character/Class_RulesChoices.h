@@ -22,7 +22,7 @@ struct TClassChoice {
 };
 
 /// The classes of the candidates a level added after the last may take, in the given order.
-std::vector<TClassChoice> ClassChoices(TRuleTables& tables, const TLevelHistory& history,
+std::vector<TClassChoice> ClassChoices(TRuleTables& tables, const TRulesHistory& history,
                                        const std::vector<int>& candidates);
 
 /// A skill at one level.
@@ -58,7 +58,7 @@ struct TLevelChoices {
 };
 
 /// The choices of level `level` (1-based) of the history.
-TLevelChoices LevelChoices(TRuleTables& tables, const TLevelHistory& history, int level);
+TLevelChoices LevelChoices(TRuleTables& tables, const TRulesHistory& history, int level);
 
 /// The hit point limits by the tables: every level rolling 1, and every level rolling its hit
 /// die; Known false when a class's hit die or the race is unknown.
@@ -66,7 +66,7 @@ struct THitPointLimits {
     bool Known = false;
     int Lower = 0, Upper = 0, Computed = 0;
 };
-THitPointLimits HitPointLimits(TRuleTables& tables, const TLevelHistory& history);
+THitPointLimits HitPointLimits(TRuleTables& tables, const TRulesHistory& history);
 
 /// Spreads a change of the hit point maximum over the levels' rolls, each kept within
 /// 1..its hit die (raising from the first level, lowering from the last); false, changing

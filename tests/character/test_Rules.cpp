@@ -286,7 +286,7 @@ TEST(RulesHitPoints, DragonDiscipleConstitutionGainCounts) {
         TNwnData d;
         Build(d, ch);
         SetElementInt(d, "Race", 6, false, TypeUINT8);
-        const TRules rules(tables, ReadLevelHistory(d));
+        const TRules rules(tables, ReadRulesHistory(d));
         EXPECT_EQ(rules.MaxHitPoints(), c.Expected) << c.DiscipleLevels << " " << c.Toughness;
         // Stored as the game computes it, the audit agrees; one more, and it does not.
         UpdateElementInt(d, "MaxHitPoints", c.Expected);
@@ -311,7 +311,7 @@ TEST(RulesLevels, SkillBudgetMaximumsAndSlotsOfASample) {
     ASSERT_TRUE(in.Install.Open({in.Root.string(), in.User.string(), "en"}));
     TRuleTables withBarbarian(in.Install);
     // The human barbarian of the sample: (4 + 0 + 1) x 4 points, Spot cross-class at 2 each.
-    const TRules rules(withBarbarian, ReadLevelHistory(d));
+    const TRules rules(withBarbarian, ReadRulesHistory(d));
     ASSERT_EQ(rules.Levels().size(), 1u);
     const TLevelFacts& one = rules.Levels()[0];
     EXPECT_EQ(one.SkillPointsGained, 20);
@@ -336,7 +336,7 @@ TEST(RulesChoices, ClassesANewLevelMayTake) {
         ClassByLabel(tables, "Sorcerer"), ClassByLabel(tables, "Barbarian"),
         ClassByLabel(tables, "Paladin"), ClassByLabel(tables, "Blackguard"),
         ClassByLabel(tables, "Commoner")};
-    const auto choices = ClassChoices(tables, ReadLevelHistory(d), candidates);
+    const auto choices = ClassChoices(tables, ReadRulesHistory(d), candidates);
     ASSERT_EQ(choices.size(), candidates.size());
     EXPECT_TRUE(choices[0].Allowed) << choices[0].Why;
     EXPECT_TRUE(choices[1].Allowed) << choices[1].Why; // chaotic: a barbarian may
@@ -358,7 +358,7 @@ TEST(RulesChoices, WhatALevelMayHold) {
     TRuleTables tables(in.Install);
     TNwnData d;
     if (!LoadSample(d, "rollnw_testsorcpc1.bic")) GTEST_SKIP() << "samples absent";
-    const TLevelChoices c = LevelChoices(tables, ReadLevelHistory(d), 4);
+    const TLevelChoices c = LevelChoices(tables, ReadRulesHistory(d), 4);
     ASSERT_TRUE(c.Known);
     EXPECT_EQ(c.HitDieMax, 4);
     EXPECT_EQ(c.SkillPoints, 3);
@@ -385,7 +385,7 @@ TEST(RulesChoices, WhatALevelMayHold) {
     EXPECT_EQ(feat("FEAT_CLEAVE").Why, "needs the feat PowerAtk; needs Strength 13, has 10");
     EXPECT_EQ(feat("FEAT_BREW_POTION").Why, "held already");
     // At the first level the tables' own feats are there, granted.
-    const TLevelChoices first = LevelChoices(tables, ReadLevelHistory(d), 1);
+    const TLevelChoices first = LevelChoices(tables, ReadRulesHistory(d), 1);
     EXPECT_TRUE(std::any_of(first.Feats.begin(), first.Feats.end(),
                             [](const TFeatChoice& f) { return f.Granted && f.Feat == 303; }));
 }
@@ -398,7 +398,7 @@ TEST(RulesChoices, HitPointLimitsAndTheirSpreadKeepEveryRollInItsDie) {
     if (!LoadSample(d, "rollnw_testsorcpc1.bic")) GTEST_SKIP() << "samples absent";
     // An elf: Constitution 14 stored, 12 with the race's -2; 15 levels of d4, all rolled 4;
     // Toughness. The stored maximum is the game's: 60 + 15 + 15.
-    const THitPointLimits l = HitPointLimits(tables, ReadLevelHistory(d));
+    const THitPointLimits l = HitPointLimits(tables, ReadRulesHistory(d));
     ASSERT_TRUE(l.Known);
     EXPECT_EQ(l.Computed, 90);
     EXPECT_EQ(GetElementInt(d, "MaxHitPoints"), 90);

@@ -3,6 +3,7 @@
 #include "character/Class_RulesChoices.h"
 
 #include "character/Class_Audit.h"
+#include "character/Header_NwnDataHL_Rules.h"
 #include "structures/Class_NwnData.h"
 #include "structures/Header_NwnDataHL.h"
 
@@ -152,6 +153,12 @@ THitPointLimits HitPointLimits(TRuleTables& tables, const TRulesHistory& history
     out.Lower = computed - rolled + lower;
     out.Upper = computed - rolled + upper;
     return out;
+}
+
+THitPointLimits CurrentHitPointLimits(TNwnData& data) {
+    TRuleTables* tables = CurrentRuleTables();
+    if (!tables || !IsPlayerWithLevels(data)) return {};
+    return HitPointLimits(*tables, ReadRulesHistory(data));
 }
 
 bool DistributeHitPointsByRules(TNwnData& data, TRuleTables& tables, int target) {

@@ -68,6 +68,10 @@ struct THitPointLimits {
 };
 THitPointLimits HitPointLimits(TRuleTables& tables, const TRulesHistory& history);
 
+/// The limits by the program's install's tables (CurrentRuleTables) for a player character
+/// with a level history; Known false without them or when they cannot judge the character.
+THitPointLimits CurrentHitPointLimits(TNwnData& data);
+
 /// Spreads a change of the hit point maximum over the levels' rolls, each kept within
 /// 1..its hit die (raising from the first level, lowering from the last); false, changing
 /// nothing, when the target is outside the limits or the tables cannot say.

@@ -7,6 +7,7 @@
 #include "character/Class_Audit.h"
 #include "character/Class_Rules.h"
 #include "character/Class_RulesChoices.h"
+#include "character/Header_NwnDataHL_Rules.h"
 
 #include <gtest/gtest.h>
 
@@ -457,4 +458,28 @@ TEST(RulesTables, TheProgramsInstallsTablesAreKeptUntilItsHaksChange) {
     EXPECT_EQ(ClassByLabel(*server, "Samuraj"), 46);
     SetCurrentInstall(nullptr);
     EXPECT_EQ(CurrentRuleTables(), nullptr);
+}
+
+TEST(RulesTables, HitPointRulesFollowTheInstallsTablesWhenThereAreSome) {
+    REQUIRE_GAME_DATA();
+    TNwnData d;
+    if (!LoadSample(d, "rollnw_testsorcpc1.bic")) GTEST_SKIP() << "samples absent";
+    TShippedLists lists; // Toughness by its name, for the formula
+    // Without an install: the lists' formula (the stored Constitution 14, any roll to 255).
+    EXPECT_EQ(ComputedMaxHitPoints(d), 60 + 15 * 2 + 15);
+    EXPECT_EQ(MaxHitPointsUpperLimit(d), 255 * 15 + 15 * 2 + 15);
+    TRulesInstall in(TRulesInstall::Base);
+    auto install = std::make_unique<TGameInstall>();
+    ASSERT_TRUE(install->Open({in.Root.string(), in.User.string(), "en"}));
+    SetCurrentInstall(std::move(install));
+    // With the tables: the elf's Constitution 12, every roll within the sorcerer's d4.
+    EXPECT_EQ(ComputedMaxHitPoints(d), 90);
+    EXPECT_EQ(MaxHitPointsLowerLimit(d), 45);
+    EXPECT_EQ(MaxHitPointsUpperLimit(d), 90);
+    EXPECT_FALSE(DistributeMaxHitPoints(d, 91));
+    ASSERT_TRUE(DistributeMaxHitPoints(d, 87));
+    EXPECT_EQ(HitDice(d).back(), 1);
+    RebuildFromLevels(d);
+    EXPECT_EQ(GetElementInt(d, "MaxHitPoints"), 87);
+    SetCurrentInstall(nullptr);
 }

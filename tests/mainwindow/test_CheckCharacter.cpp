@@ -1,6 +1,6 @@
 // The Check Character dialog: the audit's findings of the loaded character listed with where
 // to mend them, "&Go to" answering the place, and no install said plainly.
-#include "../resources/ResourceBuilders.h"
+#include "../character/RulesInstallFolder.h"
 #include "ResultPrinter.h"
 #include "TestFolders.h"
 #include "character/Class_NwnPC.h"
@@ -23,31 +23,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path GameData = fs::path(VESK_SAMPLES_DIR) / ".." / "gamedata";
-
-void Put(const fs::path& file, const std::string& text) {
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << text;
-}
-
-// The base game's classes, races, feats and skills in the override folder, and a sorcerer's
-// skill table of our own (the shared tables lack it).
 bool MakeInstall(const QTemporaryDir& dir, TGameInstall& install) {
-    const fs::path root = dir.path().toStdString();
-    if (!fs::exists(GameData / "classes.2da")) return false;
-    TBytes key = TKey{}.Bytes();
-    Put(root / "game" / "data" / "nwn_base.key", std::string(key.begin(), key.end()));
-    fs::create_directories(root / "user" / "override");
-    for (const char* t : {"classes", "racialtypes", "feat", "skills", "cls_feat_sorc"})
-        fs::copy_file(GameData / (std::string(t) + ".2da"),
-                      root / "user" / "override" / (std::string(t) + ".2da"),
-                      fs::copy_options::overwrite_existing);
-    std::string skills = "2DA V2.0\n\n SkillLabel SkillIndex ClassSkill\n";
-    for (int s = 1; s < 28; ++s)
-        skills += std::to_string(s - 1) + " S " + std::to_string(s) + " " +
-                  (s == 1 || s == 7 || s == 16 ? "1" : "0") + "\n";
-    Put(root / "user" / "override" / "cls_skill_sorc.2da", skills);
-    return install.Open({(root / "game").string(), (root / "user").string(), "en"});
+    return MakeRulesInstall(dir.path().toStdString(), install);
 }
 
 bool LoadSorcerer(TNwnData& d) {

@@ -709,7 +709,7 @@ void TRules::Compute() {
             const TClassRules* cr = Tabs.Class(c);
             const auto* atk = cr ? Tabs.AttackBonus(*cr) : nullptr;
             const int pre = preEpic.count(c) ? preEpic[c] : 0;
-            if (atk && pre > 0)
+            if (atk && !atk->empty() && pre > 0)
                 bab += (*atk)[static_cast<std::size_t>(
                     std::min<int>(pre, static_cast<int>(atk->size())) - 1)];
             else if (pre > 0)

@@ -483,3 +483,42 @@ TEST(RulesTables, HitPointRulesFollowTheInstallsTablesWhenThereAreSome) {
     EXPECT_EQ(GetElementInt(d, "MaxHitPoints"), 87);
     SetCurrentInstall(nullptr);
 }
+
+TEST(RulesTables, TablesThatAreThereButSayNothingJudgeNothing) {
+    // A class whose attack, bonus feat and spells known tables have no rows, and a feat that
+    // asks for an attack bonus: nothing is found, the attack bonus is not checked.
+    TScratchDir dir;
+    PutFile(dir.Path / "game" / "data" / "nwn_base.key", TKey{}.Bytes());
+    auto put = [&](const char* name, const std::string& text) {
+        PutFile(dir.Path / "user" / "override" / (std::string(name) + ".2da"), ToBytes(text));
+    };
+    put("classes", "2DA V2.0\n\n Label HitDie SkillPointBase PlayerClass AttackBonusTable "
+                   "FeatsTable BonusFeatsTable SkillsTable SpellKnownTable\n"
+                   "0 Tester 8 2 1 cls_atk_x cls_feat_x cls_bfeat_x cls_skill_x cls_spkn_x\n");
+    put("racialtypes", "2DA V2.0\n\n Label FeatsTable ExtraFeatsAtFirstLevel "
+                       "ExtraSkillPointsPerLevel\n0 Folk race_feat_x 0 0\n");
+    put("feat", "2DA V2.0\n\n LABEL MINATTACKBONUS ALLCLASSESCANUSE\n0 Power 1 1\n");
+    put("cls_atk_x", "2DA V2.0\n\n BAB\n");
+    put("cls_bfeat_x", "2DA V2.0\n\n Bonus\n");
+    put("cls_spkn_x", "2DA V2.0\n\n SpellLevel0\n");
+    put("cls_feat_x", "2DA V2.0\n\n FeatIndex List GrantedOnLevel\n");
+    put("cls_skill_x", "2DA V2.0\n\n SkillIndex ClassSkill\n");
+    put("race_feat_x", "2DA V2.0\n\n FeatIndex\n");
+    TGameInstall install;
+    ASSERT_TRUE(install.Open({(dir.Path / "game").string(), (dir.Path / "user").string(), "en"}));
+    TRuleTables tables(install);
+    TCharacter c;
+    c.Classes = {{0, 3}};
+    c.Levels = {{0, 8}, {0, 8}, {0, 8, {0}}};
+    c.Skills = 0;
+    TNwnData d;
+    Build(d, c);
+    SetElementInt(d, "Race", 0, false, TypeUINT8);
+    SetElementInt(d, "MaxHitPoints", 24 + 3 * 2, false, TypeINT16);
+    const TAuditReport r = AuditCharacter(d, tables);
+    ASSERT_TRUE(r.Judged) << r.Error;
+    EXPECT_TRUE(r.Findings.empty()) << Describe(r);
+    EXPECT_NE(Describe(r).find("not checked: feat prerequisite: base attack bonus"),
+              std::string::npos)
+        << Describe(r);
+}

@@ -2,9 +2,11 @@
 // level may not take made uncheckable, skill rows naming cost and room; free mode (no tables)
 // leaves the lists as they were.
 #include "../character/RulesInstallFolder.h"
+#include "WizardFixtures.h"
 #include "character/Class_Rules.h"
 #include "character/Class_VeskLists.h"
 #include "structures/Class_NwnData.h"
+#include "ui/wizards/Form_CLW.h"
 #include "ui/wizards/Header_CLWStrict.h"
 
 #include <QTemporaryDir>
@@ -42,6 +44,7 @@ class TestCLWStrict : public QObject {
 private slots:
     void StrictOffersOnlyWhatTheRulesAllow();
     void WithoutTablesTheListsStayAsTheyWere();
+    void TheWizardInStrictModeOffersOnlyWhatTheRulesAllow();
 };
 
 void TestCLWStrict::StrictOffersOnlyWhatTheRulesAllow() {
@@ -102,6 +105,61 @@ void TestCLWStrict::WithoutTablesTheListsStayAsTheyWere() {
     QCOMPARE(StrictClassNames(d, *lists, names, &notOffered), names);
     QVERIFY(notOffered.isEmpty());
     QCOMPARE(StrictSkillNames(d, names, 4), names);
+}
+
+void TestCLWStrict::TheWizardInStrictModeOffersOnlyWhatTheRulesAllow() {
+    QTemporaryDir dir;
+    auto install = std::make_unique<TGameInstall>();
+    if (!MakeRulesInstall(dir.path().toStdString(), *install)) QSKIP("game tables absent");
+    for (bool strict : {true, false}) {
+        TWizardCharacter c;
+        if (!c.Open("rollnw_testsorcpc1.bic")) QSKIP("samples absent");
+        TfmCLW w(c.PC, c.Lists, &c.UI);
+        // Without the tables the box cannot be checked on: the wizard is free.
+        {
+            TCLWStrict off(w, c.Data(), c.Lists, true);
+            QVERIFY(!off.chStrict->isEnabled());
+        }
+        QVERIFY(!w.tsFirstChoice->findChild<QCheckBox*>(QStringLiteral("chStrict")));
+        auto tables = std::make_unique<TGameInstall>();
+        QVERIFY(MakeRulesInstall(dir.path().toStdString(), *tables));
+        SetCurrentInstall(std::move(tables));
+        TCLWStrict rules(w, c.Data(), c.Lists, strict);
+        QVERIFY(rules.chStrict->isEnabled());
+        QVERIFY(w.FormShow());
+        w.show();
+        w.SetChoice(0); // Add a New Class
+        const QString shots = qEnvironmentVariable("VESK_CLW_SHOTS");
+        if (strict && !shots.isEmpty()) w.grab().save(shots + QStringLiteral("/first.png"));
+        w.btNext->click();
+        QTest::qWait(1);
+        if (strict && !shots.isEmpty()) w.grab().save(shots + QStringLiteral("/class.png"));
+        QCOMPARE(w.pgWiz->currentWidget(), w.tsAC_Step1);
+        const bool paladin = w.cbAC_Class->findText(QStringLiteral("Paladin")) >= 0;
+        QCOMPARE(paladin, !strict);
+        QCOMPARE(w.cbAC_Class->findText(QStringLiteral("Barbarian")) >= 0, true);
+        QCOMPARE(rules.meAC_NotOffered->isVisible(), strict);
+        if (strict)
+            QVERIFY2(rules.meAC_NotOffered->toPlainText().contains(
+                         QStringLiteral("Paladin: Chaotic Neutral (law 15, good 50) is not "
+                                        "allowed to Paladin")),
+                     qPrintable(rules.meAC_NotOffered->toPlainText()));
+        w.btBack->click();
+        w.btBack->click();
+        // The journal's level 4: Cleave cannot be checked in strict mode.
+        w.SetChoice(4);
+        w.btNext->click();
+        w.cbPJ_Review->setCurrentIndex(3);
+        w.btNext->click();
+        w.btNext->click();
+        w.btNext->click();
+        QTest::qWait(1);
+        QCOMPARE(w.pgWiz->currentWidget(), w.tsPJ_Step3);
+        const auto found = w.clPJ_Feats->findItems(QStringLiteral("Cleave"), Qt::MatchExactly);
+        QVERIFY(!found.isEmpty());
+        QCOMPARE(bool(found[0]->flags() & Qt::ItemIsUserCheckable), !strict);
+        SetCurrentInstall(nullptr);
+    }
 }
 
 QTEST_MAIN(TestCLWStrict)

@@ -21,6 +21,7 @@
 #include "ui/main/Header_GameInstall.h"
 #include "ui/wizards/Form_CCW.h"
 #include "ui/wizards/Form_CLW.h"
+#include "ui/wizards/Header_CLWStrict.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -787,7 +788,11 @@ void TfmSkin::ExecuteOptions() {
     options.SetLevel(PC->LoadLogLevel);
     options.seBackups->setValue(SaveBackupLimit());
     options.SetInstall(InstallSettingsOf(Settings));
+    const bool strict = Settings.Value(StrictSettingKey) != "false";
+    options.chStrictCLW->setChecked(strict);
     options.exec();
+    if (options.chStrictCLW->isChecked() != strict)
+        Settings.SetValue(StrictSettingKey, strict ? "false" : "true");
     PC->LoadLogName = FileNameBytes(options.leLogname->text());
     PC->LoadLogLevel = options.ChosenLevel;
     if (options.seBackups->value() != SaveBackupLimit()) {
@@ -871,6 +876,7 @@ void TfmSkin::actCLWExecute(int tag, bool boxEmpty) {
     FramePanel->setFocus();
     auto busy = std::make_unique<TBusy>(UI);
     TfmCLW wizard(*PC, *Lists, UI, this);
+    TCLWStrict strict(wizard, PC->Data(), *Lists, Settings.Value(StrictSettingKey) != "false");
     wizard.SetChoice(CLWPreselection(tag, boxEmpty, wizard.ragChoiceItems[2]->isEnabled()));
     busy.reset();
     wizard.Execute();

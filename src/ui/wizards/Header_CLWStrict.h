@@ -5,7 +5,13 @@
 // has nothing to judge by, and the controls stay as in free mode.
 #pragma once
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
 #include <QListWidget>
+#include <QObject>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +19,48 @@ namespace vesk {
 
 class TNwnData;
 class TVeskLists;
+class TfmCLW;
+
+/// Vesk.ini's key of strict mode's default ("true" or "false"; strict when missing).
+inline constexpr const char* StrictSettingKey = "CLW Strict";
+
+/// Strict mode on a wizard: a check box on its first page ("&Strict: offer only what the
+/// game's rules allow"), and, while it is checked and the install's tables are there, the
+/// rules' answers put on each page as it shows: the classes of Add a New Class and Add Level,
+/// the roll within 1..the class's hit die, the skill rows (a rank no more than the level may
+/// buy, their tips saying cost and room) and the feats. Free mode leaves the pages as they are.
+class TCLWStrict : public QObject {
+    Q_OBJECT
+public:
+    TCLWStrict(TfmCLW& wizard, TNwnData& data, const TVeskLists& lists, bool strict);
+    /// Takes the controls it added off the wizard's pages, when they are still there.
+    ~TCLWStrict() override;
+
+    QCheckBox* chStrict;
+    /// Below the class box: the classes not offered and why (scrolls when long).
+    QPlainTextEdit* meAC_NotOffered;
+    /// Below the level's class box: the same for Add Level.
+    QPlainTextEdit* meAL_NotOffered;
+
+    /// Puts the rules on the page shown (the wizard's page change calls it, after the page
+    /// was filled).
+    void Apply();
+
+private:
+    void ApplyClasses(QComboBox* box, QPlainTextEdit* note);
+    void ApplySkills();
+    void ApplyFeats();
+    void LimitHitPoints();
+    void LimitSkill(int row, int column);
+    bool Strict() const;
+
+    TfmCLW& Wizard;
+    TNwnData& Data;
+    const TVeskLists& Lists;
+    std::vector<int> SkillRoom; // per row, -1 unknown
+    bool Limiting = false;
+    std::vector<QPointer<QWidget>> Added;
+};
 
 /// The names of the classes the rules allow for a level added after the last, in their
 /// order; `notOffered` gets "Name: why" for each one left out.

@@ -10,6 +10,8 @@
 #include "structures/Header_NwnDataHL.h"
 #include "ui/main/Form_CheckCharacter.h"
 #include "ui/main/Form_Main.h"
+#include "ui/pages/Form_MinMax.h"
+#include "ui/pages/Frame_Stats.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -42,6 +44,7 @@ private slots:
     void FindingsListedAndGoToAnswersThePlace();
     void WithoutAnInstallNothingIsChecked();
     void FromTheMainWindowGoToOpensThePage();
+    void MaxHitPointsDialogTakesTheTablesLimits();
 };
 
 void TestCheckCharacter::FindingsListedAndGoToAnswersThePlace() {
@@ -123,6 +126,42 @@ void TestCheckCharacter::FromTheMainWindowGoToOpensThePage() {
     SetCurrentInstall(nullptr);
     QVERIFY(shown);
     QCOMPARE(form.CurrentPage, 5);
+}
+
+void TestCheckCharacter::MaxHitPointsDialogTakesTheTablesLimits() {
+    QTemporaryDir dir;
+    auto install = std::make_unique<TGameInstall>();
+    TNwnData probe;
+    if (!MakeInstall(dir, *install) || !LoadSorcerer(probe)) QSKIP("game tables or samples absent");
+    TProgramFolder folder;
+    TScriptedUI ui;
+    TfmSkin form(&ui, folder.Path());
+    QVERIFY(form.OnCreate_Form());
+    form.PC->LoadLogLevel = 0;
+    form.show();
+    ui.OpenAnswers.push_back(
+        TScriptedUI::TFileChoice{std::string(VESK_SAMPLES_DIR) + "/rollnw_testsorcpc1.bic", 3});
+    form.actFileOpen->trigger();
+    QVERIFY(form.DocumentLoaded());
+    SetCurrentInstall(std::move(install));
+    form.ShowPage(3);
+    // The elf sorcerer: 15 levels of d4, Constitution 12 with the race's adjustment, Toughness.
+    QString text, min, max;
+    OnNextModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<TfmMinMax*>(modal);
+        if (!dialog) return;
+        text = dialog->lbMinMax->text();
+        min = dialog->lbMin->text();
+        max = dialog->lbMax->text();
+        if (qEnvironmentVariableIsSet("VESK_MINMAX_SHOT"))
+            dialog->grab().save(qEnvironmentVariable("VESK_MINMAX_SHOT"));
+        dialog->reject();
+    });
+    QTest::mouseClick(form.FrameStats->edHPMax, Qt::LeftButton);
+    SetCurrentInstall(nullptr);
+    QVERIFY2(text.contains(QStringLiteral("by your game's own tables")), qPrintable(text));
+    QCOMPARE(min, QStringLiteral("Min: 45"));
+    QCOMPARE(max, QStringLiteral("Max: 90"));
 }
 
 QTEST_MAIN(TestCheckCharacter)

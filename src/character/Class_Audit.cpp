@@ -258,7 +258,8 @@ private:
     void HitPoints() {
         const int computed = Rules.MaxHitPoints();
         if (computed < 0) {
-            NotChecked(RuleHitPoints, "the race or a class's ability gains are not in the tables");
+            NotChecked(RuleHitPoints, "the Constitution is not known exactly (the race, a class's "
+                                      "ability gains or an epic feat that raises it)");
             return;
         }
         if (History.StoredMaxHitPoints == computed) return;

@@ -296,8 +296,11 @@ const std::vector<int>& TRuleTables::FeatsWithConstant(const std::string& consta
     if (added)
         for (int i = 0; i < FeatCount(); ++i)
             if (const TFeatRules* f = Feat(i))
-                if (prefix ? f->Constant.rfind(constant, 0) == 0 : f->Constant == constant)
-                    it->second.push_back(i);
+                for (const std::string& name : {f->Constant, UpperCase(f->Label)})
+                    if (prefix ? name.rfind(constant, 0) == 0 : name == constant) {
+                        it->second.push_back(i);
+                        break;
+                    }
     return it->second;
 }
 
@@ -605,6 +608,7 @@ void TRules::Compute() {
     std::vector<int> held;
     int carried = 0;
     bool carriedKnown = true;
+    std::array<bool, AbilityCount> greatFeat{};
     for (int n = 0; n < count; ++n) {
         const TRulesLevel& l = Hist.Levels[static_cast<std::size_t>(n)];
         TLevelFacts f;
@@ -729,6 +733,19 @@ void TRules::Compute() {
             held.push_back(feat);
         std::vector<int> sorted = held;
         std::sort(sorted.begin(), sorted.end());
+        // The epic feats that raise an ability (Great Constitution and the rest) are not among
+        // the level-up increases; a score with one of them is not known exactly.
+        static const char* const Great[AbilityCount] = {
+            "FEAT_EPIC_GREAT_STRENGTH_",     "FEAT_EPIC_GREAT_DEXTERITY_",
+            "FEAT_EPIC_GREAT_CONSTITUTION_", "FEAT_EPIC_GREAT_INTELLIGENCE_",
+            "FEAT_EPIC_GREAT_WISDOM_",       "FEAT_EPIC_GREAT_CHARISMA_"};
+        for (int a = 0; a < AbilityCount; ++a)
+            for (int g : Tabs.FeatsWithConstant(Great[a], true))
+                if (std::binary_search(sorted.begin(), sorted.end(), g))
+                    greatFeat[static_cast<std::size_t>(a)] = true;
+        for (int a = 0; a < AbilityCount; ++a)
+            if (greatFeat[static_cast<std::size_t>(a)])
+                f.AbilitiesExact[static_cast<std::size_t>(a)] = false;
         HeldAfter.push_back(std::move(sorted));
         Facts.push_back(std::move(f));
     }

@@ -522,3 +522,23 @@ TEST(RulesTables, TablesThatAreThereButSayNothingJudgeNothing) {
               std::string::npos)
         << Describe(r);
 }
+
+TEST(RulesHitPoints, AnEpicFeatThatRaisesConstitutionLeavesTheMaximumUnjudged) {
+    REQUIRE_GAME_DATA();
+    TRulesInstall in(TRulesInstall::Base);
+    TRuleTables tables(in.Install);
+    const int fighter = ClassByLabel(tables, "Fighter");
+    const int great = FeatByConstant(tables, "FEAT_EPIC_GREAT_CONSTITUTION_1");
+    ASSERT_GE(great, 0);
+    TCharacter c;
+    c.Classes = {{fighter, 2}};
+    c.Levels = {{fighter, 10}, {fighter, 10, {great}}};
+    TNwnData d;
+    Build(d, c);
+    SetElementInt(d, "Race", 6, false, TypeUINT8);
+    const TRules rules(tables, ReadRulesHistory(d));
+    EXPECT_EQ(rules.MaxHitPoints(), -1);
+    const TAuditReport r = AuditCharacter(d, tables);
+    EXPECT_FALSE(HasRule(r, "hit point maximum")) << Describe(r);
+    EXPECT_NE(Describe(r).find("not checked: hit point maximum"), std::string::npos) << Describe(r);
+}

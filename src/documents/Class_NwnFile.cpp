@@ -21,9 +21,9 @@ namespace vesk {
 
 // The first filter, the one the dialog starts with, shows every file Vesk opens.
 const char* const OpenFilter =
-    "Vesk files|" VESK_ITP_PATTERNS ";*.jrl;" VESK_PACKAGE_PATTERNS "|ITP files|" VESK_ITP_PATTERNS
-    "|Package files|" VESK_PACKAGE_PATTERNS "|From List in file|" VESK_ITP_PATTERNS
-    ";" VESK_PACKAGE_PATTERNS "|All files|*.*";
+    "Vesk files|" VESK_ITP_PATTERNS ";*.jrl;*.json;" VESK_PACKAGE_PATTERNS
+    "|ITP files|" VESK_ITP_PATTERNS "|Package files|" VESK_PACKAGE_PATTERNS
+    "|From List in file|" VESK_ITP_PATTERNS ";" VESK_PACKAGE_PATTERNS "|All files|*.*";
 
 const char* const SaveFilter =
     "As ITP file|" VESK_ITP_PATTERNS "|Into Package file|" VESK_PACKAGE_PATTERNS
@@ -271,8 +271,14 @@ bool TNwnFile::OpenFile(const std::string& fileName, bool pickPlayer, const TLis
         MarkUnchanged();
         return true;
     }
-    if (code != ResultUserCancelled && Owner)
-        Owner->ShowMessageBox(ResultMessage(code), TMsgDlgType::Error, OpenFailedTitle(FileName));
+    if (code != ResultUserCancelled && Owner) {
+        // A JSON file names the place of its fault.
+        const std::string reason = Data.JsonError.empty()
+                                       ? ResultMessage(code)
+                                       : "This JSON file cannot be read:\r" + Data.JsonError +
+                                             "\r\r" + HelpForumSentence();
+        Owner->ShowMessageBox(reason, TMsgDlgType::Error, OpenFailedTitle(FileName));
+    }
     FileName.clear();
     Picked = TListPick();
     return false;

@@ -8,6 +8,8 @@
 #include "character/Class_Rules.h"
 #include "character/Class_RulesChoices.h"
 #include "character/Header_NwnDataHL_Rules.h"
+#include "structures/Header_CodePages.h"
+#include "structures/Header_Json.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,7 @@ using namespace vesk::test;
 
 namespace {
 
+// The samples with a level history (the sorcerer's JSON form is the fourth, below).
 const char* const CharacterSamples[] = {"rollnw_testsorcpc1.bic", "rollnw_daeris1.bic",
                                         "nwnlib_wellformed_gff.bic"};
 
@@ -37,6 +40,15 @@ TEST(RulesAudit, SampleCharactersPassOnTheBaseTables) {
             ASSERT_TRUE(r.Judged) << name << ": " << r.Error;
             EXPECT_TRUE(r.Findings.empty()) << name << "\n" << Describe(r);
         }
+        // The sorcerer once more, in the JSON form modders keep characters in.
+        TNwnData json;
+        const std::string text = ReadText(std::filesystem::path(VESK_SAMPLES_DIR) / "json" /
+                                          "rollnw_testsorcpc1.bic.json");
+        std::string why;
+        ASSERT_TRUE(StructureFromJson(json, text, StructureCodePage(), why)) << why;
+        const TAuditReport r = AuditCharacter(json, tables);
+        ASSERT_TRUE(r.Judged) << r.Error;
+        EXPECT_TRUE(r.Findings.empty()) << Describe(r);
     }
     // The base tables lack the sorcerer's skill table and the experience table: those rules
     // are named as not checked, not judged.

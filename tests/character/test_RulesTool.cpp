@@ -97,4 +97,9 @@ TEST(VeskToolCheck, ErrorsExitTwo) {
     EXPECT_NE(r.Out.find("rollnw_nw_chicken.utc: not a player character with a level history"),
               std::string::npos)
         << r.Out;
+    // A character's JSON form is read like its structure file.
+    r = Tool("check --root " + Q(in.Root) + " --user " + Q(in.User) + " " +
+             Q(Sample("json/rollnw_testsorcpc1.bic.json")) + " 2>&1");
+    EXPECT_EQ(r.Status, 0) << r.Out;
+    EXPECT_EQ(r.Out, "");
 }

@@ -7,7 +7,6 @@
 #include "character/Class_Audit.h"
 #include "resources/Class_GameInstall.h"
 #include "structures/Class_NwnData.h"
-#include "structures/Header_Files.h"
 #include "structures/Header_NwnData.h"
 
 #include <algorithm>
@@ -61,22 +60,6 @@ std::vector<std::string> Files(const std::vector<std::string>& words) {
     return files;
 }
 
-// Reads a loose GFF file; empty on success, else why not.
-std::string Load(const std::string& file, TNwnData& data) {
-    if (!FileExists(file)) return ResultText(ResultFileNotFound);
-    TMemoryStream stream;
-    try {
-        const TFileReader reader(file);
-        stream = TMemoryStream(reader.ReadAt(0, static_cast<std::size_t>(reader.Size())));
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    if (!IsItpKind(DetectFileKind(stream))) return ResultText(ResultUnexpectedData);
-    data.FileName = file;
-    const TResult result = data.LoadStructure(&stream);
-    return result == ResultSucceeded ? std::string() : ResultText(result);
-}
-
 int Check(const std::vector<std::string>& arguments) {
     std::vector<std::string> args;
     bool json = false;
@@ -118,12 +101,14 @@ int Check(const std::vector<std::string>& arguments) {
     bool first = true;
     if (json) std::printf("[");
     for (const std::string& file : Files(args)) {
+        // A structure file or its JSON form, read as the structure commands read them.
         TNwnData data;
-        std::string why = Load(file, data);
+        TMemoryStream stream;
+        std::string why = LoadStructureFile(file, data, stream);
         TAuditReport report;
         if (why.empty()) {
             report = AuditCharacter(data, tables);
-            if (!report.Judged) why = report.Error;
+            if (!report.Judged) why = file + ": " + report.Error;
         }
         if (!why.empty())
             status = 2;
@@ -149,7 +134,7 @@ int Check(const std::vector<std::string>& arguments) {
             continue;
         }
         if (!why.empty()) {
-            std::fprintf(stderr, "vesktool: %s: %s\n", file.c_str(), why.c_str());
+            std::fprintf(stderr, "vesktool: %s\n", why.c_str());
             continue;
         }
         for (const TFinding& f : report.Findings)

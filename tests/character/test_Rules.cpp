@@ -472,6 +472,19 @@ TEST(RulesTables, TheProgramsInstallsTablesAreKeptUntilItsHaksChange) {
     EXPECT_EQ(CurrentRuleTables(), nullptr);
 }
 
+namespace {
+
+// The totals rebuilt from the history: by the history alone, or against the history as it
+// stood before, whichever form the rules take.
+template <class D> void Rebuild(D& d) {
+    if constexpr (requires { RebuildFromLevels(d); })
+        RebuildFromLevels(d);
+    else
+        RebuildFromLevels(d, ReadLevelHistory(d));
+}
+
+} // namespace
+
 TEST(RulesTables, HitPointRulesFollowTheInstallsTablesWhenThereAreSome) {
     REQUIRE_GAME_DATA();
     TNwnData d;
@@ -491,7 +504,7 @@ TEST(RulesTables, HitPointRulesFollowTheInstallsTablesWhenThereAreSome) {
     EXPECT_FALSE(DistributeMaxHitPoints(d, 91));
     ASSERT_TRUE(DistributeMaxHitPoints(d, 87));
     EXPECT_EQ(HitDice(d).back(), 1);
-    RebuildFromLevels(d);
+    Rebuild(d);
     EXPECT_EQ(GetElementInt(d, "MaxHitPoints"), 87);
     SetCurrentInstall(nullptr);
 }

@@ -36,7 +36,9 @@ std::vector<TClassChoice> ClassChoices(TRuleTables& tables, const TRulesHistory&
         h.Levels.push_back(level);
         const TClassRules* rules = tables.Class(cls);
         if (!rules) {
-            c.Why = "the classes table has no row " + std::to_string(cls);
+            // Nothing to judge it by: offered, never refused on a guess.
+            c.Allowed = true;
+            c.Judged = false;
             out.push_back(c);
             continue;
         }

@@ -18,7 +18,8 @@ class TNwnData;
 struct TClassChoice {
     int Class = -1;
     bool Allowed = false;
-    std::string Why; // the rules it breaks, "; "-separated; empty when allowed
+    bool Judged = true; // false: the classes table has no such row, so it is offered unjudged
+    std::string Why;    // the rules it breaks, "; "-separated; empty when allowed
 };
 
 /// The classes of the candidates a level added after the last may take, in the given order.

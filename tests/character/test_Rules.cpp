@@ -347,8 +347,8 @@ TEST(RulesChoices, ClassesANewLevelMayTake) {
     if (!LoadSample(d, "rollnw_testsorcpc1.bic")) GTEST_SKIP() << "samples absent";
     const std::vector<int> candidates = {
         ClassByLabel(tables, "Sorcerer"), ClassByLabel(tables, "Barbarian"),
-        ClassByLabel(tables, "Paladin"), ClassByLabel(tables, "Blackguard"),
-        ClassByLabel(tables, "Commoner")};
+        ClassByLabel(tables, "Paladin"),  ClassByLabel(tables, "Blackguard"),
+        ClassByLabel(tables, "Commoner"), 250};
     const auto choices = ClassChoices(tables, ReadRulesHistory(d), candidates);
     ASSERT_EQ(choices.size(), candidates.size());
     EXPECT_TRUE(choices[0].Allowed) << choices[0].Why;
@@ -363,6 +363,9 @@ TEST(RulesChoices, ClassesANewLevelMayTake) {
     EXPECT_FALSE(choices[4].Allowed);
     EXPECT_NE(choices[4].Why.find("not a class a player can take"), std::string::npos)
         << choices[4].Why;
+    // A class the tables have no row for is offered unjudged, never refused on a guess.
+    EXPECT_TRUE(choices[5].Allowed);
+    EXPECT_FALSE(choices[5].Judged);
 }
 
 TEST(RulesChoices, WhatALevelMayHold) {

@@ -121,6 +121,8 @@ TLevelChoices LevelChoices(TRuleTables& tables, const TRulesHistory& history, in
         for (auto [k, lv] : f.ClassLevels) {
             const TClassRules* cr = tables.Class(k);
             const auto* cf = cr ? tables.ClassFeats(*cr) : nullptr;
+            // A class whose feat table is missing may list it: not refused on a guess.
+            if (!cf) open = true;
             if (!cf) continue;
             auto it = cf->find(id);
             if (it != cf->end() && it->second.List >= 0 && it->second.List <= 2) open = true;

@@ -1,5 +1,6 @@
 #include "character/Header_NwnDataHL_Rules.h"
 
+#include "character/Class_RulesChoices.h"
 #include "character/Class_VeskLists.h"
 #include "structures/Header_NwnDataHL.h"
 
@@ -149,8 +150,10 @@ std::vector<TRoll> Rolls(TNwnData& data) {
     return rolls;
 }
 
-// The maximum the formula gives for the history as it stands, player or not.
+// The maximum the rules give for the history as it stands: the install's tables when they
+// know the character, else the lists' formula (player or not).
 int Formula(TNwnData& data) {
+    if (const THitPointLimits l = CurrentHitPointLimits(data); l.Known) return l.Computed;
     int levels = LevelCount(data);
     return HitDieSum(data, levels) + levels * ConModifier(data) + ToughnessBonus(data, levels);
 }
@@ -183,6 +186,8 @@ int LevelCount(TNwnData& data) {
 
 int MaxHitPointsLowerLimit(TNwnData& data) {
     if (!data.Loaded) return 0;
+    // The install's tables when they know the character: every roll at least 1.
+    if (const THitPointLimits l = CurrentHitPointLimits(data); l.Known) return l.Lower;
     int levels = LevelCount(data);
     int low = 0;
     for (const TRoll& r : Rolls(data))
@@ -192,6 +197,8 @@ int MaxHitPointsLowerLimit(TNwnData& data) {
 
 int MaxHitPointsUpperLimit(TNwnData& data) {
     if (!data.Loaded) return 0;
+    // The install's tables when they know the character: every roll its class's hit die.
+    if (const THitPointLimits l = CurrentHitPointLimits(data); l.Known) return l.Upper;
     int levels = LevelCount(data);
     int high = 0;
     for (const TRoll& r : Rolls(data))
@@ -201,12 +208,16 @@ int MaxHitPointsUpperLimit(TNwnData& data) {
 
 int ComputedMaxHitPoints(TNwnData& data) {
     if (!IsPlayerWithLevels(data)) return 0;
+    if (const THitPointLimits l = CurrentHitPointLimits(data); l.Known) return l.Computed;
     int levels = LevelCount(data);
     return HitDieSum(data, levels) + levels * ConModifier(data) + ToughnessBonus(data, levels);
 }
 
 bool DistributeMaxHitPoints(TNwnData& data, int target) {
     if (!IsPlayerWithLevels(data)) return false;
+    // With the install's tables every roll stays within 1..its class's hit die.
+    if (TRuleTables* tables = CurrentRuleTables(); tables && CurrentHitPointLimits(data).Known)
+        return DistributeHitPointsByRules(data, *tables, target);
     if (target < MaxHitPointsLowerLimit(data) || target > MaxHitPointsUpperLimit(data))
         return false;
     int d = target - ComputedMaxHitPoints(data);

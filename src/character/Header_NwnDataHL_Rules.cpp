@@ -93,6 +93,7 @@ int ComputedMaxHitPoints(TNwnData& data) {
 }
 
 bool DistributeMaxHitPoints(TNwnData& data, int target) {
+    TEditStep editStep(data);
     if (!IsPlayerWithLevels(data)) return false;
     if (target < MaxHitPointsLowerLimit(data) || target > MaxHitPointsUpperLimit(data))
         return false;
@@ -148,6 +149,7 @@ bool HasFeat(TNwnData& data, const std::string& featName) {
 }
 
 void RebuildFromLevels(TNwnData& data) {
+    TEditStep editStep(data);
     if (!data.Loaded || !ElementExists(data, "LvlStatList")) return;
     int levels = LevelCount(data);
 
@@ -172,7 +174,11 @@ void RebuildFromLevels(TNwnData& data) {
                 int feat = GetElementInt(data, list + At(":Feat", m));
                 if (feat < 0) continue; // a level Entry without its feat number adds nothing
                 SetElementInt(data, "FeatList:Feat", feat, true, TypeUINT16);
-                if (feats->Count() > 0) feats->EntryAt(feats->Count() - 1)->Code = code;
+                if (feats->Count() > 0) {
+                    TBicEntry* added = feats->EntryAt(feats->Count() - 1);
+                    data.WillChange(added);
+                    added->Code = code;
+                }
             }
         }
     }
@@ -183,6 +189,7 @@ void RebuildFromLevels(TNwnData& data) {
 }
 
 void CreateLevelHistory(TNwnData& data) {
+    TEditStep editStep(data);
     if (!data.Loaded || ElementExists(data, "LvlStatList")) return;
     AddListElement(data, "LvlStatList");
     if (!ElementExists(data, "ClassList")) {
@@ -215,6 +222,7 @@ void CreateLevelHistory(TNwnData& data) {
 }
 
 bool AddLevel(TNwnData& data, int classId, bool rebuilding) {
+    TEditStep editStep(data);
     if (!data.Loaded) return false;
     if (!rebuilding && !IsPlayerWithLevels(data)) return false;
     TBicList* history = RootList(data, "LvlStatList");
@@ -247,6 +255,7 @@ bool AddLevel(TNwnData& data, int classId, bool rebuilding) {
 }
 
 bool RemoveLevel(TNwnData& data, int k) {
+    TEditStep editStep(data);
     if (!IsPlayerWithLevels(data)) return false;
     TBicList* history = RootList(data, "LvlStatList");
     if (!history || k < 0 || k >= history->Count()) return false;

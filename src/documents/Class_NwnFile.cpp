@@ -5,6 +5,7 @@
 #include "documents/Class_PickPC.h"
 #include "documents/Header_Settings.h"
 #include "documents/TUserInterface.h"
+#include "structures/Class_ChangeJournal.h"
 #include "structures/Header_Files.h"
 #include "structures/Header_NwnDataHL.h"
 #include "structures/Header_Version.h"
@@ -163,6 +164,7 @@ int TargetOfFilter(int filterIndex) {
 TNwnFile::TNwnFile(TUserInterface* owner, bool ownerIsForm)
     : Owner(owner), OwnerIsForm(owner && ownerIsForm) {
     Data.UI = owner;
+    Data.KeepHistory(true);
 }
 
 TNwnFile::~TNwnFile() {
@@ -180,10 +182,10 @@ void TNwnFile::RefreshOwner() {
 void TNwnFile::Close() {
     if (!FileName.empty()) LastFolder = FolderOf(FileName);
     Picked = TListPick();
-    Unchanged.reset();
     Loaded = false;
     Data.Clear();
     FileName.clear();
+    MarkUnchanged();
 }
 
 void TNwnFile::NewDocument(const std::string& resRef, int kind) {
@@ -235,7 +237,6 @@ bool TNwnFile::OpenFile(const std::string& fileName, bool pickPlayer, const TLis
     if (!FileExists(name)) return false;
     FileName = name;
     Picked = TListPick();
-    Unchanged.reset();
 
     Loaded = false;
     Data.Clear();
@@ -446,31 +447,35 @@ bool TNwnFile::SaveAs(bool askHeader, TBicEntry* topEntry, std::string signature
     return true;
 }
 
-std::optional<std::uint64_t> TNwnFile::Fingerprint() {
-    if (!Data.Loaded) return std::nullopt;
-    try {
-        TMemoryStream stream;
-        Data.WriteStructure(&stream, nullptr, std::string(), std::string());
-        // FNV-1a: cheap, and a change that leaves the same 64 bits is not a worry here.
-        std::uint64_t hash = 14695981039346656037ull;
-        const std::uint8_t* bytes = stream.Data();
-        for (std::int64_t i = 0; i < stream.Size(); ++i)
-            hash = (hash ^ bytes[i]) * 1099511628211ull;
-        return hash;
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
-
 void TNwnFile::MarkUnchanged() {
-    Unchanged = Fingerprint();
+    if (TChangeJournal* history = Data.History()) history->MarkSaved();
+    SavedSignature = Data.Signature;
+    SavedVersion = Data.Version;
 }
 
-bool TNwnFile::Modified() {
+bool TNwnFile::Modified() const {
     if (!Loaded) return false;
-    const std::optional<std::uint64_t> now = Fingerprint();
-    // A structure that cannot be written is never taken for unchanged.
-    return !now || !Unchanged || *now != *Unchanged;
+    // The history knows every edit of the tree; the header is compared as it is, so that a
+    // header set by hand counts too.
+    const TChangeJournal* history = Data.History();
+    return !history || history->Modified() || Data.Signature != SavedSignature ||
+           Data.Version != SavedVersion;
+}
+
+bool TNwnFile::Undo() {
+    return Loaded && Data.Undo();
+}
+
+bool TNwnFile::Redo() {
+    return Loaded && Data.Redo();
+}
+
+bool TNwnFile::CanUndo() const {
+    return Loaded && Data.History() && Data.History()->CanUndo();
+}
+
+bool TNwnFile::CanRedo() const {
+    return Loaded && Data.History() && Data.History()->CanRedo();
 }
 
 std::string TNwnFile::DisplayName() const {

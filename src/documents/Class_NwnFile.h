@@ -5,11 +5,12 @@
 // into one message. Every dialog is asked through the owner's TUserInterface; a document
 // without an owner answers every dialog as cancelled and shows nothing.
 //
-// The document also knows whether it differs from what was last opened or saved: it keeps a
-// fingerprint of the structure as written at that moment and compares a fresh one, so every
-// kind of change counts (pages, wizards, the header) without each of them saying so. Before
-// a document with changes is thrown away, ConfirmDiscard asks whether to save it; a document
-// without an owner (tests, tools) never asks.
+// The document keeps the undo history of its structure: the structure's edits record what they
+// touch, grouped into steps, and the history survives a save (an undo after it makes the
+// document unsaved again); an open starts it anew. Whether the document differs from what was
+// last opened or saved is the history's saved mark, so the check costs nothing whatever the
+// size of the structure. Before a document with changes is thrown away, ConfirmDiscard asks
+// whether to save it; a document without an owner (tests, tools) never asks.
 #pragma once
 
 #include "documents/Class_NwnPackageData.h"
@@ -115,7 +116,13 @@ public:
                 std::string version = {}, int kind = 0, std::string fileName = {});
 
     /// Whether the loaded structure differs from what was last opened or saved.
-    bool Modified();
+    bool Modified() const;
+    /// Undoes the last step of the history (false when there is none).
+    bool Undo();
+    /// Applies the last step undone again (false when there is none).
+    bool Redo();
+    bool CanUndo() const;
+    bool CanRedo() const;
     /// The structure as it is now counts as opened or saved.
     void MarkUnchanged();
     /// The document's name as the user knows it: the file's name, a package resource with its
@@ -134,9 +141,9 @@ private:
     [[nodiscard]] TResult OpenFromList();
     /// A module's player list: the only player, or the one picked, loaded as the document.
     [[nodiscard]] TResult OpenPlayer();
-    /// Fingerprint of the structure as written now; none when it cannot be written.
-    std::optional<std::uint64_t> Fingerprint();
-    std::optional<std::uint64_t> Unchanged;
+    /// The header at the last open or save.
+    std::string SavedSignature;
+    std::string SavedVersion;
 };
 
 } // namespace vesk

@@ -281,3 +281,25 @@ TEST(ListPicks, AChosenPlayerOpensAgainWithoutThePickers) {
     ASSERT_TRUE(doc.Open(dir / "ann.bic"));
     EXPECT_FALSE(doc.Picked.Valid());
 }
+
+TEST(UnsavedChanges, TheHistorySurvivesASaveAndAnOpenStartsItAnew) {
+    TOpened run;
+    TNwnFile& doc = run.Doc;
+    run.UI.DefaultAnswer = TModalResult::Yes; // the overwrite warning
+    SetElementText(doc.Data, "FirstName", "Bea");
+    ASSERT_TRUE(doc.SaveAs(false, nullptr, "", "", KindItp, run.File));
+    EXPECT_FALSE(doc.Modified());
+    ASSERT_TRUE(doc.CanUndo());
+    ASSERT_TRUE(doc.Undo());
+    EXPECT_EQ(GetElementText(doc.Data, "FirstName"), "Ann");
+    EXPECT_TRUE(doc.Modified()); // the file holds Bea
+    ASSERT_TRUE(doc.Redo());
+    EXPECT_FALSE(doc.Modified());
+
+    SetElementText(doc.Data, "FirstName", "Cid");
+    ASSERT_TRUE(doc.Open(run.File));
+    EXPECT_FALSE(doc.CanUndo());
+    EXPECT_FALSE(doc.CanRedo());
+    EXPECT_FALSE(doc.Modified());
+    EXPECT_EQ(GetElementText(doc.Data, "FirstName"), "Bea");
+}

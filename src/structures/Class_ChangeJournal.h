@@ -88,8 +88,11 @@ struct TOwner {
     TBicEntry* Owner;
 };
 
-using TRecord = std::variant<TValue, TCode, THeader, TElementInTable, TEntryInTable,
-                             TElementInEntry, TEntryInList, TEntryElements, TListEntries, TOwner>;
+/// One record: what one edit did to one object.
+struct TRecord : std::variant<TValue, TCode, THeader, TElementInTable, TEntryInTable,
+                              TElementInEntry, TEntryInList, TEntryElements, TListEntries, TOwner> {
+    using variant::variant;
+};
 
 } // namespace journal
 
@@ -130,6 +133,7 @@ private:
     // it made or already holds the old value of needs no record of its value).
     int Depth = 0;
     TStep Open;
+    std::vector<std::size_t> Marks; // the open step's record count at each guard's opening
     std::unordered_set<const void*> Touched;
     friend class TNwnData;
 };

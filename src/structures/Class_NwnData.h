@@ -16,6 +16,9 @@
 namespace vesk {
 
 class TChangeJournal; // structures/Class_ChangeJournal.h
+namespace journal {
+struct TRecord;
+}
 
 /// Gives the talk table's text of a STRREF value that has no text of its own; empty when
 /// there is none.
@@ -135,6 +138,10 @@ public:
     void BeginStep(bool merge = false);
     /// Closes a step. A step that changed nothing (values set to what they were) is dropped.
     void EndStep() noexcept;
+    /// Closes the innermost open step and undoes what it recorded since it opened, leaving
+    /// no trace in the history (a Finish that failed, a wizard cancelled). False without a
+    /// history or an open step: nothing was undone.
+    bool CancelStep();
     /// Undoes the last step applied; false when there is none or a step is open.
     bool Undo();
     /// Applies the last step undone again; false when there is none or a step is open.
@@ -166,6 +173,9 @@ private:
     void NoteLink(TChangeJournal* j, TBicEntry* owner, TBicElement* e, int at, bool added);
     void NoteLink(TChangeJournal* j, TBicList* list, TBicEntry* e, int at, bool added);
     void ApplyStep(bool undo);
+    // Undoes (or does again) Records from position From on; answers whether any moved an
+    // Element or Entry.
+    bool ApplyRecords(std::vector<journal::TRecord>& records, std::size_t from, bool undo);
     std::vector<std::unique_ptr<TBicElement>> HeldElements;
     std::vector<std::unique_ptr<TBicEntry>> HeldEntries;
 

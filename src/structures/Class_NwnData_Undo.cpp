@@ -84,11 +84,13 @@ TChangeJournal* TNwnData::Recording() const {
 void TNwnData::BeginStep(bool merge) {
     if (!Journal) return;
     if (Journal->Depth++ == 0) Journal->Open.Merge = merge;
+    Journal->Marks.push_back(Journal->Open.Records.size());
 }
 
 void TNwnData::EndStep() noexcept {
     if (!Journal || Journal->Depth == 0) return;
     TChangeJournal& j = *Journal;
+    if (!j.Marks.empty()) j.Marks.pop_back();
     if (--j.Depth > 0) return;
     TChangeJournal::TStep step = std::move(j.Open);
     j.Open = TChangeJournal::TStep();
@@ -189,9 +191,7 @@ void TNwnData::NoteLink(TChangeJournal* j, TBicList* list, TBicEntry* e, int at,
 
 // ---- Undo and redo ------------------------------------------------------------------------------
 
-void TNwnData::ApplyStep(bool undo) {
-    TChangeJournal& j = *Journal;
-    TChangeJournal::TStep& step = undo ? j.Steps[j.Applied - 1] : j.Steps[j.Applied];
+bool TNwnData::ApplyRecords(std::vector<TRecord>& records, std::size_t from, bool undo) {
     bool shape = false; // whether Entries or Elements moved: the numbers must be made again
 
     // Does (Do) or undoes what a record says.
@@ -277,15 +277,40 @@ void TNwnData::ApplyStep(bool undo) {
     };
 
     if (undo) {
-        for (auto r = step.Records.rbegin(); r != step.Records.rend(); ++r)
-            apply(*r, false);
-        --j.Applied;
+        for (std::size_t i = records.size(); i > from; --i)
+            apply(records[i - 1], false);
     } else {
-        for (TRecord& r : step.Records)
-            apply(r, true);
-        ++j.Applied;
+        for (std::size_t i = from; i < records.size(); ++i)
+            apply(records[i], true);
     }
-    if (shape) NumbersChanged();
+    return shape;
+}
+
+void TNwnData::ApplyStep(bool undo) {
+    TChangeJournal& j = *Journal;
+    TChangeJournal::TStep& step = undo ? j.Steps[j.Applied - 1] : j.Steps[j.Applied];
+    if (ApplyRecords(step.Records, 0, undo)) NumbersChanged();
+    if (undo)
+        --j.Applied;
+    else
+        ++j.Applied;
+}
+
+bool TNwnData::CancelStep() {
+    if (!Journal || Journal->Depth == 0) return false;
+    TChangeJournal& j = *Journal;
+    const std::size_t from = j.Marks.empty() ? 0 : j.Marks.back();
+    if (ApplyRecords(j.Open.Records, from, true)) NumbersChanged();
+    j.Open.Records.resize(from);
+    // What the undone records made or kept the old value of is touched afresh from now on.
+    j.Touched.clear();
+    for (const TRecord& r : j.Open.Records) {
+        if (const TValue* v = std::get_if<TValue>(&r)) j.Touched.insert(v->Element);
+        if (const TElementInTable* t = std::get_if<TElementInTable>(&r))
+            if (t->Added) j.Touched.insert(t->Element);
+    }
+    EndStep();
+    return true;
 }
 
 } // namespace vesk

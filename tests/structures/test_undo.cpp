@@ -260,3 +260,34 @@ TEST(UndoHistory, AStepKeepsWhatItTouchedNotTheStructure) {
     EXPECT_EQ(plain.History(), nullptr);
     EXPECT_FALSE(plain.Undo());
 }
+
+TEST(UndoHistory, ACancelledStepPutsBackWhatItDidAndLeavesNoTrace) {
+    TNwnData d;
+    MakeSample(d);
+    const TState opened = StateOf(d);
+    // A whole step cancelled.
+    d.BeginStep();
+    SetElementText(d, "FirstName", "Bea");
+    d.DeleteEntry(ListOf(d, "ClassList")->EntryAt(0));
+    ASSERT_TRUE(d.CancelStep());
+    EXPECT_EQ(StateOf(d), opened);
+    EXPECT_EQ(d.History()->UndoCount(), 0u);
+    // Inside an outer step only the inner one goes; what the outer did stays, and a value the
+    // inner one touched first is still kept when the outer one changes it afterwards.
+    {
+        TEditStep outer(d);
+        SetElementInt(d, "Str", 10);
+        d.BeginStep();
+        SetElementText(d, "FirstName", "Cid");
+        DeleteElementByPath(d, "Tail");
+        ASSERT_TRUE(d.CancelStep());
+        EXPECT_EQ(GetElementText(d, "FirstName"), "Ann");
+        EXPECT_TRUE(ElementExists(d, "Tail"));
+        SetElementText(d, "FirstName", "Dee");
+    }
+    EXPECT_EQ(GetElementInt(d, "Str"), 10);
+    ASSERT_EQ(d.History()->UndoCount(), 1u);
+    ASSERT_TRUE(d.Undo());
+    EXPECT_EQ(StateOf(d), opened);
+    EXPECT_FALSE(d.CancelStep()); // none open
+}

@@ -11,7 +11,10 @@
 #include "structures/Header_Version.h"
 
 #include <array>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <vector>
 
 namespace vesk {
 
@@ -58,6 +61,47 @@ std::string OpenFailedTitle(const std::string& fileName) {
     return "Cannot open " + std::filesystem::path(fileName).filename().string();
 }
 
+std::string FileChangedQuestion(const std::string& fileName) {
+    return std::filesystem::path(fileName).filename().string() +
+           " has been changed on disk since Vesk opened or last saved it.\r\rOverwrite it with "
+           "this document, save the document elsewhere (Save As), or cancel?";
+}
+
+const char* const PlayerMovedMessage =
+    "The character is no longer at its place in the file it came from, so it was not saved."
+    "\rUse Save As to choose where it goes.";
+
+TFileStamp TFileStamp::Of(const std::string& fileName) {
+    TFileStamp stamp;
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(fileName, ec);
+    if (ec) return stamp;
+    const auto time = std::filesystem::last_write_time(fileName, ec);
+    if (ec) return stamp;
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in) return stamp;
+    // FNV-1a over 8-byte words: a change of content that keeps the size and the time shows.
+    std::uint64_t hash = 14695981039346656037ull;
+    std::vector<char> block(1u << 20);
+    while (in) {
+        in.read(block.data(), static_cast<std::streamsize>(block.size()));
+        const std::size_t n = static_cast<std::size_t>(in.gcount());
+        std::size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, block.data() + i, 8);
+            hash = (hash ^ word) * 1099511628211ull;
+        }
+        for (; i < n; ++i)
+            hash = (hash ^ static_cast<unsigned char>(block[i])) * 1099511628211ull;
+    }
+    if (in.bad()) return stamp;
+    stamp.Size = static_cast<std::int64_t>(size);
+    stamp.Time = static_cast<std::int64_t>(time.time_since_epoch().count());
+    stamp.Hash = hash;
+    return stamp;
+}
+
 namespace {
 
 int BackupLimitSetting = 3;
@@ -81,6 +125,13 @@ std::string FolderOf(const std::string& fileName) {
     std::error_code ec;
     const std::filesystem::path full = std::filesystem::absolute(fileName, ec);
     return ec ? std::string() : full.parent_path().string();
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    if (a.empty() || b.empty()) return false;
+    std::error_code ec;
+    const bool same = std::filesystem::equivalent(a, b, ec);
+    return !ec && same;
 }
 
 std::string BaseName(const std::string& fileName) {
@@ -182,6 +233,8 @@ void TNwnFile::RefreshOwner() {
 void TNwnFile::Close() {
     if (!FileName.empty()) LastFolder = FolderOf(FileName);
     Picked = TListPick();
+    Origin = TOrigin();
+    Stamp = TFileStamp();
     Loaded = false;
     Data.Clear();
     FileName.clear();
@@ -241,6 +294,8 @@ bool TNwnFile::OpenFile(const std::string& fileName, bool pickPlayer, const TLis
     Loaded = false;
     Data.Clear();
     TResult code = Data.LoadFromFile(FileName);
+    // The resource a player is taken out of, which Save reads again.
+    const std::string container = Data.ResName, containerType = Data.ResTypeText;
 
     if (code == ResultSucceeded && Data.Loaded) {
         if (TBicEntry* again = EntryOfPick(Data, pick, fromList)) {
@@ -258,6 +313,7 @@ bool TNwnFile::OpenFile(const std::string& fileName, bool pickPlayer, const TLis
     if (code == ResultSucceeded && Data.Loaded) {
         Loaded = true;
         LastFolder = FolderOf(FileName);
+        OpenedFrom(container, containerType);
         MarkUnchanged();
         return true;
     }
@@ -266,6 +322,24 @@ bool TNwnFile::OpenFile(const std::string& fileName, bool pickPlayer, const TLis
     FileName.clear();
     Picked = TListPick();
     return false;
+}
+
+void TNwnFile::OpenedFrom(const std::string& resName, const std::string& resType) {
+    Origin = TOrigin();
+    Origin.Path = FileName;
+    if (Picked.Valid()) {
+        Origin.Kind = TOriginKind::Player;
+        Origin.ResName = resName;
+        Origin.ResType = resType;
+        Origin.Pick = Picked;
+    } else if (!Data.ResName.empty() && !Data.ResTypeText.empty()) {
+        Origin.Kind = TOriginKind::Resource;
+        Origin.ResName = Data.ResName;
+        Origin.ResType = Data.ResTypeText;
+    } else if (Data.FileName == FileName) {
+        Origin.Kind = TOriginKind::File;
+    } // an Entry out of a List that cannot be found again by its label has no place to go
+    Stamp = TFileStamp::Of(FileName);
 }
 
 TResult TNwnFile::OpenFromList() {
@@ -423,6 +497,8 @@ bool TNwnFile::SaveAs(bool askHeader, TBicEntry* topEntry, std::string signature
         TUIHourglass hourglass(Owner);
         Data.SaveToItpFile(fileName, topEntry, signature, version);
         FileName = fileName;
+        Picked = TListPick();
+        Origin = TOrigin{TOriginKind::File, fileName, {}, {}, {}};
         break;
     }
     case KindPackage:
@@ -443,8 +519,82 @@ bool TNwnFile::SaveAs(bool askHeader, TBicEntry* topEntry, std::string signature
         else if (result != ResultSucceeded && result != ResultUserCancelled)
             Owner->ShowMessage(ResultMessage(result));
     }
-    if (kind != KindXml && CommittedWrites() != writes) MarkUnchanged();
+    if (kind != KindXml && CommittedWrites() != writes) {
+        MarkUnchanged();
+        // A save into the document's own file is no change by someone else.
+        if (SameFile(fileName, Origin.Path)) Stamp = TFileStamp::Of(Origin.Path);
+    }
     return true;
+}
+
+bool TNwnFile::Save() {
+    if (!Loaded || !Data.Loaded) return false;
+    if (Origin.Kind == TOriginKind::None || Origin.Path.empty()) return SaveAs();
+    Data.UI = Owner;
+    if (TFileStamp::Of(Origin.Path) != Stamp) {
+        const TChangedFileAnswer answer =
+            Owner ? Owner->AskFileChanged(FileChangedQuestion(Origin.Path))
+                  : TChangedFileAnswer::Cancel;
+        RefreshOwner();
+        if (answer == TChangedFileAnswer::SaveAs) return SaveAs();
+        if (answer != TChangedFileAnswer::Overwrite) return false;
+    }
+
+    struct TRecordTarget {
+        std::string& LastTarget;
+        const std::string& Name;
+        ~TRecordTarget() { LastTarget = Name; }
+    } record{LastTarget, Origin.Path};
+    const std::uint64_t writes = CommittedWrites();
+    TBackupScope backups(SaveBackupLimit());
+    LastResult = ResultUnknownError;
+    LastStop = TListStop::None;
+    TResult result = ResultSucceeded;
+    switch (Origin.Kind) {
+    case TOriginKind::File: {
+        TUIHourglass hourglass(Owner);
+        Data.SaveToItpFile(Origin.Path);
+        break;
+    }
+    case TOriginKind::Resource:
+        result = Data.SaveIntoPackage(Origin.Path, Origin.ResName, ExtToResType(Origin.ResType));
+        break;
+    case TOriginKind::Player:
+        result = SaveIntoPlayer();
+        break;
+    case TOriginKind::None:
+        break;
+    }
+    LastResult = result;
+    if (Owner && ShowsSaveFailure) {
+        if (result == ResultNoPlayerFound)
+            Owner->ShowMessage(PlayerMovedMessage);
+        else if (result != ResultSucceeded && result != ResultUserCancelled)
+            Owner->ShowMessage(ResultMessage(result));
+    }
+    if (result == ResultSucceeded && CommittedWrites() != writes) {
+        MarkUnchanged();
+        Stamp = TFileStamp::Of(Origin.Path);
+    }
+    return true;
+}
+
+TResult TNwnFile::SaveIntoPlayer() {
+    TNwnPackageData target;
+    target.UI = Owner;
+    if (!Origin.ResName.empty()) target.WantedResource = Origin.ResName + "." + Origin.ResType;
+    TResult result = target.LoadFromFile(Origin.Path);
+    if (result != ResultSucceeded) return result;
+    TBicEntry* place = EntryOfPick(target, &Origin.Pick, Origin.Pick.FromList);
+    TBicEntry* source = Data.RootEntry();
+    if (!place || !source) return ResultNoPlayerFound;
+    target.ReplaceEntry(place, source);
+    TUIHourglass hourglass(Owner);
+    result = target.SaveDocument(Origin.Path);
+    // The place now holds this character under the names it has now.
+    if (result == ResultSucceeded)
+        Picked = Origin.Pick = PickOf(target, place, Origin.Pick.FromList);
+    return result;
 }
 
 void TNwnFile::MarkUnchanged() {

@@ -61,6 +61,42 @@ struct TListPick {
     bool Valid() const { return Index >= 0 && !ListLabel.empty(); }
 };
 
+/// Where a document came from, which Save writes back to.
+enum class TOriginKind : std::uint8_t {
+    None,     ///< a new document, or one whose place cannot be found again
+    File,     ///< a loose file
+    Resource, ///< a resource of a package
+    Player,   ///< an Entry of a List in a loose file or in a package's resource
+};
+
+/// The document's origin: the file, the package resource and the player-list pick.
+struct TOrigin {
+    TOriginKind Kind = TOriginKind::None;
+    /// The loose file, or the package, or the file or package holding the List.
+    std::string Path;
+    /// The package resource (Resource; for Player the resource holding the List, if any).
+    std::string ResName;
+    std::string ResType;
+    /// Player: the List and the place in it.
+    TListPick Pick;
+};
+
+/// What Save knew of its file when the document was opened or last saved: a change of any of
+/// the three means someone else wrote the file meanwhile.
+struct TFileStamp {
+    std::int64_t Size = -1;
+    std::int64_t Time = 0;
+    std::uint64_t Hash = 0;
+    bool operator==(const TFileStamp&) const = default;
+    /// The stamp of a file as it is now (Size -1 when it cannot be read).
+    static TFileStamp Of(const std::string& fileName);
+};
+
+/// The question of a save whose file changed on disk.
+std::string FileChangedQuestion(const std::string& fileName);
+/// Shown when the player a document came from is no longer at its place in its file.
+extern const char* const PlayerMovedMessage;
+
 class TNwnFile {
 public:
     /// Owner: the window's interface that shows the dialogs (may be none). OwnerIsForm: the
@@ -89,6 +125,8 @@ public:
     bool Loaded = false;
     /// Set by a successful open of a character out of a List; not valid otherwise.
     TListPick Picked;
+    /// Where the document came from: set by every successful open and by a save as ITP file.
+    TOrigin Origin;
     /// The folder of the last file opened, closed or chosen in a dialog: where the dialogs
     /// start when no file is open.
     std::string LastFolder;
@@ -114,6 +152,12 @@ public:
     /// tells how it went).
     bool SaveAs(bool askHeader = false, TBicEntry* topEntry = nullptr, std::string signature = {},
                 std::string version = {}, int kind = 0, std::string fileName = {});
+    /// Writes the document back where it came from (Origin) without a dialog: a loose file to
+    /// its path, a package resource into the same resource, a player into the same place of
+    /// the same List. When the file changed on disk since the open or the last save, asks
+    /// first (Overwrite, Save As, Cancel). Without an origin it is SaveAs. True when a save was
+    /// attempted (LastResult tells how it went).
+    bool Save();
 
     /// Whether the loaded structure differs from what was last opened or saved.
     bool Modified() const;
@@ -141,6 +185,11 @@ private:
     [[nodiscard]] TResult OpenFromList();
     /// A module's player list: the only player, or the one picked, loaded as the document.
     [[nodiscard]] TResult OpenPlayer();
+    /// Saves into the player's place of the origin's List.
+    [[nodiscard]] TResult SaveIntoPlayer();
+    /// Origin and stamp after a successful open.
+    void OpenedFrom(const std::string& resName, const std::string& resType);
+    TFileStamp Stamp;
     /// The header at the last open or save.
     std::string SavedSignature;
     std::string SavedVersion;

@@ -39,6 +39,9 @@ public:
     /// The dialogs of the package side (resource pickers, list browser); none answers as a
     /// cancel.
     TUserInterface* UI = nullptr;
+    /// "NAME.TYPE" of the resource a package load takes without asking (none, or no such
+    /// resource: the picker asks as usual).
+    std::string WantedResource;
 
     // ---- Loading ----
     /// Reads a loose structure whole, or a package at its header, its lists and the one

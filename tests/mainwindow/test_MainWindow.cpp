@@ -101,8 +101,8 @@ void TestMainWindow::StartsWithTheConfiguredSkin() {
              SkinPictureColour("align_ge_good", 7));
     QCOMPARE(run.Form->FrameAppearance->imgBrowse->Picture().size(), QSize(33, 21));
     // Nothing is loaded: the document's commands are off and the blank page is the one shown.
-    for (QAction* a : {run.Form->actFileSave, run.Form->actLog, run.Form->actHeader,
-                       run.Form->actCLW, run.Form->actCCW})
+    for (QAction* a : {run.Form->actFileSave, run.Form->actFileSaveAs, run.Form->actLog,
+                       run.Form->actHeader, run.Form->actCLW, run.Form->actCCW})
         QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
     for (int page = 1; page <= 7; ++page)
         QVERIFY2(!run.Form->PageNames[page]->isVisible(), PageNameTexts[page]);
@@ -195,9 +195,11 @@ void TestMainWindow::MenuHoldsEveryCommand() {
     const QStringList expected = {"&File",
                                   "&Open...=Ctrl+O",
                                   "Open &Recent=",
-                                  "Save &As...=Ctrl+S",
+                                  "&Save=Ctrl+S",
+                                  "Save &As...=Ctrl+Shift+S",
                                   "&Edit",
                                   "&Undo=Ctrl+Z",
+                                  "&Redo=Ctrl+Shift+Z",
                                   "-",
                                   "Cu&t=Ctrl+X",
                                   "&Copy=Ctrl+C",
@@ -252,7 +254,7 @@ void TestMainWindow::OpenShowsVitalsThenTheClickedPage() {
     QCOMPARE(f.img_0[2]->Picture(), f.Skin.Image("btnh_stats"));
     QCOMPARE(f.img_0[0]->Picture(), f.Skin.Image("btn_vitals"));
     QCOMPARE(f.imgForm->Picture(), f.Skin.Image("form_stats"));
-    for (QAction* a : {f.actFileSave, f.actLog, f.actHeader, f.actCLW, f.actCCW})
+    for (QAction* a : {f.actFileSave, f.actFileSaveAs, f.actLog, f.actHeader, f.actCLW, f.actCCW})
         QVERIFY2(a->isEnabled(), qPrintable(a->objectName()));
     // The Advanced Editor and the task pad are there.
     QVERIFY(f.actAdvEdit->isEnabled());
@@ -275,7 +277,7 @@ void TestMainWindow::CancelledOpenLeavesNothingLoaded() {
         QVERIFY(!f.PageNames[page]->isVisible());
     QVERIFY(f.FrameBlank->isVisible());
     QVERIFY(f.FrameVitals->edFirstName->text().isEmpty());
-    for (QAction* a : {f.actFileSave, f.actLog, f.actHeader, f.actCLW, f.actCCW})
+    for (QAction* a : {f.actFileSave, f.actFileSaveAs, f.actLog, f.actHeader, f.actCLW, f.actCCW})
         QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
     // The menu agrees when it opens.
     f.popMenuPopup();
@@ -289,10 +291,10 @@ void TestMainWindow::SaveAsAsksForTheTargetAndWrites() {
     QVERIFY(run.OpenSample());
     const QString target = run.Folder.Path() + QStringLiteral("saved.bic");
     run.UI.SaveAnswers.push_back(std::nullopt);
-    run.Form->actFileSave->trigger(); // cancelled: nothing written
+    run.Form->actFileSaveAs->trigger(); // cancelled: nothing written
     QVERIFY(!QFileInfo::exists(target));
     run.UI.SaveAnswers.push_back(TScriptedUI::TFileChoice{target.toStdString(), 1});
-    run.Form->actFileSave->trigger();
+    run.Form->actFileSaveAs->trigger();
     QCOMPARE(run.UI.Count("SaveFileDialog"), 2);
     QCOMPARE(run.UI.Count("EditHeader"), 0); // the character's save asks no header
     QCOMPARE(run.UI.SaveShown.back().FilterIndex, 1);

@@ -67,6 +67,7 @@ private slots:
     void EditMenuActsOnTheFocusedBox();
     void FailedOpenShowsNoPage();
     void ChangedOnEveryPageSavesExactlyThoseChanges();
+    void UndoAndRedoAcrossThePages();
 };
 
 // ---- filling ---------------------------------------------------------------------------------
@@ -935,6 +936,50 @@ void TestPages::ChangedOnEveryPageSavesExactlyThoseChanges() {
     QCOMPARE(skill, 2);
     QCOMPARE(featLines, 3);
     QCOMPARE(static_cast<int>(plain.size()), int(expected.size()) + skill + featLines);
+}
+
+void TestPages::UndoAndRedoAcrossThePages() {
+    TSheet sheet;
+    QVERIFY(sheet.Open(Sample(Sorcerer)));
+    TfmSkin& f = *sheet.Form;
+    const std::string opened = sheet.Data().XmlText();
+    const std::string lastName = sheet.Text("LastName");
+    Type(f.FrameVitals->edLastName, QStringLiteral("Stormborn"));
+    sheet.Show(2);
+    Choose(f.FrameAppearance->cbSoundSet, 3);
+    sheet.Show(3);
+    Type(f.FrameStats->edCHA, QStringLiteral("20"));
+    sheet.Show(4);
+    Type(f.FrameClasses->edExp, QStringLiteral("120000"));
+    sheet.Show(1);
+    const std::string edited = sheet.Data().XmlText();
+    QVERIFY(edited != opened);
+    QVERIFY(f.isWindowModified() || f.PC->Document.Modified());
+
+    // Away from the text boxes the keys go to the document; the page shown reads it again.
+    f.setFocus();
+    QTest::keyClick(&f, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(sheet.Text("Experience"), std::string("105000"));
+    QCOMPARE(sheet.Int("Cha"), 20);
+    while (f.PC->Document.CanUndo())
+        f.actEditUndo->trigger();
+    QCOMPARE(sheet.Data().XmlText(), opened);
+    QCOMPARE(f.FrameVitals->edLastName->text().toStdString(), lastName);
+    QVERIFY(!f.PC->Document.Modified());
+    QVERIFY(!f.isWindowModified());
+    QTest::keyClick(&f, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(f.FrameVitals->edLastName->text(), QStringLiteral("Stormborn"));
+    while (f.PC->Document.CanRedo())
+        QTest::keyClick(&f, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(sheet.Data().XmlText(), edited);
+
+    // A text box with something to undo keeps Ctrl+Z for itself.
+    QLineEdit* deity = f.FrameVitals->edDeity;
+    sheet.Focus(deity);
+    QTest::keyClicks(deity, QStringLiteral("Ao"));
+    QTest::keyClick(deity, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(deity->text().isEmpty() || deity->text() == QStringLiteral("A"));
+    QCOMPARE(sheet.Text("Experience"), std::string("120000"));
 }
 
 QTEST_MAIN(TestPages)

@@ -13,6 +13,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
 
 namespace vesk {
 
@@ -134,6 +136,20 @@ TModalResult TQtUserInterface::MessageDlg(const std::string& text, TMsgDlgType t
     else if (buttons & mbNo)
         box.setEscapeButton(QMessageBox::No);
     return ModalResultOf(Run(box), buttons);
+}
+
+TChangedFileAnswer TQtUserInterface::AskFileChanged(const std::string& text) {
+    QMessageBox box(QMessageBox::Warning, CaptionOf(TMsgDlgType::Warning), MessageText(text),
+                    QMessageBox::NoButton, Parent());
+    QPushButton* overwrite = box.addButton(QStringLiteral("&Overwrite"), QMessageBox::AcceptRole);
+    QPushButton* saveAs = box.addButton(QStringLiteral("Save &As..."), QMessageBox::ActionRole);
+    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    Run(box);
+    if (box.clickedButton() == overwrite) return TChangedFileAnswer::Overwrite;
+    if (box.clickedButton() == saveAs) return TChangedFileAnswer::SaveAs;
+    return TChangedFileAnswer::Cancel;
 }
 
 void TQtUserInterface::ShowMessage(const std::string& text) {

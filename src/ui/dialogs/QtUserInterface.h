@@ -60,6 +60,7 @@ public:
     bool PickPlayer(TPickPC& picker) override;
     bool PickList(TPickList& browser) override;
     void EditHeader(TEditHeader& header) override;
+    TChangedFileAnswer AskFileChanged(const std::string& text) override;
     void BeginHourglass() override;
     void EndHourglass() override;
     void RepaintOwner() override;

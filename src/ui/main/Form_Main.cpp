@@ -19,8 +19,10 @@
 #include "ui/wizards/Form_CCW.h"
 #include "ui/wizards/Form_CLW.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDragEnterEvent>
@@ -245,8 +247,13 @@ void TfmSkin::CreateActions() {
         return a;
     };
     actFileOpen = action("actFileOpen", "&Open...", QKeySequence(Qt::CTRL | Qt::Key_O));
-    actFileSave = action("actFileSave", "Save &As...", QKeySequence(Qt::CTRL | Qt::Key_S));
+    actFileSave = action("actFileSave", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S));
+    actFileSaveAs =
+        action("actFileSaveAs", "Save &As...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     actEditUndo = action("actEditUndo", "&Undo", QKeySequence(Qt::CTRL | Qt::Key_Z));
+    actEditRedo = action("actEditRedo", "&Redo", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    actEditRedo->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     actEditCut = action("actEditCut", "Cu&t", QKeySequence(Qt::CTRL | Qt::Key_X));
     actEditCopy = action("actEditCopy", "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C));
     actEditPaste = action("actEditPaste", "&Paste", QKeySequence(Qt::CTRL | Qt::Key_V));
@@ -266,8 +273,10 @@ void TfmSkin::CreateActions() {
     actMenu = action("actMenu", "Menu", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z));
 
     connect(actFileOpen, &QAction::triggered, this, &TfmSkin::ExecuteFileOpen);
-    connect(actFileSave, &QAction::triggered, this, &TfmSkin::ExecuteFileSave);
-    connect(actEditUndo, &QAction::triggered, this, [this] { EditCommand("undo"); });
+    connect(actFileSave, &QAction::triggered, this, &TfmSkin::ExecuteSave);
+    connect(actFileSaveAs, &QAction::triggered, this, &TfmSkin::ExecuteFileSave);
+    connect(actEditUndo, &QAction::triggered, this, [this] { ExecuteUndo(false); });
+    connect(actEditRedo, &QAction::triggered, this, [this] { ExecuteUndo(true); });
     connect(actEditCut, &QAction::triggered, this, [this] { EditCommand("cut"); });
     connect(actEditCopy, &QAction::triggered, this, [this] { EditCommand("copy"); });
     connect(actEditPaste, &QAction::triggered, this, [this] { EditCommand("paste"); });
@@ -295,8 +304,10 @@ void TfmSkin::CreateMenu() {
     mnRecent->setObjectName(QStringLiteral("mnRecent"));
     mnRecent->setEnabled(false);
     file->addAction(actFileSave);
+    file->addAction(actFileSaveAs);
     QMenu* edit = popMenu->addMenu(QStringLiteral("&Edit"));
     edit->addAction(actEditUndo);
+    edit->addAction(actEditRedo);
     edit->addSeparator();
     edit->addAction(actEditCut);
     edit->addAction(actEditCopy);
@@ -501,13 +512,13 @@ bool TfmSkin::DocumentLoaded() const {
 
 void TfmSkin::EnableDocumentActions() {
     const bool loaded = DocumentLoaded();
-    for (QAction* a : {actFileSave, actLog, actCLW, actCCW, actHeader})
+    for (QAction* a : {actFileSave, actFileSaveAs, actLog, actCLW, actCCW, actHeader})
         a->setEnabled(loaded);
 }
 
 void TfmSkin::popMenuPopup() {
     const bool loaded = DocumentLoaded();
-    for (QAction* a : {actFileSave, actLog, actCLW, actHeader})
+    for (QAction* a : {actFileSave, actFileSaveAs, actLog, actCLW, actHeader})
         a->setEnabled(loaded);
 }
 
@@ -696,6 +707,53 @@ void TfmSkin::ExecuteFileSave() {
     UpdateCaption();
 }
 
+void TfmSkin::ExecuteSave() {
+    if (!DocumentLoaded()) return;
+    CommitSkillsEdit();
+    PC->Document.Save();
+    UpdateCaption();
+}
+
+namespace {
+
+// The text box a key or a command of the edit menu goes to: a line or text edit, or the line
+// edit inside a spin box or an editable combo box; none for any other widget.
+QObject* TextBoxOf(QWidget* w) {
+    if (qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) ||
+        qobject_cast<QTextEdit*>(w))
+        return w;
+    if (qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QComboBox*>(w))
+        return w->findChild<QLineEdit*>();
+    return nullptr;
+}
+
+// Whether the text box has an undo (or redo) of its own to do.
+bool BoxCanUndo(QObject* box, bool redo) {
+    if (auto* line = qobject_cast<QLineEdit*>(box))
+        return redo ? line->isRedoAvailable() : line->isUndoAvailable();
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(box))
+        return redo ? plain->document()->isRedoAvailable() : plain->document()->isUndoAvailable();
+    if (auto* rich = qobject_cast<QTextEdit*>(box))
+        return redo ? rich->document()->isRedoAvailable() : rich->document()->isUndoAvailable();
+    return false;
+}
+
+} // namespace
+
+void TfmSkin::ExecuteUndo(bool redo) {
+    QObject* box = TextBoxOf(QApplication::focusWidget());
+    if (box && BoxCanUndo(box, redo)) {
+        QMetaObject::invokeMethod(box, redo ? "redo" : "undo");
+        return;
+    }
+    if (!DocumentLoaded()) return;
+    CommitSkillsEdit();
+    const bool done = redo ? PC->Document.Redo() : PC->Document.Undo();
+    // The pages keep no copy: the one shown reads the character again.
+    if (done && CurrentPage > 0 && PageNames[CurrentPage]) PageNames[CurrentPage]->FrameEnter();
+    UpdateCaption();
+}
+
 void TfmSkin::actAdvEditExecute() {
     // The editor reads the file again into a document of its own; ours stays as it is.
     const std::string fileName = DocumentLoaded() ? PC->Document.FileName : std::string();
@@ -766,8 +824,11 @@ void TfmSkin::actHeaderExecute() {
     header.Signature = data.Signature;
     header.Version = data.Version;
     UI->EditHeader(header);
-    data.Signature = header.Signature;
-    data.Version = header.Version;
+    if (header.Signature != data.Signature || header.Version != data.Version) {
+        data.WillChangeHeader();
+        data.Signature = header.Signature;
+        data.Version = header.Version;
+    }
     UpdateCaption();
 }
 
@@ -778,7 +839,10 @@ void TfmSkin::actCLWExecute(int tag, bool boxEmpty) {
     TfmCLW wizard(*PC, *Lists, UI, this);
     wizard.SetChoice(CLWPreselection(tag, boxEmpty, wizard.ragChoiceItems[2]->isEnabled()));
     busy.reset();
-    wizard.Execute();
+    {
+        TEditStep step(PC->Data()); // the wizard's work is one step of the history
+        wizard.Execute();
+    }
     FrameClasses->FrameEnter();
     UpdateCaption();
 }
@@ -788,7 +852,10 @@ void TfmSkin::actCCWExecute() {
     FramePanel->setFocus();
     TfmCCW wizard(*PC, UI, this);
     wizard.EditHeaderHook = [this] { actHeaderExecute(); };
-    wizard.exec();
+    {
+        TEditStep step(PC->Data()); // the wizard's work is one step of the history
+        wizard.exec();
+    }
     OnClick_Button(1);
     UpdateCaption();
 }
@@ -1004,6 +1071,17 @@ bool TfmSkin::eventFilter(QObject* watched, QEvent* event) {
         if (TakeFileDrop(this, event, [this](const QString& file) { OpenFile(file); }))
             return true;
         break;
+    case QEvent::ShortcutOverride: {
+        // A text box takes Ctrl+Z and its redo keys itself; when it has nothing of its own to
+        // undo they go to the document's history.
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool undo = key->matches(QKeySequence::Undo);
+        const bool redo = key->matches(QKeySequence::Redo) ||
+                          QKeySequence(key->keyCombination()) == QKeySequence(Qt::CTRL | Qt::Key_Y);
+        QObject* box = TextBoxOf(widget);
+        if ((undo || redo) && box && !BoxCanUndo(box, redo)) return true;
+        break;
+    }
     case QEvent::KeyRelease:
     case QEvent::MouseButtonRelease:
         // The pages write at once; once the event is handled the caption may need its mark.

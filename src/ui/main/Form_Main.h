@@ -140,8 +140,8 @@ public:
     TFrameFeats* FrameFeats = nullptr;
     TFrameAbilities* FrameAbilities = nullptr;
 
-    QAction *actFileOpen, *actFileSave;
-    QAction *actEditUndo, *actEditCut, *actEditCopy, *actEditPaste;
+    QAction *actFileOpen, *actFileSave, *actFileSaveAs;
+    QAction *actEditUndo, *actEditRedo, *actEditCut, *actEditCopy, *actEditPaste;
     QAction *actSearchFind, *actSearchReplace;
     QAction *actAdvEdit, *actLog, *actWayboard, *actHeader, *actCLW, *actCCW;
     QAction *actOptions, *actSkins, *actHelp, *actAbout, *actMenu;
@@ -185,6 +185,11 @@ public:
     void UpdateCaption();
     /// "Save &As...".
     void ExecuteFileSave();
+    /// "&Save": back where the document came from, without a dialog.
+    void ExecuteSave();
+    /// "&Undo" and "&Redo": a text box being typed in keeps its own; else the document's
+    /// history, and the page shown is filled again.
+    void ExecuteUndo(bool redo);
     /// "&Advanced Editor": the editor on its own copy of the file, this window hidden meanwhile.
     void actAdvEditExecute();
     /// "&Options...".

@@ -94,7 +94,7 @@ TEST(SaveWhereItCameFrom, EachOriginIsWrittenBackAndNothingElseChanges) {
          2, "Mod_PlayerList:FirstName[1]", TOriginKind::Player},
         {"player picked from a List", "list.ifo", false,
          [](TScriptedUI& ui, TNwnFile& d, const std::string& f) {
-             ui.OpenAnswers = {TScriptedUI::TFileChoice{f, 3}};
+             ui.OpenAnswers = {TScriptedUI::TFileChoice{f, 4}}; // "From List in file"
              ui.OnPickList = ui.ChooseNode("(Sam) Bob Jones");
              return d.Open();
          },

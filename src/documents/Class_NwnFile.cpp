@@ -10,6 +10,7 @@
 #include "structures/Header_NwnDataHL.h"
 #include "structures/Header_Version.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <filesystem>
@@ -72,6 +73,42 @@ std::string FileChangedQuestion(const std::string& fileName) {
 const char* const PlayerMovedMessage =
     "The character is no longer at its place in the file it came from, so it was not saved."
     "\rUse Save As to choose where it goes.";
+
+const char* const NoChangesFileMessage =
+    "This document has no file on disk to compare with: it was never saved, or the place it "
+    "came from cannot be found again.";
+
+const char* const NoChangesMessage = "A save would change nothing in the file on disk.";
+
+std::string SaveChangesListQuestion(const std::string& fileName,
+                                    const std::vector<TFieldChange>& changes) {
+    // A long list is cut: the box must fit on the screen.
+    constexpr std::size_t shown = 30;
+    std::vector<TFieldChange> head(
+        changes.begin(),
+        changes.begin() + static_cast<std::ptrdiff_t>(std::min(changes.size(), shown)));
+    std::string list = FormatChanges(head);
+    for (char& c : list)
+        if (c == '\n') c = '\r';
+    if (changes.size() > shown)
+        list += "... and " + std::to_string(changes.size() - shown) + " more\r";
+    return "Save these changes into " + std::filesystem::path(fileName).filename().string() +
+           "?\r\r" + list;
+}
+
+namespace {
+
+bool ChangesBeforeSave[4] = {false, false, true, true}; // by TOriginKind
+
+} // namespace
+
+bool ShowsChangesBeforeSave(TOriginKind kind) {
+    return ChangesBeforeSave[static_cast<std::size_t>(kind) & 3];
+}
+
+void SetShowsChangesBeforeSave(TOriginKind kind, bool shows) {
+    ChangesBeforeSave[static_cast<std::size_t>(kind) & 3] = shows;
+}
 
 TFileStamp TFileStamp::Of(const std::string& fileName) {
     TFileStamp stamp;
@@ -546,6 +583,18 @@ bool TNwnFile::Save() {
         if (answer != TChangedFileAnswer::Overwrite) return false;
     }
 
+    if (ShowsChangesBeforeSave(Origin.Kind)) {
+        std::vector<TFieldChange> changes;
+        if (Changes(changes) == ResultSucceeded) {
+            const bool yes =
+                Owner &&
+                Owner->MessageDlg(SaveChangesListQuestion(Origin.Path, changes),
+                                  TMsgDlgType::Confirmation, mbYes | mbNo) == TModalResult::Yes;
+            RefreshOwner();
+            if (!yes) return false;
+        }
+    }
+
     struct TRecordTarget {
         std::string& LastTarget;
         const std::string& Name;
@@ -585,13 +634,38 @@ bool TNwnFile::Save() {
     return true;
 }
 
-TResult TNwnFile::SaveIntoPlayer() {
-    TNwnPackageData target;
+TResult TNwnFile::LoadOrigin(TNwnPackageData& target, TBicEntry*& place) {
+    place = nullptr;
+    if (Origin.Kind == TOriginKind::None || Origin.Path.empty()) return ResultFileNotFound;
     target.UI = Owner;
     if (!Origin.ResName.empty()) target.WantedResource = Origin.ResName + "." + Origin.ResType;
-    TResult result = target.LoadFromFile(Origin.Path);
+    const TResult result = target.LoadFromFile(Origin.Path);
     if (result != ResultSucceeded) return result;
-    TBicEntry* place = EntryOfPick(target, &Origin.Pick, Origin.Pick.FromList);
+    // A resource that is no longer there is not taken for another one.
+    if (!Origin.ResName.empty() &&
+        !SameText(target.ResName + "." + target.ResTypeText, target.WantedResource))
+        return ResultFileNotFound;
+    if (Origin.Kind != TOriginKind::Player) return ResultSucceeded;
+    place = EntryOfPick(target, &Origin.Pick, Origin.Pick.FromList);
+    return place ? ResultSucceeded : ResultNoPlayerFound;
+}
+
+TResult TNwnFile::Changes(std::vector<TFieldChange>& changes) {
+    changes.clear();
+    if (!Loaded || !Data.Loaded) return ResultFileNotFound;
+    TNwnPackageData disk;
+    TBicEntry* place = nullptr;
+    const TResult result = LoadOrigin(disk, place);
+    if (result != ResultSucceeded) return result;
+    changes = place ? DiffEntries(place, Data.RootEntry()) : DiffStructures(disk, Data);
+    return ResultSucceeded;
+}
+
+TResult TNwnFile::SaveIntoPlayer() {
+    TNwnPackageData target;
+    TBicEntry* place = nullptr;
+    TResult result = LoadOrigin(target, place);
+    if (result != ResultSucceeded) return result;
     TBicEntry* source = Data.RootEntry();
     if (!place || !source) return ResultNoPlayerFound;
     target.ReplaceEntry(place, source);

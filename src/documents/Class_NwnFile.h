@@ -14,10 +14,12 @@
 #pragma once
 
 #include "documents/Class_NwnPackageData.h"
+#include "structures/Header_StructureDiff.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vesk {
 
@@ -94,6 +96,17 @@ struct TFileStamp {
 
 /// The question of a save whose file changed on disk.
 std::string FileChangedQuestion(const std::string& fileName);
+/// The question before a save that shows its changes (Yes and No).
+std::string SaveChangesListQuestion(const std::string& fileName,
+                                    const std::vector<TFieldChange>& changes);
+/// Shown for "&Changes..." when the document has no file to compare with.
+extern const char* const NoChangesFileMessage;
+/// Shown for "&Changes..." when a save would change nothing.
+extern const char* const NoChangesMessage;
+/// Whether Save shows what it would change and asks first, for a document of this origin:
+/// an Options setting, on for saves into packages and player lists until it is set.
+bool ShowsChangesBeforeSave(TOriginKind kind);
+void SetShowsChangesBeforeSave(TOriginKind kind, bool shows);
 /// Shown when the player a document came from is no longer at its place in its file.
 extern const char* const PlayerMovedMessage;
 
@@ -158,6 +171,10 @@ public:
     /// first (Overwrite, Save As, Cancel). Without an origin it is SaveAs. True when a save was
     /// attempted (LastResult tells how it went).
     bool Save();
+    /// What a save would change against the file on disk, field by field (old: the file's,
+    /// new: the document's). Not 4 when there is no file to compare with or it does not
+    /// load (or no longer holds the player at its place).
+    [[nodiscard]] TResult Changes(std::vector<TFieldChange>& changes);
 
     /// Whether the loaded structure differs from what was last opened or saved.
     bool Modified() const;
@@ -187,6 +204,9 @@ private:
     [[nodiscard]] TResult OpenPlayer();
     /// Saves into the player's place of the origin's List.
     [[nodiscard]] TResult SaveIntoPlayer();
+    /// The origin's file loaded into Target (the origin's resource of a package); for a
+    /// player, Place is its Entry there.
+    [[nodiscard]] TResult LoadOrigin(TNwnPackageData& target, TBicEntry*& place);
     /// Origin and stamp after a successful open.
     void OpenedFrom(const std::string& resName, const std::string& resType);
     TFileStamp Stamp;

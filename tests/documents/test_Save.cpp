@@ -22,6 +22,23 @@ struct TNoBackups {
     int Old;
 };
 
+/// Whether Save shows its changes first, for every origin, for one test.
+struct TChangesShown {
+    explicit TChangesShown(bool shown) {
+        for (TOriginKind k : Kinds) {
+            Old.push_back(ShowsChangesBeforeSave(k));
+            SetShowsChangesBeforeSave(k, shown);
+        }
+    }
+    ~TChangesShown() {
+        for (std::size_t i = 0; i < Old.size(); ++i)
+            SetShowsChangesBeforeSave(Kinds[i], Old[i]);
+    }
+    static constexpr TOriginKind Kinds[] = {TOriginKind::File, TOriginKind::Resource,
+                                            TOriginKind::Player};
+    std::vector<bool> Old;
+};
+
 TBytes CharacterBytes(const std::string& first, const std::string& last) {
     TNwnPackageData c;
     MakeCharacter(c, first, last);
@@ -53,6 +70,7 @@ std::vector<std::string> Questions(const TScriptedUI& ui) {
 
 TEST(SaveWhereItCameFrom, EachOriginIsWrittenBackAndNothingElseChanges) {
     TNoBackups none;
+    TChangesShown quiet(false);
     const std::vector<TPlayer> players = {{"Pat", "Ann", "Smith"}, {"Sam", "Bob", "Jones"}};
     // Resource 1 of every package is the document's; the others must stay byte for byte.
     const std::vector<TRawResource> resources = {
@@ -145,6 +163,7 @@ TEST(SaveWhereItCameFrom, EachOriginIsWrittenBackAndNothingElseChanges) {
 
 TEST(SaveWhereItCameFrom, AFileChangedOnDiskIsAskedAbout) {
     TNoBackups none;
+    TChangesShown quiet(false);
     struct {
         const char* What;
         TChangedFileAnswer Answer;
@@ -195,6 +214,7 @@ TEST(SaveWhereItCameFrom, AFileChangedOnDiskIsAskedAbout) {
 
 TEST(SaveWhereItCameFrom, APlayerNoLongerAtItsPlaceIsNotWritten) {
     TNoBackups none;
+    TChangesShown quiet(false);
     TScratchDir dir;
     const std::string file = dir / "module.ifo";
     WriteBytes(file, ModuleInfoBytes({{"Pat", "Ann", "Smith"}, {"Sam", "Bob", "Jones"}}));
@@ -220,4 +240,70 @@ TEST(SaveWhereItCameFrom, APlayerNoLongerAtItsPlaceIsNotWritten) {
     ui.SaveAnswers = {std::nullopt};
     EXPECT_FALSE(fresh.Save());
     EXPECT_EQ(ui.SaveShown.size(), 1u);
+}
+
+TEST(SaveWhereItCameFrom, TheChangesAgainstTheFileAndTheQuestionThatShowsThem) {
+    TNoBackups none;
+    const std::vector<TPlayer> players = {{"Pat", "Ann", "Smith"}, {"Sam", "Bob", "Jones"}};
+    struct {
+        const char* What;
+        std::string File;
+        TBytes Bytes;
+        std::function<void(TScriptedUI&)> Script;
+        bool AskedByDefault;
+        TOriginKind Kind;
+    } cases[] = {
+        {"loose file", "ann.bic", CharacterBytes("Ann", "Smith"), [](TScriptedUI&) {}, false,
+         TOriginKind::File},
+        {"package resource", "vault.erf",
+         BuildPackage({{"x", 10, TBytes{'x'}}, {"annsmith", 2015, CharacterBytes("Ann", "Smith")}}),
+         [](TScriptedUI& ui) { ui.OnPickResource = ui.SelectResource(1); }, true,
+         TOriginKind::Resource},
+        {"player", "module.ifo", ModuleInfoBytes(players),
+         [](TScriptedUI& ui) { ui.OnPickPlayer = [](TPickPC& p) { return p.Row = 0, true; }; },
+         true, TOriginKind::Player},
+    };
+    for (const auto& c : cases) {
+        TScratchDir dir;
+        const std::string file = dir / c.File;
+        WriteBytes(file, c.Bytes);
+        TScriptedUI ui;
+        c.Script(ui);
+        TNwnFile doc(&ui);
+        ASSERT_TRUE(doc.Open(file)) << c.What;
+        std::vector<TFieldChange> changes;
+        ASSERT_EQ(doc.Changes(changes), ResultSucceeded) << c.What;
+        EXPECT_TRUE(changes.empty()) << c.What;
+        SetElementText(doc.Data, "FirstName", "Zed");
+        SetElementInt(doc.Data, "Age", 30);
+        ASSERT_EQ(doc.Changes(changes), ResultSucceeded) << c.What;
+        const std::string zed = "FirstName: STRING \"Ann\" -> STRING \"Zed\"\n";
+        // A character has no Age yet; a player of the module information has one, first.
+        const std::string expected = c.Kind == TOriginKind::Player
+                                         ? "Age: INT32 20 -> INT32 30\n" + zed
+                                         : zed + "Age: + INT32 30\n";
+        EXPECT_EQ(FormatChanges(changes), expected) << c.What;
+
+        // Saves into packages and player lists ask first, with the list; No writes nothing.
+        ui.Log.clear();
+        ui.Answers = {TModalResult::No};
+        EXPECT_EQ(doc.Save(), !c.AskedByDefault) << c.What;
+        EXPECT_EQ(ui.Count("MessageDlg"), c.AskedByDefault ? 1 : 0) << c.What;
+        if (c.AskedByDefault) {
+            EXPECT_EQ(ui.Asked.back().Text, SaveChangesListQuestion(file, changes)) << c.What;
+            EXPECT_EQ(ReadBytes(file), c.Bytes) << c.What;
+            ui.Answers = {TModalResult::Yes};
+            EXPECT_TRUE(doc.Save()) << c.What;
+        }
+        EXPECT_FALSE(doc.Modified()) << c.What;
+        ASSERT_EQ(doc.Changes(changes), ResultSucceeded) << c.What;
+        EXPECT_TRUE(changes.empty()) << c.What;
+    }
+    // A new document has nothing on disk to compare with.
+    TScriptedUI ui;
+    TNwnFile fresh(&ui);
+    MakeCharacter(fresh.Data, "New", "One");
+    fresh.Loaded = true;
+    std::vector<TFieldChange> changes;
+    EXPECT_NE(fresh.Changes(changes), ResultSucceeded);
 }

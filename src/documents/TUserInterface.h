@@ -5,7 +5,10 @@
 // implement it with a scripted double that records every question.
 #pragma once
 
+#include "structures/Header_StructureDiff.h"
+
 #include <string>
+#include <vector>
 
 namespace vesk {
 
@@ -87,6 +90,12 @@ public:
     virtual bool PickList(TPickList& browser) = 0;
     /// "Vesk is in your head": edits the two header texts in place; has no Cancel.
     virtual void EditHeader(TEditHeader& header) = 0;
+    /// "Changes": the list of what a save would change in File (old: the file's, new: the
+    /// document's), with a Close button; a plain message where the interface has no such list.
+    virtual void ShowChanges(const std::string& fileName,
+                             const std::vector<TFieldChange>& changes) {
+        ShowMessage(fileName + "\r\r" + FormatChanges(changes));
+    }
     /// The question of a save whose file changed on disk (Text says which file and, when the
     /// Options want it, what the save would change): Overwrite, Save As or Cancel. An
     /// interface without such a box never overwrites.

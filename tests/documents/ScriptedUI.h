@@ -53,6 +53,7 @@ public:
     std::function<bool(TPickList&)> OnPickList;
     std::function<void(TEditHeader&)> OnEditHeader;
     std::deque<TChangedFileAnswer> FileChangedAnswers; // unscripted: Cancel
+    std::vector<std::vector<TFieldChange>> ChangesShown;
     std::vector<std::string> FileChangedAsked;
 
     /// Texts of all message boxes in order.
@@ -77,6 +78,12 @@ public:
         TModalResult r = Answers.front();
         Answers.pop_front();
         return r;
+    }
+    void ShowChanges(const std::string& fileName,
+                     const std::vector<TFieldChange>& changes) override {
+        (void)fileName;
+        Log.push_back("ShowChanges");
+        ChangesShown.push_back(changes);
     }
     TChangedFileAnswer AskFileChanged(const std::string& text) override {
         Log.push_back("AskFileChanged");

@@ -5,6 +5,7 @@
 #include "character/Class_NwnPC.h"
 #include "character/Class_VeskLists.h"
 #include "documents/ScriptedUI.h"
+#include "structures/Header_NwnDataHL.h"
 #include "ui/main/Form_Main.h"
 #include "ui/main/Form_Options.h"
 #include "ui/main/Form_PickSkin.h"
@@ -82,6 +83,7 @@ private slots:
     void OpenShowsVitalsThenTheClickedPage();
     void CancelledOpenLeavesNothingLoaded();
     void SaveAsAsksForTheTargetAndWrites();
+    void SaveWritesBackAndChangesShowWhatItWould();
     void ViewLogAndManual();
     void OptionsAreCopiedBack();
     void EditHeaderWritesBothFields();
@@ -211,6 +213,8 @@ void TestMainWindow::MenuHoldsEveryCommand() {
                                   "-",
                                   "&Find...=Ctrl+F",
                                   "&Replace=",
+                                  "&View",
+                                  "&Changes...=",
                                   "&Tools",
                                   "&Advanced Editor=Ctrl+Alt+A",
                                   "-",
@@ -304,6 +308,30 @@ void TestMainWindow::SaveAsAsksForTheTargetAndWrites() {
     QCOMPARE(run.UI.SaveShown.back().FilterIndex, 1);
     QVERIFY(QFileInfo(target).size() > 0);
     QCOMPARE(ReadFile(target).left(8), QByteArray("BIC V3.2"));
+}
+
+void TestMainWindow::SaveWritesBackAndChangesShowWhatItWould() {
+    if (!HaveSample()) QSKIP("samples folder absent");
+    TStarted run;
+    QVERIFY(run.Started);
+    const QString file = run.Folder.Path() + QStringLiteral("mine.bic");
+    QVERIFY(QFile::copy(QString::fromUtf8(SampleCharacter), file));
+    QVERIFY(run.Form->OpenFile(file));
+    TfmSkin& f = *run.Form;
+    f.actViewChanges->trigger();
+    QCOMPARE(run.UI.ChangesShown.size(), std::size_t(1));
+    QVERIFY(run.UI.ChangesShown[0].empty());
+    SetElementInt(f.PC->Data(), "Age", 77);
+    f.actViewChanges->trigger();
+    QCOMPARE(run.UI.ChangesShown.size(), std::size_t(2));
+    QCOMPARE(FormatChanges(run.UI.ChangesShown[1]), std::string("Age: INT32 120 -> INT32 77\n"));
+    run.UI.Log.clear();
+    f.actFileSave->trigger();
+    QCOMPARE(run.UI.Count("SaveFileDialog") + run.UI.Count("MessageDlg"), 0);
+    QVERIFY(!f.isWindowModified());
+    TNwnPackageData again;
+    QCOMPARE(again.LoadFromFile(file.toStdString()), ResultSucceeded);
+    QCOMPARE(GetElementInt(again, "Age"), 77);
 }
 
 void TestMainWindow::ViewLogAndManual() {

@@ -1,6 +1,7 @@
 #include "ui/dialogs/QtUserInterface.h"
 
 #include "platform/Header_CodePage.h"
+#include "ui/dialogs/Form_Changes.h"
 #include "ui/dialogs/Form_EditHeader.h"
 #include "ui/dialogs/Form_PickList.h"
 #include "ui/dialogs/Form_PickPC.h"
@@ -150,6 +151,12 @@ TChangedFileAnswer TQtUserInterface::AskFileChanged(const std::string& text) {
     if (box.clickedButton() == overwrite) return TChangedFileAnswer::Overwrite;
     if (box.clickedButton() == saveAs) return TChangedFileAnswer::SaveAs;
     return TChangedFileAnswer::Cancel;
+}
+
+void TQtUserInterface::ShowChanges(const std::string& fileName,
+                                   const std::vector<TFieldChange>& changes) {
+    TfmChanges dialog(fileName, changes, Parent());
+    Run(dialog);
 }
 
 void TQtUserInterface::ShowMessage(const std::string& text) {

@@ -61,6 +61,8 @@ public:
     bool PickList(TPickList& browser) override;
     void EditHeader(TEditHeader& header) override;
     TChangedFileAnswer AskFileChanged(const std::string& text) override;
+    void ShowChanges(const std::string& fileName,
+                     const std::vector<TFieldChange>& changes) override;
     void BeginHourglass() override;
     void EndHourglass() override;
     void RepaintOwner() override;

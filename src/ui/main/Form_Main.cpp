@@ -269,6 +269,7 @@ void TfmSkin::CreateActions() {
     actEditPaste = action("actEditPaste", "&Paste", QKeySequence(Qt::CTRL | Qt::Key_V));
     actSearchFind = action("actSearchFind", "&Find...", QKeySequence(Qt::CTRL | Qt::Key_F));
     actSearchReplace = action("actSearchReplace", "&Replace");
+    actViewChanges = action("actViewChanges", "&Changes...");
     actAdvEdit =
         action("actAdvEdit", "&Advanced Editor", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_A));
     actLog = action("actLog", "&View Log", QKeySequence(Qt::CTRL | Qt::Key_G));
@@ -292,6 +293,7 @@ void TfmSkin::CreateActions() {
     connect(actEditPaste, &QAction::triggered, this, [this] { EditCommand("paste"); });
     connect(actSearchFind, &QAction::triggered, this, &TfmSkin::SearchFind);
     connect(actSearchReplace, &QAction::triggered, this, &TfmSkin::SearchReplace);
+    connect(actViewChanges, &QAction::triggered, this, &TfmSkin::ExecuteViewChanges);
     connect(actAdvEdit, &QAction::triggered, this, &TfmSkin::actAdvEditExecute);
     connect(actLog, &QAction::triggered, this, &TfmSkin::ShowLog);
     connect(actWayboard, &QAction::triggered, this, &TfmSkin::actWayboardExecute);
@@ -325,6 +327,8 @@ void TfmSkin::CreateMenu() {
     edit->addSeparator();
     edit->addAction(actSearchFind);
     edit->addAction(actSearchReplace);
+    QMenu* view = popMenu->addMenu(QStringLiteral("&View"));
+    view->addAction(actViewChanges);
     QMenu* tools = popMenu->addMenu(QStringLiteral("&Tools"));
     tools->addAction(actAdvEdit);
     tools->addSeparator();
@@ -521,13 +525,14 @@ bool TfmSkin::DocumentLoaded() const {
 
 void TfmSkin::EnableDocumentActions() {
     const bool loaded = DocumentLoaded();
-    for (QAction* a : {actFileSave, actFileSaveAs, actLog, actCLW, actCCW, actHeader})
+    for (QAction* a :
+         {actFileSave, actFileSaveAs, actViewChanges, actLog, actCLW, actCCW, actHeader})
         a->setEnabled(loaded);
 }
 
 void TfmSkin::popMenuPopup() {
     const bool loaded = DocumentLoaded();
-    for (QAction* a : {actFileSave, actFileSaveAs, actLog, actCLW, actHeader})
+    for (QAction* a : {actFileSave, actFileSaveAs, actViewChanges, actLog, actCLW, actHeader})
         a->setEnabled(loaded);
 }
 
@@ -709,6 +714,15 @@ void TfmSkin::ReadDesktopSettings() {
     bool number = false;
     const int backups = QString::fromStdString(Settings.Value("Backups")).trimmed().toInt(&number);
     SetSaveBackupLimit(number && backups >= 0 ? backups : 3);
+    // Which saves show their changes first: any of "file", "package", "player" (unset: the
+    // last two).
+    if (Settings.HasName("Changes Before Save")) {
+        const QString kinds = QString::fromStdString(Settings.Value("Changes Before Save"));
+        SetShowsChangesBeforeSave(TOriginKind::File, kinds.contains(QStringLiteral("file")));
+        SetShowsChangesBeforeSave(TOriginKind::Resource,
+                                  kinds.contains(QStringLiteral("package")));
+        SetShowsChangesBeforeSave(TOriginKind::Player, kinds.contains(QStringLiteral("player")));
+    }
     FLastFolderRead = Settings.Value("Last Folder");
     if (PC) PC->Document.LastFolder = FLastFolderRead;
     RecentFiles = ReadRecentFiles(Settings);
@@ -732,6 +746,23 @@ void TfmSkin::ExecuteSave() {
     CommitSkillsEdit();
     PC->Document.Save();
     UpdateCaption();
+}
+
+void TfmSkin::ExecuteViewChanges() {
+    if (!DocumentLoaded() || !UI) return;
+    CommitSkillsEdit();
+    std::vector<TFieldChange> changes;
+    TResult result;
+    {
+        TBusy busy(UI);
+        result = PC->Document.Changes(changes);
+    }
+    if (result == ResultSucceeded)
+        UI->ShowChanges(PC->Document.Origin.Path, changes);
+    else if (PC->Document.Origin.Kind == TOriginKind::None)
+        UI->ShowMessageBox(NoChangesFileMessage, TMsgDlgType::Information, {});
+    else
+        UI->ShowMessageBox(ResultMessage(result), TMsgDlgType::Warning, {});
 }
 
 namespace {

@@ -151,7 +151,7 @@ public:
 
     QAction *actFileOpen, *actFileSave, *actFileSaveAs;
     QAction *actEditUndo, *actEditRedo, *actEditCut, *actEditCopy, *actEditPaste;
-    QAction *actSearchFind, *actSearchReplace;
+    QAction *actSearchFind, *actSearchReplace, *actViewChanges;
     QAction *actAdvEdit, *actLog, *actWayboard, *actHeader, *actCLW, *actCCW;
     QAction *actOptions, *actSkins, *actHelp, *actAbout, *actMenu;
 
@@ -198,6 +198,8 @@ public:
     void ExecuteFileSave();
     /// "&Save": back where the document came from, without a dialog.
     void ExecuteSave();
+    /// "&Changes...": what a save would change against the file on disk.
+    void ExecuteViewChanges();
     /// "&Undo" and "&Redo": a text box being typed in keeps its own; else the document's
     /// history, and the page shown is filled again.
     void ExecuteUndo(bool redo);

@@ -50,6 +50,15 @@ const char* const OverwriteWarning =
     "operation!\rMaking a backup is strongly encouraged, just in case Vesk\rfor any reason "
     "corrupts your file!\r\rAre you sure you wish to proceed?";
 
+std::string OverwriteQuestion(const std::string& fileName, int backups) {
+    if (backups <= 0) return OverwriteWarning;
+    const std::string backup = std::filesystem::path(BackupName(fileName, 1)).filename().string();
+    return "Warning: you are about to overwrite an existing file\rwith data that cannot be "
+           "guaranteed accurate.\r\rThe file as it is now is kept beside it as a backup,\r" +
+           backup + (backups > 1 ? " (the newest of " + std::to_string(backups) + " kept)" : "") +
+           ".\rThe Options set how many backups are kept.\r\rAre you sure you wish to proceed?";
+}
+
 std::string SaveErrorMessage() {
     return "There was an error trying to save the file. For help with\rthis error, please "
            "visit the official Vesk forums, at\r" +
@@ -502,7 +511,10 @@ bool TNwnFile::SaveAs(bool askHeader, TBicEntry* topEntry, std::string signature
         return false;
     }
     if (exists) {
-        if (!Owner || Owner->MessageDlg(OverwriteWarning, TMsgDlgType::Warning, mbYes | mbNo) !=
+        // The question says what is true: with backups on, the old file is kept.
+        const std::string question =
+            OverwriteQuestion(fileName, kind == KindXml ? 0 : SaveBackupLimit());
+        if (!Owner || Owner->MessageDlg(question, TMsgDlgType::Warning, mbYes | mbNo) !=
                           TModalResult::Yes)
             return false;
         RefreshOwner();

@@ -104,7 +104,8 @@ void TNwnData::EndStep() noexcept {
             TChangeJournal::TStep& top = j.Steps[j.Applied - 1];
             if (top.Merge && top.Id != j.Saved && OnlyValueOf(top.Records) == only) {
                 j.Steps.resize(j.Applied);
-                if (ChangesNothing(top.Records)) { // back as it was before both
+                // Back as it was before both (an announced change is yet to come).
+                if (!step.Announced && ChangesNothing(top.Records)) {
                     j.Steps.pop_back();
                     --j.Applied;
                 }
@@ -140,7 +141,9 @@ bool TNwnData::Redo() {
 void TNwnData::WillChange(TBicElement* e) {
     TEditStep step(*this);
     TChangeJournal* j = Recording();
-    if (j && j->Depth == 1) j->Open.Announced = true; // the change comes after the step
+    // Outside a step the change comes after the step closes; such changes of one value one
+    // after another (typing into the tree editor's boxes) join as the path setters' do.
+    if (j && j->Depth == 1) j->Open.Announced = j->Open.Merge = true;
     if (!j || !e || e == &FNullElement || !j->Touched.insert(e).second) return;
     auto old = std::make_unique<TBicVariant>();
     old->Assign(e->Value);

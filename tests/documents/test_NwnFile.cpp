@@ -279,7 +279,7 @@ TEST(NwnFileSave, OverwriteWarningGuardsExistingFiles) {
     ui.Answers = {TModalResult::No};
     EXPECT_FALSE(doc.SaveAs(false, nullptr, "", "", 3, file));
     ASSERT_EQ(ui.Asked.size(), 1u);
-    EXPECT_EQ(ui.Asked[0].Text, OverwriteWarning);
+    EXPECT_EQ(ui.Asked[0].Text, OverwriteQuestion(file, SaveBackupLimit()));
     EXPECT_EQ(ui.Asked[0].Type, TMsgDlgType::Warning);
     EXPECT_EQ(ui.Asked[0].Buttons, unsigned(mbYes | mbNo));
     EXPECT_EQ(std::string(OverwriteWarning),
@@ -294,6 +294,38 @@ TEST(NwnFileSave, OverwriteWarningGuardsExistingFiles) {
     EXPECT_TRUE(doc.SaveAs(false, nullptr, "", "", 3, file));
     EXPECT_EQ(doc.LastTarget, file);
     EXPECT_EQ(ReadBytes(file), GffBytes(doc.Data));
+}
+
+TEST(NwnFileSave, OverwriteQuestionSaysABackupIsKeptWhenBackupsAreOn) {
+    const int limit = SaveBackupLimit();
+    const struct {
+        int Backups;
+        const char* Target;
+        bool SaysBackup;
+    } cases[] = {{3, "hero.bic", true}, {1, "hero.bic", true}, {0, "hero.bic", false},
+                 {3, "hero.xml", false}};
+    for (const auto& c : cases) {
+        SetSaveBackupLimit(c.Backups);
+        TScratchDir dir;
+        const std::string file = dir / c.Target;
+        WriteBytes(file, TBytes{1, 2, 3});
+        TScriptedUI ui;
+        TNwnFile doc(&ui);
+        MakeCharacter(doc.Data, "Ann", "Smith");
+        ui.Answers = {TModalResult::No};
+        const int kind = std::string(c.Target).ends_with(".xml") ? KindXml : KindItp;
+        EXPECT_FALSE(doc.SaveAs(false, nullptr, "", "", kind, file));
+        ASSERT_EQ(ui.Asked.size(), 1u);
+        const std::string& text = ui.Asked[0].Text;
+        EXPECT_EQ(text.find("hero.bic.1.bak") != std::string::npos, c.SaysBackup) << text;
+        // It never claims there is no way back while a backup is kept.
+        EXPECT_EQ(text.find("no way to undo") == std::string::npos, c.SaysBackup) << text;
+        EXPECT_EQ(text.find("(the newest of 3 kept)") != std::string::npos,
+                  c.SaysBackup && c.Backups == 3)
+            << text;
+        EXPECT_EQ(text == OverwriteWarning, !c.SaysBackup);
+    }
+    SetSaveBackupLimit(limit);
 }
 
 TEST(NwnFileSave, HeaderDialogChangesTheWrittenSignature) {
@@ -369,7 +401,7 @@ TEST(NwnFileSave, CharacterRoundTripsThroughAPlayerList) {
     ASSERT_TRUE(doc.SaveAs());
     EXPECT_EQ(prompt, "Select a list to save the character into, or select a character to "
                       "overwrite.");
-    EXPECT_EQ(ui.Texts(), std::vector<std::string>{OverwriteWarning});
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{OverwriteQuestion(file, SaveBackupLimit())});
     EXPECT_EQ(doc.LastTarget, file);
     EXPECT_TRUE(doc.FileName.empty()) << "a List target leaves the document's file alone";
 

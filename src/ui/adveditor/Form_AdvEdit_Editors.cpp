@@ -7,12 +7,17 @@
 #include "platform/Header_CodePage.h"
 #include "resources/Class_GameInstall.h"
 
+#include <QSignalBlocker>
+
 #include <algorithm>
 
 namespace vesk {
 
 const char* const DeleteStringQuestion = "Delete this entry?";
 const char* const InvalidLengthMessage = "Invalid length. Value reset.";
+const char* const CodeRefusedMessage =
+    "A struct code is a whole number of 32 bits (decimal, or hexadecimal after \"$\" or "
+    "\"0x\"; -1 stands for 4294967295).";
 
 namespace {
 constexpr int HexCell = 17;
@@ -24,13 +29,27 @@ QString HexText(std::uint8_t b) {
 
 // ---- in-place edits --------------------------------------------------------------------------
 
+void TfmAdvEdit::Refuse(const std::string& why) {
+    // The edit that was refused may still be closing (the focus leaving it ends an edit too):
+    // the message waits until it has.
+    QMetaObject::invokeMethod(
+        this,
+        [this, why] {
+            if (UI) UI->ShowMessage(why);
+        },
+        Qt::QueuedConnection);
+}
+
 void TfmAdvEdit::ApplyEdit(TAENodeRec* node, int column, const QString& text) {
     if (!node || !Document->Loaded) return;
     const std::string s = FromQt(text);
     if (node->Kind == nkEntry) {
         std::int64_t n = 0;
-        if (node->Entry && ParseWholeNumber(s, n) &&
-            static_cast<std::uint32_t>(n) != node->Entry->Code) {
+        if (!node->Entry) return;
+        if (!ParseWholeNumber(s, n))
+            Refuse("\"" + s + "\" is refused. " + CodeRefusedMessage);
+        else if (static_cast<std::uint32_t>(n) != node->Entry->Code) {
+            Document->Data.WillChange(node->Entry);
             node->Entry->Code = static_cast<std::uint32_t>(n);
             Modify(node);
         }
@@ -43,17 +62,23 @@ void TfmAdvEdit::ApplyEdit(TAENodeRec* node, int column, const QString& text) {
         const std::string label = s.substr(0, MaxLabel);
         // An Element without a label is invalid and the editing operations would pass it by,
         // so an empty name is refused and the label stays.
-        if (!label.empty() && label != e->Label) {
-            e->Label = label;
-            Modify(node);
-            ShowExplanation(label);
+        if (label.empty() || label == e->Label) return;
+        if (ElementLabelled(e->Owner, label, e)) {
+            Refuse(LabelTakenMessage(label));
+            return;
         }
+        Document->Data.WillChange(e);
+        e->Label = label;
+        Modify(node);
+        ShowExplanation(label);
     } else if (column == 1) {
         const int code = static_cast<int>(TypeListItems().indexOf(text));
         if (code < 0 || text == QString::fromStdString(TypeName(e->Type))) return;
         TNwnData& data = Document->Data;
         {
             TUIHourglass busy(UI);
+            TEditStep step(data); // the type change with what it empties and makes
+            data.WillChange(e);
             if (e->Type == TypeCAPREF) {
                 data.ClearStruct(e);
                 if (e->Value.Struct()) data.RemoveEntry(e->Value.Struct());
@@ -80,8 +105,11 @@ void TfmAdvEdit::ApplyEdit(TAENodeRec* node, int column, const QString& text) {
         Model->Reinit(node);
         Modify(node);
         if (SelectedNode() == node) VTChange();
-    } else if (e->Type <= TypeRESREF) {
-        if (s != ValueToText(e->Value) && ValueFromText(e->Value, s)) Modify(node);
+    } else if (e->Type <= TypeRESREF && s != ValueToText(e->Value)) {
+        if (const std::string why = ValueRefusal(e->Value, s); !why.empty())
+            Refuse(why + "\rThe value stays " + ValueToText(e->Value) + ".");
+        else if (Document->Data.WillChange(e), ValueFromText(e->Value, s))
+            Modify(node);
     }
     Model->Redraw(node);
 }
@@ -92,6 +120,7 @@ void TfmAdvEdit::meSTRINGChange() {
     if (Updating) return;
     TAENodeRec* node = SelectedNode();
     if (!node || !node->Element || node->Element->Type != TypeSTRING) return;
+    Document->Data.WillChange(node->Element);
     node->Element->Value.SetText(FromQt(meSTRING->toPlainText()));
     Modify(node);
 }
@@ -111,6 +140,11 @@ void TfmAdvEdit::FillStrRefPanel() {
     if (!pnSTRREF->isVisible()) ShowEditPanel(pnSTRREF);
     const TBicStrRef& ref = node->Element->Value.StrRef();
     const int count = ref.Count();
+    {
+        const QSignalBlocker quiet(edSTRREF_Ref);
+        edSTRREF_Ref->setText(CodeText(ref.StringRef));
+        edSTRREF_Ref->setStyleSheet(QString());
+    }
     // The game's text of a number alone, greyed: it stays out of the file until typed.
     meSTRREF->setPlaceholderText(ToQt(TalkTableTextOf(node->Element->Value)));
     if (count == 0) {
@@ -142,14 +176,46 @@ void TfmAdvEdit::StrRefChange(bool language) {
     if (language) {
         std::int64_t n = 0;
         if (!ParseWholeNumber(FromQt(edSTRREF_Lang->text()), n)) {
+            const QString typed = edSTRREF_Lang->text();
             edSTRREF_Lang->setText(QStringLiteral("0")); // sets language 0 in turn
             edSTRREF_Lang->selectAll();
+            StatusBar->showMessage(
+                QStringLiteral("Language \"%1\" is not a whole number: the language is 0.")
+                    .arg(typed));
             return;
         }
+        Document->Data.WillChange(node->Element);
         ref.SetLanguageAt(node->StringIndex, static_cast<std::int32_t>(n));
     } else {
+        Document->Data.WillChange(node->Element);
         ref.SetTextAt(node->StringIndex, FromQt(meSTRREF->toPlainText()));
     }
+    Modify(node);
+}
+
+void TfmAdvEdit::StrRefNumberChange() {
+    if (Updating) return;
+    TAENodeRec* node = SelectedNode();
+    if (!node || node->Kind != nkStrRef) return;
+    TBicStrRef& ref = node->Element->Value.StrRef();
+    std::int64_t n = 0;
+    const std::string typed = FromQt(edSTRREF_Ref->text());
+    const bool refused = !ParseWholeNumber(typed, n);
+    edSTRREF_Ref->setStyleSheet(refused ? QStringLiteral("color: red") : QString());
+    if (refused) {
+        // Said while typing, in the field and the status line: a half-typed number is no
+        // reason for a box.
+        StatusBar->showMessage(
+            QStringLiteral("Talk table number \"%1\" refused: a whole number of 32 bits, or "
+                           "-1 for none. It stays %2.")
+                .arg(edSTRREF_Ref->text(), CodeText(ref.StringRef)));
+        return;
+    }
+    StatusBar->showMessage(NodePath(*node));
+    if (static_cast<std::uint32_t>(n) == ref.StringRef) return;
+    Document->Data.WillChange(node->Element);
+    ref.StringRef = static_cast<std::uint32_t>(n);
+    meSTRREF->setPlaceholderText(ToQt(TalkTableTextOf(node->Element->Value)));
     Modify(node);
 }
 
@@ -178,6 +244,7 @@ void TfmAdvEdit::btSTRREF_NewClick() {
     if (!node || node->Kind != nkStrRef) return;
     TBicStrRef& ref = node->Element->Value.StrRef();
     if (ref.Count() >= MaxLanguages) return;
+    Document->Data.WillChange(node->Element);
     ref.AddString(std::string(), 0);
     Modify(node); // also when the panel shows nothing new (an empty string after an empty one)
     ShowStrRefString(ref.Count() - 1);
@@ -193,6 +260,7 @@ void TfmAdvEdit::btSTRREF_DelClick() {
     if (ref.Count() < 2)
         ref.Reset(true);
     else
+        Document->Data.WillChange(node->Element);
         ref.DeleteString(node->StringIndex);
     Modify(node); // deleting the last string leaves nothing to write back
     ShowStrRefString(ref.Count() > 0 ? std::max(node->StringIndex - 1, 0) : -1);
@@ -287,7 +355,13 @@ void TfmAdvEdit::HexKeyPress(QChar c) {
     const int n = ByteCount();
     if (row < 0 || column < 0 || p >= n) return;
     const bool digit = (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'F');
-    if (!digit) return;
+    if (!digit) {
+        StatusBar->showMessage(
+            QStringLiteral("\"%1\" is not a hexadecimal digit: a byte takes two of 0-9 and A-F.")
+                .arg(c));
+        return;
+    }
+    StatusBar->showMessage(NodePath(*node));
     if (!PendingHexDigit) {
         PendingHexDigit = ch;
         sgHEX->item(row, column)->setText(QString(QLatin1Char(ch)));
@@ -297,6 +371,7 @@ void TfmAdvEdit::HexKeyPress(QChar c) {
     const auto byte = static_cast<std::uint8_t>(value(PendingHexDigit) * 16 + value(ch));
     std::vector<std::uint8_t> bytes = node->Element->Value.Bytes();
     bytes[static_cast<std::size_t>(p)] = byte;
+    Document->Data.WillChange(node->Element);
     node->Element->Value.SetBytes(std::move(bytes));
     PendingHexDigit = 0;
     sgHEX->item(row, column)->setText(HexText(byte));
@@ -323,6 +398,7 @@ void TfmAdvEdit::btHEX_SetClick() {
     }
     std::vector<std::uint8_t> bytes = node->Element->Value.Bytes();
     bytes.resize(static_cast<std::size_t>(n), 0);
+    Document->Data.WillChange(node->Element);
     node->Element->Value.SetBytes(std::move(bytes));
     Modify(node);
     FillHexGrid();

@@ -543,8 +543,11 @@ TResult TLoader::ReadElements() {
         const std::int32_t labelIndex = static_cast<std::int32_t>(Word(r + 4));
         Stream.Seek(at + 8);
         const std::int64_t labelAt = static_cast<std::int64_t>(FirstLabel) + labelIndex;
-        if (labelIndex < 0 || labelAt >= static_cast<std::int64_t>(Data.Labels.size()))
-            throw EListError(Format("List index out of bounds (%d)", labelIndex));
+        if (labelIndex < 0 || labelAt >= static_cast<std::int64_t>(Data.Labels.size())) {
+            // A load answers a result, never an exception past the open's own message.
+            Log.AddFormat("List index out of bounds (%d)", labelIndex);
+            return Fail(ResultBadOffset);
+        }
         if (IsInlineType(type)) {
             // Most Elements: the value is the data word itself, read straight into place.
             Child.push_back(-1);

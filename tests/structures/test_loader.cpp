@@ -329,13 +329,12 @@ TEST(Loader, FailureCodes) {
 
     auto badLabel = bytes0;
     PatchWord(badLabel, elementOffset + GffElement::Label, 500);
+    // A label number outside the label table is a result like any other, and the log says which.
     TNwnData data;
-    try {
-        Load(data, badLabel);
-        FAIL() << "no list index error";
-    } catch (const EListError& e) {
-        EXPECT_STREQ(e.what(), "List index out of bounds (500)");
-    }
+    data.LogLevel = 1;
+    EXPECT_EQ(Load(data, badLabel), ResultBadOffset);
+    EXPECT_FALSE(data.Loaded);
+    EXPECT_NE(data.LoadLog.find("List index out of bounds (500)"), std::string::npos);
 }
 
 namespace {

@@ -291,6 +291,8 @@ void TNwnFile::Close() {
 
 void TNwnFile::NewDocument(const std::string& resRef, int kind) {
     if (Loaded) Close();
+    Origin = TOrigin(); // a new document was never saved anywhere
+    Stamp = TFileStamp();
     if (kind == KindGff) FillExportInfo(resRef);
     Loaded = true;
     MarkUnchanged();
@@ -338,6 +340,9 @@ bool TNwnFile::OpenFile(const std::string& fileName, bool pickPlayer, const TLis
     if (!FileExists(name)) return false;
     FileName = name;
     Picked = TListPick();
+    // Until the open succeeds the document has no place to be saved to.
+    Origin = TOrigin();
+    Stamp = TFileStamp();
 
     Loaded = false;
     Data.Clear();

@@ -233,13 +233,22 @@ TEST(SaveWhereItCameFrom, APlayerNoLongerAtItsPlaceIsNotWritten) {
     EXPECT_EQ(ReadBytes(file), other);
     EXPECT_EQ(ui.Texts().back(), PlayerMovedMessage);
     EXPECT_TRUE(doc.Modified());
+    // A failed open forgets the place too: nothing is saved over the file opened before.
+    WriteBytes(dir / "broken.bic", TBytes{'B', 'I', 'C', ' '});
+    EXPECT_FALSE(doc.Open(dir / "broken.bic"));
+    doc.NewDocument("x", KindBic);
+    MakeCharacter(doc.Data, "New", "One");
+    ui.SaveAnswers = {std::nullopt};
+    EXPECT_FALSE(doc.Save()); // the save dialog, cancelled
+    EXPECT_EQ(ui.SaveShown.size(), 1u);
+    EXPECT_EQ(ReadBytes(file), other);
     // A new document has no place: Save is Save As.
     TNwnFile fresh(&ui);
     MakeCharacter(fresh.Data, "New", "One");
     fresh.Loaded = true;
     ui.SaveAnswers = {std::nullopt};
     EXPECT_FALSE(fresh.Save());
-    EXPECT_EQ(ui.SaveShown.size(), 1u);
+    EXPECT_EQ(ui.SaveShown.size(), 2u);
 }
 
 TEST(SaveWhereItCameFrom, TheChangesAgainstTheFileAndTheQuestionThatShowsThem) {

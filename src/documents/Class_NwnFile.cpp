@@ -26,9 +26,9 @@ namespace vesk {
 
 // The first filter, the one the dialog starts with, shows every file Vesk opens.
 const char* const OpenFilter =
-    "Vesk files|" VESK_ITP_PATTERNS ";*.jrl;" VESK_PACKAGE_PATTERNS "|ITP files|" VESK_ITP_PATTERNS
-    "|Package files|" VESK_PACKAGE_PATTERNS "|From List in file|" VESK_ITP_PATTERNS
-    ";" VESK_PACKAGE_PATTERNS "|All files|*.*";
+    "Vesk files|" VESK_ITP_PATTERNS ";*.jrl;*.json;" VESK_PACKAGE_PATTERNS
+    "|ITP files|" VESK_ITP_PATTERNS "|Package files|" VESK_PACKAGE_PATTERNS
+    "|From List in file|" VESK_ITP_PATTERNS ";" VESK_PACKAGE_PATTERNS "|All files|*.*";
 
 const char* const SaveFilter =
     "As ITP file|" VESK_ITP_PATTERNS "|Into Package file|" VESK_PACKAGE_PATTERNS
@@ -119,8 +119,8 @@ void SetShowsChangesBeforeSave(TOriginKind kind, bool shows) {
     ChangesBeforeSave[static_cast<std::size_t>(kind) & 3] = shows;
 }
 
-TFileStamp TFileStamp::Of(const std::string& fileName) {
-    TFileStamp stamp;
+TDiskStamp TDiskStamp::Of(const std::string& fileName) {
+    TDiskStamp stamp;
     std::error_code ec;
     const auto size = std::filesystem::file_size(fileName, ec);
     if (ec) return stamp;
@@ -282,7 +282,7 @@ void TNwnFile::Close() {
     if (!FileName.empty()) LastFolder = FolderOf(FileName);
     Picked = TListPick();
     Origin = TOrigin();
-    Stamp = TFileStamp();
+    Stamp = TDiskStamp();
     Loaded = false;
     Data.Clear();
     FileName.clear();
@@ -292,7 +292,7 @@ void TNwnFile::Close() {
 void TNwnFile::NewDocument(const std::string& resRef, int kind) {
     if (Loaded) Close();
     Origin = TOrigin(); // a new document was never saved anywhere
-    Stamp = TFileStamp();
+    Stamp = TDiskStamp();
     if (kind == KindGff) FillExportInfo(resRef);
     Loaded = true;
     MarkUnchanged();
@@ -342,7 +342,7 @@ bool TNwnFile::OpenFile(const std::string& fileName, bool pickPlayer, const TLis
     Picked = TListPick();
     // Until the open succeeds the document has no place to be saved to.
     Origin = TOrigin();
-    Stamp = TFileStamp();
+    Stamp = TDiskStamp();
 
     Loaded = false;
     Data.Clear();
@@ -370,8 +370,14 @@ bool TNwnFile::OpenFile(const std::string& fileName, bool pickPlayer, const TLis
         MarkUnchanged();
         return true;
     }
-    if (code != ResultUserCancelled && Owner)
-        Owner->ShowMessageBox(ResultMessage(code), TMsgDlgType::Error, OpenFailedTitle(FileName));
+    if (code != ResultUserCancelled && Owner) {
+        // A JSON file names the place of its fault.
+        const std::string reason = Data.JsonError.empty()
+                                       ? ResultMessage(code)
+                                       : "This JSON file cannot be read:\r" + Data.JsonError +
+                                             "\r\r" + HelpForumSentence();
+        Owner->ShowMessageBox(reason, TMsgDlgType::Error, OpenFailedTitle(FileName));
+    }
     FileName.clear();
     Picked = TListPick();
     return false;
@@ -392,7 +398,7 @@ void TNwnFile::OpenedFrom(const std::string& resName, const std::string& resType
     } else if (Data.FileName == FileName) {
         Origin.Kind = TOriginKind::File;
     } // an Entry out of a List that cannot be found again by its label has no place to go
-    Stamp = TFileStamp::Of(FileName);
+    Stamp = TDiskStamp::Of(FileName);
 }
 
 TResult TNwnFile::OpenFromList() {
@@ -519,8 +525,8 @@ bool TNwnFile::SaveAs(bool askHeader, TBicEntry* topEntry, std::string signature
         // The question says what is true: with backups on, the old file is kept.
         const std::string question =
             OverwriteQuestion(fileName, kind == KindXml ? 0 : SaveBackupLimit());
-        if (!Owner || Owner->MessageDlg(question, TMsgDlgType::Warning, mbYes | mbNo) !=
-                          TModalResult::Yes)
+        if (!Owner ||
+            Owner->MessageDlg(question, TMsgDlgType::Warning, mbYes | mbNo) != TModalResult::Yes)
             return false;
         RefreshOwner();
     }
@@ -582,7 +588,7 @@ bool TNwnFile::SaveAs(bool askHeader, TBicEntry* topEntry, std::string signature
     if (kind != KindXml && CommittedWrites() != writes) {
         MarkUnchanged();
         // A save into the document's own file is no change by someone else.
-        if (SameFile(fileName, Origin.Path)) Stamp = TFileStamp::Of(Origin.Path);
+        if (SameFile(fileName, Origin.Path)) Stamp = TDiskStamp::Of(Origin.Path);
     }
     return true;
 }
@@ -591,7 +597,7 @@ bool TNwnFile::Save() {
     if (!Loaded || !Data.Loaded) return false;
     if (Origin.Kind == TOriginKind::None || Origin.Path.empty()) return SaveAs();
     Data.UI = Owner;
-    if (TFileStamp::Of(Origin.Path) != Stamp) {
+    if (TDiskStamp::Of(Origin.Path) != Stamp) {
         const TChangedFileAnswer answer =
             Owner ? Owner->AskFileChanged(FileChangedQuestion(Origin.Path))
                   : TChangedFileAnswer::Cancel;
@@ -646,7 +652,7 @@ bool TNwnFile::Save() {
     }
     if (result == ResultSucceeded && CommittedWrites() != writes) {
         MarkUnchanged();
-        Stamp = TFileStamp::Of(Origin.Path);
+        Stamp = TDiskStamp::Of(Origin.Path);
     }
     return true;
 }

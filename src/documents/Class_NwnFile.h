@@ -88,13 +88,13 @@ struct TOrigin {
 
 /// What Save knew of its file when the document was opened or last saved: a change of any of
 /// the three means someone else wrote the file meanwhile.
-struct TFileStamp {
+struct TDiskStamp {
     std::int64_t Size = -1;
     std::int64_t Time = 0;
     std::uint64_t Hash = 0;
-    bool operator==(const TFileStamp&) const = default;
+    bool operator==(const TDiskStamp&) const = default;
     /// The stamp of a file as it is now (Size -1 when it cannot be read).
-    static TFileStamp Of(const std::string& fileName);
+    static TDiskStamp Of(const std::string& fileName);
 };
 
 /// The question of a save whose file changed on disk.
@@ -212,7 +212,7 @@ private:
     [[nodiscard]] TResult LoadOrigin(TNwnPackageData& target, TBicEntry*& place);
     /// Origin and stamp after a successful open.
     void OpenedFrom(const std::string& resName, const std::string& resType);
-    TFileStamp Stamp;
+    TDiskStamp Stamp;
     /// The header at the last open or save.
     std::string SavedSignature;
     std::string SavedVersion;

@@ -2,6 +2,9 @@
 // (plain file, back where it came from, into a package, into a List).
 #include "documents/Class_NwnPackageData.h"
 
+#include "structures/Header_CodePages.h"
+#include "structures/Header_Json.h"
+
 #include "documents/Class_PickList.h"
 #include "documents/Class_PickRes.h"
 #include "documents/Class_PickResInto.h"
@@ -329,8 +332,19 @@ std::string KeyDisplayName(const TPackageKey& key) {
 
 // ---- Loading ------------------------------------------------------------------------------
 
+namespace {
+
+std::string HeadText(const TFileReader& file) {
+    const auto head =
+        file.ReadAt(0, static_cast<std::size_t>(std::min<std::int64_t>(file.Size(), 16)));
+    return std::string(head.begin(), head.end());
+}
+
+} // namespace
+
 TResult TNwnPackageData::LoadFromFile(const std::string& fileName) {
     Clear();
+    JsonError.clear();
     if (!FileExists(fileName)) return ResultFileNotFound;
     FileName = fileName;
     TResult result;
@@ -339,7 +353,7 @@ TResult TNwnPackageData::LoadFromFile(const std::string& fileName) {
         // structure is read whole.
         const TFileReader file(fileName);
         const TFileKind kind = DetectFileKindOf(file);
-        if (kind >= KindSav && kind <= KindMod) {
+        if (IsPackageKind(kind)) {
             result = LoadFromPackageFile(file);
         } else if (IsItpKind(kind)) {
             TMemoryStream stream;
@@ -348,6 +362,8 @@ TResult TNwnPackageData::LoadFromFile(const std::string& fileName) {
                 stream = TMemoryStream(file.ReadAt(0, static_cast<std::size_t>(file.Size())));
             }
             result = LoadFromStream(stream);
+        } else if (file.Size() > 0 && LooksLikeJson(HeadText(file))) {
+            result = LoadFromJson(file);
         } else {
             result = ResultUnexpectedData;
         }
@@ -360,13 +376,27 @@ TResult TNwnPackageData::LoadFromFile(const std::string& fileName) {
     return result;
 }
 
+TResult TNwnPackageData::LoadFromJson(const TFileReader& file) {
+    // The JSON form modders keep modules in: read whole, its texts into the code page in use.
+    std::string text;
+    {
+        TUIHourglass hourglass(UI);
+        const auto bytes = file.ReadAt(0, static_cast<std::size_t>(file.Size()));
+        text.assign(bytes.begin(), bytes.end());
+    }
+    std::string error;
+    if (StructureFromJson(*this, text, StructureCodePage(), error)) return ResultSucceeded;
+    JsonError = error;
+    return ResultUnexpectedData;
+}
+
 TResult TNwnPackageData::LoadFromStream(TMemoryStream& stream) {
     TFileKind kind = DetectFileKind(stream);
     if (IsItpKind(kind)) {
         TUIHourglass hourglass(UI);
         return LoadStructure(&stream);
     }
-    if (kind >= KindSav && kind <= KindMod) return LoadFromPackage(stream);
+    if (IsPackageKind(kind)) return LoadFromPackage(stream);
     return ResultUnexpectedData;
 }
 
@@ -449,6 +479,13 @@ void TNwnPackageData::SaveToStream(TMemoryStream* stream, TBicEntry* topEntry,
 void TNwnPackageData::SaveToItpFile(const std::string& fileName, TBicEntry* topEntry,
                                     const std::string& signature, const std::string& version) {
     if (fileName.empty()) return;
+    if (IsJsonFileName(fileName)) {
+        // A .json name keeps the structure in its JSON form.
+        const std::string json = StructureToJson(*this, StructureCodePage(), topEntry, signature);
+        SaveBytesToFile(fileName,
+                        std::span(reinterpret_cast<const std::uint8_t*>(json.data()), json.size()));
+        return;
+    }
     TMemoryStream stream;
     SaveToStream(&stream, topEntry, signature, version);
     stream.SaveToFile(fileName);
@@ -506,6 +543,7 @@ namespace {
 // block (Head), and the file its resources are copied from.
 struct TOldPackage {
     bool Exists = false;
+    TFileStamp Stamp; // of the file read, or of none
     std::unique_ptr<TFileReader> Source;
     TMemoryStream Head;
     TPackageIndex Index;
@@ -525,12 +563,13 @@ struct TSaveTarget {
     old.Exists = FileExists(fileName);
     if (!old.Exists) return ResultSucceeded;
     old.Source = std::make_unique<TFileReader>(fileName);
+    old.Stamp = old.Source->Stamp();
     const std::int64_t size = old.Source->Size();
     // The kind needs the first 160 bytes only: a package of unknown signature is told by its
     // reserved words, which also hold the words of the layout test.
     std::int64_t extent = std::min<std::int64_t>(size, PackageHeaderSize);
     TMemoryStream head(old.Source->ReadAt(0, static_cast<std::size_t>(extent)));
-    if (DetectFileKind(head) < KindPackage) return ResultUnknownFormat;
+    if (!IsPackageKind(DetectFileKind(head, size))) return ResultUnknownFormat;
     TMODHeader h;
     ReadPackageHeader(head, h);
     auto reach = [&](std::int64_t offset, std::int64_t length) {
@@ -668,6 +707,7 @@ TMemoryStream BuildHead(const TOldPackage& old, const TSaveTarget& target,
 void StreamPackage(const std::string& fileName, const TOldPackage& old, const TSaveTarget& target,
                    const TMemoryStream& head, const TMemoryStream& resource, std::int64_t count) {
     TAtomicFileWriter out(fileName);
+    out.ExpectUnchanged(old.Stamp);
     out.Write(head.View());
     std::int64_t runStart = 0, runSize = 0;
     auto flush = [&] {
@@ -696,8 +736,15 @@ TResult TNwnPackageData::SaveIntoPackage(const std::string& fileName, std::strin
                                          const std::string& signature, const std::string& version) {
     const std::string sig = signature.empty() ? Signature : signature;
     const std::string ver = version.empty() ? Version : version;
+    // Held from before the old package is read until the new one is in its place, so that a
+    // second save of the same file waits for this one and builds on what it wrote.
+    const TFileLock lock(fileName);
     TOldPackage old;
     if (TResult r = ReadOldPackage(fileName, old); r != ResultSucceeded) return r;
+    if (TargetAsRead && old.Stamp != *TargetAsRead)
+        throw ETargetChanged(Format("\"%s\" was changed by another program after it was read; "
+                                    "nothing was written. Open it again and repeat the save.",
+                                    fileName.c_str()));
     TSaveTarget target{std::move(resName), resType};
     if (TResult r = ChooseTarget(*this, old, sig, target); r != ResultSucceeded) return r;
     if (!old.Exists)
@@ -740,7 +787,8 @@ const TLPNodeRec* PickListTarget(TNwnPackageData& target, TPickList& browser, TL
     if (ui) ui->RepaintOwner();
     if (!ok) return nullptr;
     const TLPNodeRec* chosen = browser.Result.get();
-    if (!chosen || (chosen->Kind == "List" && !(chosen->Element && chosen->Element->Value.List())) ||
+    if (!chosen ||
+        (chosen->Kind == "List" && !(chosen->Element && chosen->Element->Value.List())) ||
         (chosen->Kind == "Entry" && !chosen->Entry)) {
         stop = TListStop::NoNode;
         return nullptr;
@@ -753,6 +801,10 @@ const TLPNodeRec* PickListTarget(TNwnPackageData& target, TPickList& browser, TL
 TListSaveResult TNwnPackageData::SaveIntoList(const std::string& fileName, TBicEntry* topEntry,
                                               const std::string& signature,
                                               const std::string& version) {
+    // The target is locked before it is read and until it is written back; what was read is
+    // what the write checks for.
+    const TFileLock lock(fileName);
+    const TFileStamp asRead = FileStampOf(fileName);
     TNwnPackageData target;
     target.UI = UI;
     TResult result = target.LoadFromFile(fileName);
@@ -788,7 +840,17 @@ TListSaveResult TNwnPackageData::SaveIntoList(const std::string& fileName, TBicE
     if (!signature.empty()) Signature = signature;
     if (!version.empty()) Version = version;
     TUIHourglass hourglass(UI);
-    return {target.SaveDocument(fileName)};
+    if (!target.ResName.empty()) {
+        target.TargetAsRead = asRead;
+        return {target.SaveDocument(fileName)};
+    }
+    TMemoryStream stream;
+    target.SaveToStream(&stream);
+    TAtomicFileWriter out(fileName);
+    out.ExpectUnchanged(asRead);
+    out.Write(stream.View());
+    out.Commit();
+    return {ResultSucceeded};
 }
 
 } // namespace vesk

@@ -11,14 +11,15 @@
 #pragma once
 
 #include "structures/Class_NwnData.h"
+#include "structures/Header_Files.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace vesk {
 
 class TUserInterface; // documents/TUserInterface.h
-class TFileReader;    // structures/Header_Files.h
 
 /// Why a save into a List found no target in the list browser, beyond a cancel.
 enum class TListStop : std::uint8_t {
@@ -42,6 +43,9 @@ public:
     /// "NAME.TYPE" of the resource a package load takes without asking (none, or no such
     /// resource: the picker asks as usual).
     std::string WantedResource;
+    /// When set, a save into a package requires the file to be still what was read then (a
+    /// List's target, read before the user chose where the Entry goes); else ETargetChanged.
+    std::optional<TFileStamp> TargetAsRead;
 
     // ---- Loading ----
     /// Reads a loose structure whole, or a package at its header, its lists and the one
@@ -54,6 +58,10 @@ public:
     /// LoadFromPackage of a package file, read at its header, its lists and the chosen
     /// resource only.
     [[nodiscard]] TResult LoadFromPackageFile(const TFileReader& file);
+    /// Reads a structure's JSON form; on a fault ResultUnexpectedData, the reason in JsonError.
+    [[nodiscard]] TResult LoadFromJson(const TFileReader& file);
+    /// Why the last JSON file did not load ("line 3, column 7: ...").
+    std::string JsonError;
 
     // ---- Saving ----
     /// WriteStructure into the stream; a given signature or version is stored first.

@@ -29,7 +29,7 @@ namespace {
 
 const std::string OpenFilter =
     "Vesk files|*.itp;*.bic;*.dlg;*.git;*.gff;*.fac;*.ifo;*.gic;*.are;*.uti;*.utc;*.utt;*.uts;"
-    "*.ute;*.utd;*.utp;*.utm;*.utw;*.jrl;*.sav;*.hak;*.erf;*.nwm;*.mod|ITP "
+    "*.ute;*.utd;*.utp;*.utm;*.utw;*.jrl;*.json;*.sav;*.hak;*.erf;*.nwm;*.mod|ITP "
     "files|*.itp;*.bic;*.dlg;*.git;*.gff;*.fac;*.ifo;*.gic;*.are;*.uti;*.utc;*.utt;*.uts;"
     "*.ute;*.utd;*.utp;*.utm;*.utw|Package files|*.sav;*.hak;*.erf;*.nwm;*.mod|From List in "
     "file|*.itp;*.bic;*.dlg;*.git;*.gff;*.fac;*.ifo;*.gic;*.are;*.uti;*.utc;*.utt;*.uts;*.ute;"
@@ -76,7 +76,7 @@ private slots:
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("open") << QString::fromStdString(OpenFilter)
-                              << QStringList{"Vesk files (" + ItpPatterns + " *.jrl " +
+                              << QStringList{"Vesk files (" + ItpPatterns + " *.jrl *.json " +
                                                  PackagePatterns + ")",
                                              "ITP files (" + ItpPatterns + ")",
                                              "Package files (" + PackagePatterns + ")",

@@ -29,9 +29,10 @@ std::string Help() {
 } // namespace
 
 TEST(NwnFileTexts, FiltersAndMessagesAreExact) {
-    EXPECT_EQ(std::string(OpenFilter), "Vesk files|" + Itp + ";*.jrl;" + Pkg + "|ITP files|" + Itp +
-                                           "|Package files|" + Pkg + "|From List in file|" + Itp +
-                                           ";" + Pkg + "|All files|*.*");
+    EXPECT_EQ(std::string(OpenFilter), "Vesk files|" + Itp + ";*.jrl;*.json;" + Pkg +
+                                           "|ITP files|" + Itp + "|Package files|" + Pkg +
+                                           "|From List in file|" + Itp + ";" + Pkg +
+                                           "|All files|*.*");
     EXPECT_EQ(std::string(SaveFilter), "As ITP file|" + Itp + "|Into Package file|" + Pkg +
                                            "|Into List from file|" + Itp + ";" + Pkg +
                                            "|As XML file|*.xml");
@@ -618,4 +619,49 @@ TEST(NwnFileNew, ExportInformationOfABlueprint) {
         EXPECT_EQ(entry->ElementAt(1)->Type, TypeINT32);
         EXPECT_EQ(entry->ElementAt(1)->Value.AsInteger(), 2027);
     }
+}
+
+std::string ReadText(const std::string& file) {
+    const TBytes bytes = ReadBytes(file);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// A structure kept as JSON opens like any other and is saved back as JSON; a faulty one says
+// where its fault is.
+TEST(NwnFileJson, JsonFilesOpenAndAreSavedBackAsJson) {
+    TScratchDir dir;
+    TNwnPackageData made;
+    MakeCharacter(made, "Ann", "Smith");
+    const std::string json = dir / "ann.bic.json";
+    made.SaveToItpFile(json);
+    ASSERT_EQ(ReadText(json).substr(0, 1), "{");
+
+    TScriptedUI ui;
+    TNwnFile doc(&ui);
+    ASSERT_TRUE(doc.Open(json));
+    EXPECT_TRUE(ui.Texts().empty());
+    EXPECT_EQ(GetElementText(doc.Data, "FirstName"), "Ann");
+    EXPECT_EQ(doc.Data.Signature, "BIC ");
+    SetElementText(doc.Data, "FirstName", "Bea");
+    ui.Answers = {TModalResult::Yes};
+    ui.SaveAnswers = {TScriptedUI::TFileChoice{json, 1}};
+    ASSERT_TRUE(doc.SaveAs());
+    const std::string saved = ReadText(json);
+    EXPECT_EQ(saved.substr(0, 1), "{");
+    EXPECT_NE(saved.find("\"Bea\""), std::string::npos) << saved;
+    TNwnFile again(&ui);
+    ASSERT_TRUE(again.Open(json));
+    EXPECT_EQ(GetElementText(again.Data, "FirstName"), "Bea");
+
+    const std::string bad = dir / "bad.json";
+    WriteBytes(bad, TBytes{'{', '\n', '"', 'x', '"'});
+    TScriptedUI ui2;
+    TNwnFile failed(&ui2);
+    EXPECT_FALSE(failed.Open(bad));
+    ASSERT_EQ(ui2.Texts().size(), 1u);
+    EXPECT_EQ(ui2.Texts()[0].rfind("This JSON file cannot be read:\rline 2, column 4: ", 0), 0u)
+        << ui2.Texts()[0];
+    // The next open of a good file says nothing of the last one's fault.
+    ASSERT_TRUE(failed.Open(json));
+    EXPECT_TRUE(failed.Data.JsonError.empty());
 }

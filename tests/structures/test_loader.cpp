@@ -316,6 +316,11 @@ TEST(Loader, FailureCodes) {
          ResultBadFieldIndex},
         {"run outside multimap",
          [](auto& b) { PatchWord(b, GffHeader::Size + GffEntry::Fields, 1000); }, ResultBadOffset},
+        {"label past the label table",
+         [&](auto& b) { PatchWord(b, elementOffset + GffElement::Label, 500); }, ResultBadOffset},
+        {"negative label index",
+         [&](auto& b) { PatchWord(b, elementOffset + GffElement::Label, 0xFFFFFFFFu); },
+         ResultBadOffset},
     };
     for (const auto& c : cases) {
         auto b = bytes0;
@@ -326,15 +331,6 @@ TEST(Loader, FailureCodes) {
     }
     TNwnData none;
     EXPECT_EQ(none.LoadStructure(nullptr), ResultUnexpectedData);
-
-    auto badLabel = bytes0;
-    PatchWord(badLabel, elementOffset + GffElement::Label, 500);
-    // A label number outside the label table is a result like any other, and the log says which.
-    TNwnData data;
-    data.LogLevel = 1;
-    EXPECT_EQ(Load(data, badLabel), ResultBadOffset);
-    EXPECT_FALSE(data.Loaded);
-    EXPECT_NE(data.LoadLog.find("List index out of bounds (500)"), std::string::npos);
 }
 
 namespace {

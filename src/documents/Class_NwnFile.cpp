@@ -685,6 +685,10 @@ TResult TNwnFile::Changes(std::vector<TFieldChange>& changes) {
 }
 
 TResult TNwnFile::SaveIntoPlayer() {
+    // As a save into a List: the file is locked before it is read and until it is written
+    // back, and the write checks that it is still what was read.
+    const TFileLock lock(Origin.Path);
+    const TFileStamp asRead = FileStampOf(Origin.Path);
     TNwnPackageData target;
     TBicEntry* place = nullptr;
     TResult result = LoadOrigin(target, place);
@@ -693,7 +697,17 @@ TResult TNwnFile::SaveIntoPlayer() {
     if (!place || !source) return ResultNoPlayerFound;
     target.ReplaceEntry(place, source);
     TUIHourglass hourglass(Owner);
-    result = target.SaveDocument(Origin.Path);
+    if (!target.ResName.empty()) {
+        target.TargetAsRead = asRead;
+        result = target.SaveDocument(Origin.Path);
+    } else {
+        TMemoryStream stream;
+        target.SaveToStream(&stream);
+        TAtomicFileWriter out(Origin.Path);
+        out.ExpectUnchanged(asRead);
+        out.Write(stream.View());
+        out.Commit();
+    }
     // The place now holds this character under the names it has now.
     if (result == ResultSucceeded)
         Picked = Origin.Pick = PickOf(target, place, Origin.Pick.FromList);

@@ -1276,6 +1276,24 @@ void TestPages::UndoAndRedoAcrossThePages() {
     Type(f.FrameStats->edCHA, QStringLiteral("20"));
     sheet.Show(4);
     Type(f.FrameClasses->edExp, QStringLiteral("120000"));
+    sheet.Show(5);
+    QTableWidget* grid = f.FrameSkills->vlSkills;
+    grid->setFocus();
+    grid->setCurrentCell(0, 1);
+    auto* cell = qobject_cast<QLineEdit*>(grid->indexWidget(grid->model()->index(0, 1)));
+    QVERIFY(cell);
+    cell->setText(QStringLiteral("9"));
+    sheet.Show(6); // the pending cell is stored before the page changes
+    QListWidget* feats = f.FrameFeats->clFeats;
+    int absent = -1;
+    for (int i = 0; i < feats->count() && absent < 0; ++i)
+        if (feats->item(i)->checkState() != Qt::Checked &&
+            sheet.Lists().LookupInt("Feats", "feat", i, "index") > 0)
+            absent = i;
+    QVERIFY(absent >= 0);
+    const int featsBefore = GetListCount(sheet.Data(), "FeatList");
+    feats->item(absent)->setCheckState(Qt::Checked);
+    QCOMPARE(GetListCount(sheet.Data(), "FeatList"), featsBefore + 1);
     sheet.Show(1);
     const std::string edited = sheet.Data().XmlText();
     QVERIFY(edited != opened);
@@ -1283,7 +1301,12 @@ void TestPages::UndoAndRedoAcrossThePages() {
 
     // Away from the text boxes the keys go to the document; the page shown reads it again.
     f.setFocus();
-    QTest::keyClick(&f, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(&f, Qt::Key_Z, Qt::ControlModifier); // the feat
+    QCOMPARE(GetListCount(sheet.Data(), "FeatList"), featsBefore);
+    QCOMPARE(sheet.Int("SkillList:Rank[0]"), 9);
+    QTest::keyClick(&f, Qt::Key_Z, Qt::ControlModifier); // the rank
+    QVERIFY(sheet.Int("SkillList:Rank[0]") != 9);
+    QTest::keyClick(&f, Qt::Key_Z, Qt::ControlModifier); // the experience
     QCOMPARE(sheet.Text("Experience"), std::string("105000"));
     QCOMPARE(sheet.Int("Cha"), 20);
     while (f.PC->Document.CanUndo())

@@ -294,6 +294,7 @@ void TNwnFile::NewDocument(const std::string& resRef, int kind) {
     Origin = TOrigin(); // a new document was never saved anywhere
     Stamp = TDiskStamp();
     if (kind == KindGff) FillExportInfo(resRef);
+    if (TChangeJournal* history = Data.History()) history->Clear(); // the start, not an edit
     Loaded = true;
     MarkUnchanged();
 }
@@ -367,6 +368,8 @@ bool TNwnFile::OpenFile(const std::string& fileName, bool pickPlayer, const TLis
         Loaded = true;
         LastFolder = FolderOf(FileName);
         OpenedFrom(container, containerType);
+        // What the load built (a JSON form is made by the editing operations) is no edit.
+        if (TChangeJournal* history = Data.History()) history->Clear();
         MarkUnchanged();
         return true;
     }

@@ -6,7 +6,9 @@
 
 #include "documents/Class_NwnFile.h"
 #include "documents/Header_Settings.h"
+#include "structures/Header_CodePages.h"
 #include "structures/Header_Files.h"
+#include "structures/Header_Json.h"
 
 #include <gtest/gtest.h>
 
@@ -299,6 +301,18 @@ TEST(UnsavedChanges, TheHistorySurvivesASaveAndAnOpenStartsItAnew) {
     SetElementText(doc.Data, "FirstName", "Cid");
     ASSERT_TRUE(doc.Open(run.File));
     EXPECT_FALSE(doc.CanUndo());
+    // Nor is what an open or a new document builds an edit to undo: a JSON form, the export
+    // information.
+    const std::string json = run.Dir / "ann.json";
+    const std::string text = StructureToJson(doc.Data, StructureCodePage());
+    SaveBytesToFile(json,
+                    std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    ASSERT_TRUE(doc.Open(json));
+    EXPECT_FALSE(doc.CanUndo());
+    EXPECT_FALSE(doc.Modified());
+    doc.NewDocument("blueprint", KindGff);
+    EXPECT_FALSE(doc.CanUndo());
+    ASSERT_TRUE(doc.Open(run.File));
     EXPECT_FALSE(doc.CanRedo());
     EXPECT_FALSE(doc.Modified());
     EXPECT_EQ(GetElementText(doc.Data, "FirstName"), "Bea");

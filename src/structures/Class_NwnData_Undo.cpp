@@ -66,6 +66,9 @@ void TChangeJournal::Clear() {
     Saved = 0;
     Open.Records.clear();
     Touched.clear();
+    // Guards still open start over from nothing recorded.
+    for (std::size_t& mark : Marks)
+        mark = 0;
 }
 
 // ---- Steps ------------------------------------------------------------------------------------
@@ -302,7 +305,7 @@ void TNwnData::ApplyStep(bool undo) {
 bool TNwnData::CancelStep() {
     if (!Journal || Journal->Depth == 0) return false;
     TChangeJournal& j = *Journal;
-    const std::size_t from = j.Marks.empty() ? 0 : j.Marks.back();
+    const std::size_t from = j.Marks.empty() ? 0 : std::min(j.Marks.back(), j.Open.Records.size());
     if (ApplyRecords(j.Open.Records, from, true)) NumbersChanged();
     j.Open.Records.resize(from);
     // What the undone records made or kept the old value of is touched afresh from now on.

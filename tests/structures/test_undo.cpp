@@ -290,4 +290,17 @@ TEST(UndoHistory, ACancelledStepPutsBackWhatItDidAndLeavesNoTrace) {
     ASSERT_TRUE(d.Undo());
     EXPECT_EQ(StateOf(d), opened);
     EXPECT_FALSE(d.CancelStep()); // none open
+
+    // A structure cleared and built again inside an open step (a load during a change): the
+    // step starts over, and cancelling it undoes only what came after the clear.
+    d.BeginStep();
+    SetElementText(d, "FirstName", "Gil");
+    d.BeginStep();
+    d.Clear();
+    MakeSample(d);
+    SetElementText(d, "FirstName", "Hal");
+    ASSERT_TRUE(d.CancelStep());
+    EXPECT_EQ(GetElementText(d, "FirstName"), "Ann");
+    d.EndStep();
+    EXPECT_EQ(d.History()->UndoCount(), 0u);
 }

@@ -1,5 +1,6 @@
 #include "character/Header_NwnDataHL_Rules.h"
 
+#include "character/Class_RulesChoices.h"
 #include "character/Class_VeskLists.h"
 #include "structures/Header_NwnDataHL.h"
 
@@ -76,18 +77,23 @@ int LevelCount(TNwnData& data) {
 
 int MaxHitPointsLowerLimit(TNwnData& data) {
     if (!data.Loaded) return 0;
+    // The install's tables when they know the character: every roll at least 1.
+    if (const THitPointLimits l = CurrentHitPointLimits(data); l.Known) return l.Lower;
     int levels = LevelCount(data);
     return levels * ConModifier(data) + ToughnessBonus(data, levels);
 }
 
 int MaxHitPointsUpperLimit(TNwnData& data) {
     if (!data.Loaded) return 0;
+    // The install's tables when they know the character: every roll its class's hit die.
+    if (const THitPointLimits l = CurrentHitPointLimits(data); l.Known) return l.Upper;
     int levels = LevelCount(data);
     return levels * ConModifier(data) + 255 * levels + ToughnessBonus(data, levels);
 }
 
 int ComputedMaxHitPoints(TNwnData& data) {
     if (!IsPlayerWithLevels(data)) return 0;
+    if (const THitPointLimits l = CurrentHitPointLimits(data); l.Known) return l.Computed;
     int levels = LevelCount(data);
     return HitDieSum(data, levels) + levels * ConModifier(data) + ToughnessBonus(data, levels);
 }
@@ -95,6 +101,9 @@ int ComputedMaxHitPoints(TNwnData& data) {
 bool DistributeMaxHitPoints(TNwnData& data, int target) {
     TEditStep editStep(data);
     if (!IsPlayerWithLevels(data)) return false;
+    // With the install's tables every roll stays within 1..its class's hit die.
+    if (TRuleTables* tables = CurrentRuleTables(); tables && CurrentHitPointLimits(data).Known)
+        return DistributeHitPointsByRules(data, *tables, target);
     if (target < MaxHitPointsLowerLimit(data) || target > MaxHitPointsUpperLimit(data))
         return false;
     int d = target - ComputedMaxHitPoints(data);
@@ -183,6 +192,12 @@ void RebuildFromLevels(TNwnData& data) {
         }
     }
 
+    // The game's maximum by the install's tables when they know the character (the race's
+    // Constitution adjustment, a class's gains, Epic Toughness), else the lists' formula.
+    if (const THitPointLimits l = CurrentHitPointLimits(data); l.Known) {
+        UpdateElementInt(data, "MaxHitPoints", l.Computed);
+        return;
+    }
     UpdateElementInt(data, "MaxHitPoints",
                      HitDieSum(data, levels) + levels * ConModifier(data) +
                          ToughnessBonus(data, levels));

@@ -223,6 +223,7 @@ void TestMainWindow::MenuHoldsEveryCommand() {
                                   "Edit &Header=Ctrl+H",
                                   "Classes && Levels &Wiz=Ctrl+W",
                                   "Char Converter Wi&z=Ctrl+Alt+W",
+                                  "Check &Character...=",
                                   "-",
                                   "&Options...=F9",
                                   "S&kins...=Ctrl+K",

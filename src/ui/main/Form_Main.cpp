@@ -8,17 +8,20 @@
 #include "documents/TUserInterface.h"
 #include "platform/Header_CodePage.h"
 #include "platform/Header_Shell.h"
+#include "resources/Class_GameInstall.h"
 #include "structures/Header_NwnData.h"
 #include "structures/Header_TextKind.h"
 #include "templates/Header_VeskParser.h"
 #include "ui/adveditor/Form_AdvEdit.h"
 #include "ui/main/Form_About.h"
+#include "ui/main/Form_CheckCharacter.h"
 #include "ui/main/Form_Options.h"
 #include "ui/main/Form_PickSkin.h"
 #include "ui/main/Form_Splash.h"
 #include "ui/main/Header_GameInstall.h"
 #include "ui/wizards/Form_CCW.h"
 #include "ui/wizards/Form_CLW.h"
+#include "ui/wizards/Header_CLWStrict.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -292,6 +295,7 @@ void TfmSkin::CreateActions() {
     actHeader = action("actHeader", "Edit &Header", QKeySequence(Qt::CTRL | Qt::Key_H));
     actCLW = action("actCLW", "Classes && Levels &Wiz", QKeySequence(Qt::CTRL | Qt::Key_W));
     actCCW = action("actCCW", "Char Converter Wi&z", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_W));
+    actCheck = action("actCheck", "Check &Character...");
     actOptions = action("actOptions", "&Options...", QKeySequence(Qt::Key_F9));
     actSkins = action("actSkins", "S&kins...", QKeySequence(Qt::CTRL | Qt::Key_K));
     actHelp = action("actHelp", "Online &Manual", QKeySequence(Qt::Key_F1));
@@ -315,6 +319,16 @@ void TfmSkin::CreateActions() {
     connect(actHeader, &QAction::triggered, this, &TfmSkin::actHeaderExecute);
     connect(actCLW, &QAction::triggered, this, [this] { actCLWExecute(); });
     connect(actCCW, &QAction::triggered, this, &TfmSkin::actCCWExecute);
+    // The audit by the install's tables; a finding chosen opens its page or the journal.
+    connect(actCheck, &QAction::triggered, this, [this] {
+        if (!DocumentLoaded()) return;
+        TfmCheckCharacter check(PC->Data(), CurrentInstall(), this);
+        if (check.exec() != QDialog::Accepted) return;
+        if (const int page = FixPage(check.ChosenPlace()))
+            ShowPage(page);
+        else
+            actCLWExecute();
+    });
     connect(actOptions, &QAction::triggered, this, &TfmSkin::ExecuteOptions);
     connect(actSkins, &QAction::triggered, this, &TfmSkin::ExecuteSkins);
     connect(actHelp, &QAction::triggered, this, &TfmSkin::OnClick_Help);
@@ -352,6 +366,7 @@ void TfmSkin::CreateMenu() {
     tools->addAction(actHeader);
     tools->addAction(actCLW);
     tools->addAction(actCCW);
+    tools->addAction(actCheck);
     tools->addSeparator();
     tools->addAction(actOptions);
     tools->addAction(actSkins);
@@ -561,14 +576,15 @@ bool TfmSkin::DocumentLoaded() const {
 
 void TfmSkin::EnableDocumentActions() {
     const bool loaded = DocumentLoaded();
-    for (QAction* a :
-         {actFileSave, actFileSaveAs, actViewChanges, actLog, actCLW, actCCW, actHeader})
+    for (QAction* a : {actFileSave, actFileSaveAs, actViewChanges, actLog, actCLW, actCCW,
+                       actHeader, actCheck})
         a->setEnabled(loaded);
 }
 
 void TfmSkin::popMenuPopup() {
     const bool loaded = DocumentLoaded();
-    for (QAction* a : {actFileSave, actFileSaveAs, actViewChanges, actLog, actCLW, actHeader})
+    for (QAction* a :
+         {actFileSave, actFileSaveAs, actViewChanges, actLog, actCLW, actHeader, actCheck})
         a->setEnabled(loaded);
 }
 
@@ -875,7 +891,11 @@ void TfmSkin::ExecuteOptions() {
     options.SetLevel(PC->LoadLogLevel);
     options.seBackups->setValue(SaveBackupLimit());
     options.SetInstall(InstallSettingsOf(Settings));
+    const bool strict = Settings.Value(StrictSettingKey) != "false";
+    options.chStrictCLW->setChecked(strict);
     options.exec();
+    if (options.chStrictCLW->isChecked() != strict)
+        Settings.SetValue(StrictSettingKey, strict ? "false" : "true");
     PC->LoadLogName = FileNameBytes(options.leLogname->text());
     PC->LoadLogLevel = options.ChosenLevel;
     if (options.seBackups->value() != SaveBackupLimit()) {
@@ -962,6 +982,7 @@ void TfmSkin::actCLWExecute(int tag, bool boxEmpty) {
     FramePanel->setFocus();
     auto busy = std::make_unique<TBusy>(UI);
     TfmCLW wizard(*PC, *Lists, UI, this);
+    TCLWStrict strict(wizard, PC->Data(), *Lists, Settings.Value(StrictSettingKey) != "false");
     wizard.SetChoice(CLWPreselection(tag, boxEmpty, wizard.ragChoiceItems[2]->isEnabled()));
     busy.reset();
     {

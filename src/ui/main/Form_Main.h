@@ -159,7 +159,7 @@ public:
     QAction *actFileOpen, *actFileSave, *actFileSaveAs;
     QAction *actEditUndo, *actEditRedo, *actEditCut, *actEditCopy, *actEditPaste;
     QAction *actSearchFind, *actSearchReplace, *actViewChanges;
-    QAction *actAdvEdit, *actLog, *actWayboard, *actHeader, *actCLW, *actCCW;
+    QAction *actAdvEdit, *actLog, *actWayboard, *actHeader, *actCLW, *actCCW, *actCheck;
     QAction *actOptions, *actSkins, *actHelp, *actAbout, *actMenu;
 
     /// Shows a local file in the user's viewer (tests replace it); the platform's by default.

@@ -214,6 +214,7 @@ int ComputedMaxHitPoints(TNwnData& data) {
 }
 
 bool DistributeMaxHitPoints(TNwnData& data, int target) {
+    TEditStep editStep(data);
     if (!IsPlayerWithLevels(data)) return false;
     // With the install's tables every roll stays within 1..its class's hit die.
     if (TRuleTables* tables = CurrentRuleTables(); tables && CurrentHitPointLimits(data).Known)
@@ -267,6 +268,7 @@ TMaxHitPointsRange MaxHitPointsRange(TNwnData& data) {
 }
 
 bool SetMaxHitPoints(TNwnData& data, int value) {
+    TEditStep editStep(data); // the rolls, the maximum and the base hit points: one step
     const TMaxHitPointsRange range = MaxHitPointsRange(data);
     if (range.Upper < range.Lower || value < range.Lower || value > range.Upper) return false;
     if (range.Upper == 0 && !range.ByRolls) return false;
@@ -395,13 +397,18 @@ void MoveFeats(TNwnData& data, TBicList* feats, const TLevelHistory& before,
             if (it == toAdd.end() || it->second == 0) continue;
             --it->second;
             SetElementInt(data, "FeatList:Feat", feat, true, TypeUINT16);
-            if (feats->Count() > 0) feats->EntryAt(feats->Count() - 1)->Code = code;
+            if (feats->Count() > 0) {
+                TBicEntry* added = feats->EntryAt(feats->Count() - 1);
+                data.WillChange(added); // the undo history keeps the code it had
+                added->Code = code;
+            }
         }
 }
 
 } // namespace
 
 void RebuildFromLevels(TNwnData& data, const TLevelHistory& before) {
+    TEditStep editStep(data);
     if (!data.Loaded || !before.Present || !ElementExists(data, "LvlStatList")) return;
     const TLevelHistory after = ReadLevelHistory(data);
 
@@ -433,6 +440,7 @@ void RebuildFromLevels(TNwnData& data, const TLevelHistory& before) {
 }
 
 void CreateLevelHistory(TNwnData& data) {
+    TEditStep editStep(data);
     if (!data.Loaded || ElementExists(data, "LvlStatList")) return;
     AddListElement(data, "LvlStatList");
     if (!ElementExists(data, "ClassList")) {
@@ -465,6 +473,7 @@ void CreateLevelHistory(TNwnData& data) {
 }
 
 bool AddLevel(TNwnData& data, int classId, bool rebuilding) {
+    TEditStep editStep(data);
     if (!data.Loaded) return false;
     if (!rebuilding && !IsPlayerWithLevels(data)) return false;
     TBicList* history = RootList(data, "LvlStatList");
@@ -497,6 +506,7 @@ bool AddLevel(TNwnData& data, int classId, bool rebuilding) {
 }
 
 bool RemoveLevel(TNwnData& data, int k) {
+    TEditStep editStep(data);
     if (!IsPlayerWithLevels(data)) return false;
     TBicList* history = RootList(data, "LvlStatList");
     if (!history || k < 0 || k >= history->Count()) return false;

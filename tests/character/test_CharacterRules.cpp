@@ -1,6 +1,7 @@
 // The character rules on small characters built here: hit point limits and sums, spreading
 // a new maximum over the rolls within each class's hit die, adding, removing and rebuilding
 // levels against the history as it was before.
+#include "character/Class_NwnPC.h"
 #include "character/Header_NwnDataHL_Rules.h"
 
 #include "CharacterFixtures.h"
@@ -557,4 +558,37 @@ TEST_F(CharacterRules, HitDieComesFromTheInstalledListsThenTheShippedOnes) {
     SetInstalledListsText("");
     EXPECT_EQ(ClassHitDie(1), 6);
     EXPECT_EQ(MaxHitPointsUpperLimit(Data), 6);
+}
+
+// A Finish (a level added and the totals made again) under the snapshot the wizards take: one
+// step of the history, undone to the character it started from; a Finish that fails puts the
+// character back and leaves no step.
+TEST(FinishHistory, AFinishIsOneStepAndAFailedOneLeavesNone) {
+    for (bool fails : {false, true}) {
+        TNwnData d;
+        Build(d, TCharacter());
+        d.KeepHistory(true);
+        const std::string before = d.XmlText();
+        {
+            TStructureSnapshot snapshot(d);
+            const TLevelHistory history = ReadLevelHistory(d);
+            ASSERT_TRUE(AddLevel(d, 4, false));
+            UpdateElementInt(d, "LvlStatList:LvlStatHitDie[3]", 7);
+            RebuildFromLevels(d, history);
+            EXPECT_NE(d.XmlText(), before);
+            if (fails) snapshot.Restore();
+        }
+        if (fails) {
+            EXPECT_EQ(d.XmlText(), before);
+            EXPECT_FALSE(d.Undo()); // nothing left to undo
+            continue;
+        }
+        const std::string after = d.XmlText();
+        EXPECT_EQ(GetListCount(d, "LvlStatList"), 4);
+        ASSERT_TRUE(d.Undo());
+        EXPECT_EQ(d.XmlText(), before);
+        EXPECT_FALSE(d.Undo()); // the whole Finish was one step
+        ASSERT_TRUE(d.Redo());
+        EXPECT_EQ(d.XmlText(), after);
+    }
 }

@@ -198,8 +198,10 @@ TSpellRules TSpellRules::FromLists(const TVeskLists& lists) {
             r.Spells.resize(static_cast<std::size_t>(n) + 1);
         TSpell& s = r.Spells[static_cast<std::size_t>(n)];
         s.Name = item.Get("value");
+        s.Label = item.Get("label");
         for (const auto& [key, value] : item.Pairs()) {
-            if (LowerCase(key) == "spell" || LowerCase(key) == "value" || LowerCase(key) == "index")
+            const std::string lower = LowerCase(key);
+            if (lower == "spell" || lower == "label" || lower == "value" || lower == "index")
                 continue;
             int level = -1;
             auto [q, ec2] = std::from_chars(value.data(), value.data() + value.size(), level);
@@ -228,8 +230,12 @@ TSpellRules TSpellRules::FromInstall(TGameInstall& install, const TVeskLists& sh
             if (strRef >= 0 && strRef <= 0xFFFFFFFF)
                 s.Name =
                     OneLine(ToCodePage(install.StrRefText(static_cast<std::uint32_t>(strRef))));
-            if (s.Name.empty() && static_cast<std::size_t>(row) < r.Spells.size())
-                s.Name = r.Spells[static_cast<std::size_t>(row)].Name;
+            // The shipped name only for the base game's own row: a hak's row of that number
+            // is another spell.
+            if (s.Name.empty() && static_cast<std::size_t>(row) < r.Spells.size()) {
+                const TSpell& base = r.Spells[static_cast<std::size_t>(row)];
+                if (LowerCase(base.Label) == LowerCase(label)) s.Name = base.Name;
+            }
             if (s.Name.empty() && !label.empty() && UpperCase(label) != "DELETED") {
                 s.Name = label;
                 std::replace(s.Name.begin(), s.Name.end(), '_', ' ');

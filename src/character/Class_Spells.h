@@ -80,6 +80,7 @@ private:
     using TLimits = std::vector<std::array<int, SpellLevelCount>>; // per class level - 1
     struct TSpell {
         std::string Name;
+        std::string Label;                 // the table's, to tell a base-game row from a hak's own
         std::map<std::string, int> Levels; // lower-case column -> level
     };
     struct TClass {

@@ -45,6 +45,8 @@ const std::map<std::string, std::string> kLists = {
     {"Appearances", "appearance"},
     {"NPCPortraits", "portraitid"},
     {"MoveRates", "moverate"},
+    {"Spells", "spell"},
+    {"SpellClasses", "class"},
 };
 
 } // namespace

@@ -357,7 +357,8 @@ TEST_F(Spells, AFixtureInstallNamesAHaksSpellAndGivesTheNumbersAllowed) {
     const std::string spells = "2DA V2.0\n\nLabel Name Bard Wiz_Sorc Warlock\n"
                                "0 Acid_Fog 3 **** 6 ****\n"
                                "1 Hellfire 16777217 **** **** 3\n"
-                               "2 Unnamed_Thing **** 1 **** ****\n";
+                               "2 Animate_Dead **** 1 **** ****\n"
+                               "3 Unnamed_Thing **** **** **** ****\n";
     const std::string gain = "2DA V2.0\n\nLevel NumSpellLevels SpellLevel0 SpellLevel1\n"
                              "0 1 2 3 1\n1 2 2 4 2\n";
     const std::string known = "2DA V2.0\n\nLevel SpellLevel0 SpellLevel1\n0 1 4 ****\n";
@@ -378,7 +379,8 @@ TEST_F(Spells, AFixtureInstallNamesAHaksSpellAndGivesTheNumbersAllowed) {
     EXPECT_EQ(r.Name(1), "Hellfire Blast") << "the hak's spell by its own name";
     EXPECT_EQ(r.Name(0), "Alertness") << "string 3 of the game's talk table";
     EXPECT_EQ(r.Name(2), "Animate Dead") << "no name number: the shipped list's name";
-    EXPECT_EQ(r.Name(3), "Spell 3 (unknown)");
+    EXPECT_EQ(r.Name(3), "Unnamed Thing") << "a row the base game has otherwise: its label";
+    EXPECT_EQ(r.Name(4), "Spell 4 (unknown)");
     EXPECT_EQ(r.ColumnOf(2), "Warlock");
     EXPECT_EQ(r.SpellLevel(1, 2), 3);
     EXPECT_EQ(r.SpellLevel(0, 1), -1);

@@ -463,7 +463,7 @@ std::string SpellColumnOf(const TRow& row) {
     return {};
 }
 
-// "Spells": every named row of spells.2da by number, with the level of each class column
+// "Spells": every named row of spells.2da by number and label, with the level of each column
 // that has one (keys in lower case); "SpellClasses": the classes with a spell table and the
 // column they learn from.
 void WriteSpellLists(TWriter& w, const TConstants& constants, const TTable& spells,
@@ -472,8 +472,9 @@ void WriteSpellLists(TWriter& w, const TConstants& constants, const TTable& spel
     w.Begin("Spells");
     for (const TRow& row : spells.Rows) {
         if (Deleted(namer.LabelOf(spells, row))) continue;
+        // The label lets an install's table tell its own rows from the base game's.
         std::vector<std::pair<std::string, std::string>> attrs{
-            {"spell", std::to_string(row.Number)}};
+            {"spell", std::to_string(row.Number)}, {"label", row.Cell("Label")}};
         for (const std::string& column : SpellLevelColumns())
             if (IsNumber(row.Cell(column))) attrs.push_back({LowerCase(column), row.Cell(column)});
         w.Item(attrs, namer.Name(spells, row));

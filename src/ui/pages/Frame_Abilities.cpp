@@ -159,7 +159,22 @@ int TFrameAbilities::ChosenLevel() const {
 TBicEntry* TFrameAbilities::SelectedEntry(QListWidget* list) const {
     QListWidgetItem* item = list->currentItem();
     if (!item || !item->isSelected()) return nullptr;
-    return reinterpret_cast<TBicEntry*>(item->data(EntryRole).value<quintptr>());
+    return RowEntry(item);
+}
+
+TBicEntry* TFrameAbilities::RowEntry(const QListWidgetItem* item) const {
+    if (!item || !PageLoaded()) return nullptr;
+    const auto* shown = reinterpret_cast<const TBicEntry*>(item->data(EntryRole).value<quintptr>());
+    // Only an Entry the structure still holds: it may have changed since the row was made.
+    TNwnData& data = PagePC().Data();
+    if (AbilitiesChosen()) {
+        for (const TSpecialAbility& a : SpecialAbilities(data))
+            if (a.Entry == shown) return a.Entry;
+    } else if (const TSpellClass* c = ChosenClass()) {
+        for (const TStoredSpell& s : StoredSpells(data, c->Index))
+            if (s.Entry == shown) return s.Entry;
+    }
+    return nullptr;
 }
 
 void TFrameAbilities::FillPage() {
@@ -374,8 +389,7 @@ void TFrameAbilities::ShowChangedRow(QListWidgetItem* item, const TBicEntry* ent
 }
 
 void TFrameAbilities::lvMemorizedCheck(QListWidgetItem* item) {
-    if (!item || !PageLoaded()) return;
-    auto* entry = reinterpret_cast<TBicEntry*>(item->data(EntryRole).value<quintptr>());
+    TBicEntry* entry = RowEntry(item);
     if (!entry) return;
     SetSpellReady(PagePC().Data(), entry, item->checkState() == Qt::Checked);
     ShowChangedRow(item, entry);

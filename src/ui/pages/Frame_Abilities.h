@@ -83,6 +83,8 @@ private:
     /// Reads the book again after a change of one memorised spell and shows its row anew.
     void ShowChangedRow(QListWidgetItem* item, const TBicEntry* entry);
     TBicEntry* SelectedEntry(QListWidget* list) const;
+    /// The Entry a row stands for, when the structure still holds it.
+    TBicEntry* RowEntry(const QListWidgetItem* item) const;
 
     std::unique_ptr<TSpellRules> Rules;
     std::vector<TSpellClass> Casters;

@@ -11,6 +11,7 @@ packages=(
     clang libclang-rt-14-dev
     locales
     desktop-file-utils shared-mime-info xdg-utils libglib2.0-bin
+    dpkg-dev file
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -5,7 +5,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-scripts/build.sh
+VESK_WERROR=ON scripts/build.sh
+# A packager's build: Release with the system compiler and its default warnings; the core
+# libraries and vesktool are enough to show that it builds.
+cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVESK_GUI=OFF -DVESK_TESTS=OFF \
+    -DVESK_BENCH=OFF >/dev/null
+cmake --build build-release --parallel "$(nproc)" --target vesktool
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build --output-on-failure --parallel "$(nproc)" --timeout 600
 if [ "${VESK_SKIP_SANITIZE:-0}" != 1 ]; then

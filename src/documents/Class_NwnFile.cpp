@@ -19,9 +19,11 @@ namespace vesk {
     "*.utp;*.utm;*.utw"
 #define VESK_PACKAGE_PATTERNS "*.sav;*.hak;*.erf;*.nwm;*.mod"
 
+// The first filter, the one the dialog starts with, shows every file Vesk opens.
 const char* const OpenFilter =
-    "ITP files|" VESK_ITP_PATTERNS "|Package files|" VESK_PACKAGE_PATTERNS
-    "|From List in file|" VESK_ITP_PATTERNS ";" VESK_PACKAGE_PATTERNS "|All files|*.*";
+    "Vesk files|" VESK_ITP_PATTERNS ";*.jrl;" VESK_PACKAGE_PATTERNS "|ITP files|" VESK_ITP_PATTERNS
+    "|Package files|" VESK_PACKAGE_PATTERNS "|From List in file|" VESK_ITP_PATTERNS
+    ";" VESK_PACKAGE_PATTERNS "|All files|*.*";
 
 const char* const SaveFilter =
     "As ITP file|" VESK_ITP_PATTERNS "|Into Package file|" VESK_PACKAGE_PATTERNS
@@ -73,7 +75,7 @@ void SetSaveBackupLimit(int limit) {
 
 namespace {
 
-constexpr int OpenFromListFilter = 3;
+constexpr int OpenFromListFilter = 4;
 
 std::string FolderOf(const std::string& fileName) {
     if (fileName.empty()) return {};
@@ -375,8 +377,12 @@ bool TNwnFile::SaveAs(bool askHeader, TBicEntry* topEntry, std::string signature
             fileName += ".erf";
         else if (kind == KindXml)
             fileName += ".xml";
-        else if (kind == KindItp)
-            fileName += "." + LowerCase(Trim(signature.empty() ? Data.Signature : signature));
+        else if (kind == KindItp) {
+            // Appended in two steps: g++ 12 at -O3 takes the temporary's concatenation for an
+            // overlapping copy (-Wrestrict).
+            fileName += '.';
+            fileName += LowerCase(Trim(signature.empty() ? Data.Signature : signature));
+        }
     }
     const bool exists = FileExists(fileName);
     if (kind == KindIntoList && !exists) {

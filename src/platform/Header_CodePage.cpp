@@ -128,8 +128,22 @@ bool Install(const QString& name, bool askQt) {
 
 } // namespace
 
+namespace {
+
+bool Utf8Texts = false;
+
+} // namespace
+
 QString CodePage() {
-    return Current()->Name;
+    return Utf8Texts ? QStringLiteral("UTF-8") : Current()->Name;
+}
+
+void SetTextUtf8(bool utf8) {
+    Utf8Texts = utf8;
+}
+
+bool TextIsUtf8() {
+    return Utf8Texts;
 }
 
 bool SetCodePage(const QString& name) {
@@ -151,6 +165,7 @@ bool ApplyCodePageSetting(const TIniFile& settings) {
 }
 
 QString ToQt(std::string_view text) {
+    if (Utf8Texts) return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     const TCodePageTable& table = *Current();
     QString result(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
     QChar* out = result.data();
@@ -160,6 +175,7 @@ QString ToQt(std::string_view text) {
 }
 
 std::string FromQt(const QString& text) {
+    if (Utf8Texts) return text.toUtf8().toStdString();
     const TCodePageTable& table = *Current();
     std::string result;
     result.reserve(static_cast<std::size_t>(text.size()));

@@ -26,6 +26,11 @@ bool SetCodePage(const QString& name);
 /// Switches to our own table for windows-1250, 1251 or 1252 whatever Qt offers; false for any
 /// other name.
 bool UseBuiltInCodePage(const QString& name);
+/// Reads and writes texts as UTF-8 instead of the code page (the second game's files), or
+/// back to the code page in use.
+void SetTextUtf8(bool utf8);
+/// True while texts are read as UTF-8.
+bool TextIsUtf8();
 /// Applies the optional "Code Page" line of the settings; an absent, empty or unknown value
 /// keeps windows-1252. Answers whether the named code page is the one in use.
 bool ApplyCodePageSetting(const TIniFile& settings);

@@ -1,5 +1,7 @@
 #include "wayboard/Form_Wayboard.h"
 
+#include "platform/Header_SettingsPlace.h"
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QElapsedTimer>
@@ -203,8 +205,8 @@ bool TfmWayboard::FormCreate() {
     }
     MainWindow = main;
 
-    const QString iniFile = ProgramFolder + QStringLiteral("Wayboard.ini");
-    if (!QFileInfo(iniFile).isFile() || !Settings.LoadFromFile(iniFile)) {
+    SettingsPlace = SettingsPlaceOf(ProgramFolder, QStringLiteral("Wayboard.ini"));
+    if (!LoadSettings(Settings, SettingsPlace)) {
         ShowMessageHook(QString::fromLatin1(NoSettingsMessage));
         return false;
     }
@@ -370,7 +372,7 @@ void TfmWayboard::closeEvent(QCloseEvent* event) {
         NotifyPartner(MainWindow, IpcGoodbye, 0, IpcTimeout);
         Settings.SetValue("Wayboard Startup", ckShowStartup->isChecked() ? "TRUE" : "FALSE");
         try {
-            Settings.SaveToFile(ProgramFolder + QStringLiteral("Wayboard.ini"));
+            SaveSettings(Settings, SettingsPlace);
         } catch (const std::exception& error) {
             ShowMessageHook(QString::fromLocal8Bit(error.what()));
         }

@@ -14,6 +14,7 @@
 
 #include "platform/Class_IniFile.h"
 #include "platform/Header_IPC.h"
+#include "platform/Header_SettingsPlace.h"
 
 #include <QByteArray>
 #include <QString>
@@ -67,6 +68,8 @@ public:
     // ---- state ----
     QStringList Arguments;
     TIniFile Settings;
+    /// Where Settings was read from and is written back.
+    TSettingsPlace SettingsPlace;
     TWindowHandle MainWindow = 0;
     QString ProgramFolder;
     QString PagesFolder;

@@ -26,7 +26,9 @@ using namespace vesk;
 namespace {
 
 const std::string OpenFilter =
-    "ITP files|*.itp;*.bic;*.dlg;*.git;*.gff;*.fac;*.ifo;*.gic;*.are;*.uti;*.utc;*.utt;*.uts;"
+    "Vesk files|*.itp;*.bic;*.dlg;*.git;*.gff;*.fac;*.ifo;*.gic;*.are;*.uti;*.utc;*.utt;*.uts;"
+    "*.ute;*.utd;*.utp;*.utm;*.utw;*.jrl;*.sav;*.hak;*.erf;*.nwm;*.mod|ITP "
+    "files|*.itp;*.bic;*.dlg;*.git;*.gff;*.fac;*.ifo;*.gic;*.are;*.uti;*.utc;*.utt;*.uts;"
     "*.ute;*.utd;*.utp;*.utm;*.utw|Package files|*.sav;*.hak;*.erf;*.nwm;*.mod|From List in "
     "file|*.itp;*.bic;*.dlg;*.git;*.gff;*.fac;*.ifo;*.gic;*.are;*.uti;*.utc;*.utt;*.uts;*.ute;"
     "*.utd;*.utp;*.utm;*.utw;*.sav;*.hak;*.erf;*.nwm;*.mod|All files|*.*";
@@ -72,7 +74,9 @@ private slots:
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("open") << QString::fromStdString(OpenFilter)
-                              << QStringList{"ITP files (" + ItpPatterns + ")",
+                              << QStringList{"Vesk files (" + ItpPatterns + " *.jrl " +
+                                                 PackagePatterns + ")",
+                                             "ITP files (" + ItpPatterns + ")",
                                              "Package files (" + PackagePatterns + ")",
                                              "From List in file (" + ItpPatterns + " " +
                                                  PackagePatterns + ")",

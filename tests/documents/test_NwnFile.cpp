@@ -29,9 +29,9 @@ std::string Help() {
 } // namespace
 
 TEST(NwnFileTexts, FiltersAndMessagesAreExact) {
-    EXPECT_EQ(std::string(OpenFilter), "ITP files|" + Itp + "|Package files|" + Pkg +
-                                           "|From List in file|" + Itp + ";" + Pkg +
-                                           "|All files|*.*");
+    EXPECT_EQ(std::string(OpenFilter), "Vesk files|" + Itp + ";*.jrl;" + Pkg + "|ITP files|" + Itp +
+                                           "|Package files|" + Pkg + "|From List in file|" + Itp +
+                                           ";" + Pkg + "|All files|*.*");
     EXPECT_EQ(std::string(SaveFilter), "As ITP file|" + Itp + "|Into Package file|" + Pkg +
                                            "|Into List from file|" + Itp + ";" + Pkg +
                                            "|As XML file|*.xml");
@@ -168,7 +168,7 @@ TEST(NwnFileOpen, FromAListInAFile) {
     SaveStructure(plain, dir / "plain.bic");
 
     auto openFromList = [&](const std::string& file, TScriptedUI& ui, TNwnFile& doc) {
-        ui.OpenAnswers = {TScriptedUI::TFileChoice{file, 3}};
+        ui.OpenAnswers = {TScriptedUI::TFileChoice{file, 4}};
         return doc.Open();
     };
     {

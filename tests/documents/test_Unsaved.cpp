@@ -243,7 +243,7 @@ TEST(ListPicks, AChosenPlayerOpensAgainWithoutThePickers) {
         ui.OnPickList = ui.ChooseNode("(Sam) Bob Jones");
         TNwnFile doc(&ui);
         if (fromList) {
-            ui.OpenAnswers = {TScriptedUI::TFileChoice{file, 3}};
+            ui.OpenAnswers = {TScriptedUI::TFileChoice{file, 4}};
             ASSERT_TRUE(doc.Open());
         } else {
             ASSERT_TRUE(doc.Open(file));

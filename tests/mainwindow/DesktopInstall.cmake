@@ -14,7 +14,7 @@ endif()
 foreach(file IN ITEMS lib/vesk/Vesk lib/vesk/vesktool lib/vesk/Wayboard lib/vesk/Wayboard.ini
         lib/vesk/Tasks/Home.html lib/vesk/Lists.vesk.xml lib/vesk/Skins/Default
         lib/vesk/Help/Manual.html lib/vesk/Icons/vesk-48.png share/applications/vesk.desktop
-        share/mime/packages/vesk.xml)
+        share/mime/packages/vesk.xml share/man/man1/vesk.1 share/man/man1/vesktool.1)
     if(NOT EXISTS "${prefix}/${file}")
         message(FATAL_ERROR "not installed: ${file}")
     endif()
@@ -24,7 +24,7 @@ foreach(size IN ITEMS 16 24 32 48 64 128 256)
         message(FATAL_ERROR "no ${size}x${size} icon")
     endif()
 endforeach()
-foreach(name IN ITEMS Vesk vesktool)
+foreach(name IN ITEMS Vesk Wayboard vesktool)
     if(NOT IS_SYMLINK "${prefix}/bin/${name}")
         message(FATAL_ERROR "bin/${name} is not a link")
     endif()

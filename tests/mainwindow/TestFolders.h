@@ -109,6 +109,9 @@ inline QByteArray ReadFile(const QString& file) {
 class TProgramFolder {
 public:
     TProgramFolder() {
+        // Settings the program keeps for its user go below this folder too, never into the
+        // home of whoever runs the tests.
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(Dir.path() + QStringLiteral("/config")));
         const QString data = QStringLiteral(VESK_DATA_DIR);
         if (QFileInfo(data + QStringLiteral("/Skins/Default")).isDir())
             CopyTree(data + QStringLiteral("/Skins"), Dir.path() + QStringLiteral("/Skins"));
@@ -119,6 +122,12 @@ public:
             QFile::copy(lists, Dir.path() + QStringLiteral("/Lists.vesk.xml"));
     }
     QString Path() const { return Dir.path() + u'/'; }
+    /// The user's settings folder of this run ($XDG_CONFIG_HOME/Vesk/).
+    QString UserSettings() const { return Dir.path() + QStringLiteral("/config/Vesk/"); }
+    /// Where the settings file Name is: beside the program when it is there, else the user's.
+    QString SettingsFile(const QString& name) const {
+        return QFileInfo::exists(Path() + name) ? Path() + name : UserSettings() + name;
+    }
     QString Skin(const QString& name) const {
         return Path() + QStringLiteral("Skins/") + name + u'/';
     }

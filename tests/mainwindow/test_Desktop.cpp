@@ -7,10 +7,15 @@
 #include "character/Class_NwnPC.h"
 #include "documents/Header_Settings.h"
 #include "documents/ScriptedUI.h"
+#include "platform/Header_CodePage.h"
 #include "structures/Header_NwnDataHL.h"
 #include "ui/main/Form_Main.h"
 #include "ui/main/Form_Options.h"
+#include "ui/main/Form_TextViewer.h"
 
+#include <QLabel>
+#include <QPushButton>
+#include <QTextBrowser>
 #include <QtTest>
 
 #include <memory>
@@ -59,7 +64,7 @@ struct TDesk {
         }
     }
     QString File(const QString& name) const { return Files.filePath(name); }
-    QByteArray Ini() const { return ReadFile(Folder.Path() + QStringLiteral("Vesk.ini")); }
+    QByteArray Ini() const { return ReadFile(Folder.SettingsFile(QStringLiteral("Vesk.ini"))); }
     std::string FirstName() { return GetElementText(Form->PC->Data(), "FirstName"); }
     /// A loaded character with an edit not yet saved.
     void OpenEdited() {
@@ -93,6 +98,7 @@ private slots:
     void CaptionMarksUnsavedChanges();
     void BackupLimitInOptions();
     void LogLivesInTheStateFolder();
+    void SecondGameTextsAreReadAsUtf8();
 
 private:
     QTemporaryDir State;
@@ -364,20 +370,51 @@ void TestDesktop::LogLivesInTheStateFolder() {
     QStringList shown;
     bool viewer = true;
     f.OpenFileHook = [&](const QString& file) { return shown << file, viewer; };
+    // The log shows in Vesk's own window, with nothing asked of the desktop.
     f.ShowLog();
-    QCOMPARE(shown, QStringList{log});
+    QVERIFY(f.LogViewer && f.LogViewer->isVisible());
+    QCOMPARE(
+        f.LogViewer->tbText->toPlainText(),
+        QString::fromLatin1(ReadFile(log)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    QVERIFY(!f.LogViewer->tbText->toPlainText().isEmpty());
+    QVERIFY(shown.isEmpty());
     QVERIFY(run.UI.Asked.empty());
-    // No program to show it: said so.
+    f.LogViewer->btOpenElsewhere->click();
+    QCOMPARE(shown, QStringList{log});
+    QVERIFY(f.LogViewer->lbStatus->text().isEmpty());
+    // No other program to show it: the viewer says so and stays.
     viewer = false;
-    f.ShowLog();
-    QCOMPARE(run.UI.Texts(), std::vector<std::string>{NoViewerMessage(Bytes(log))});
-    f.OpenAddressHook = [](const QUrl&) { return false; };
-    f.actHelp->trigger();
-    QCOMPARE(run.UI.Texts().back(),
-             NoViewerMessage(Bytes(run.Folder.Path() + QStringLiteral("Help/Manual.html"))));
+    f.LogViewer->btOpenElsewhere->click();
+    QCOMPARE(f.LogViewer->lbStatus->text(), MessageText(NoViewerMessage(Bytes(log))));
+    QVERIFY(f.LogViewer->isVisible());
+    QVERIFY(run.UI.Asked.empty());
     // A full name stays where the user put it.
     f.PC->LoadLogName = Bytes(run.File(QStringLiteral("mine.txt")));
     QCOMPARE(f.LogFilePath(), run.File(QStringLiteral("mine.txt")));
+}
+
+void TestDesktop::SecondGameTextsAreReadAsUtf8() {
+    TDesk run;
+    TfmSkin& f = *run.Form;
+    // The second game's character: its name in UTF-8. Said once, and shown as written.
+    QVERIFY(f.OpenFile(WriteCharacter(run.File(QStringLiteral("nwn2.bic")), "J\xC3\xBCrgen")));
+    QCOMPARE(run.UI.Texts(), std::vector<std::string>{SecondGameMessage});
+    QVERIFY(TextIsUtf8());
+    QCOMPARE(f.FrameVitals->edFirstName->text(), QString::fromUtf8("J\xC3\xBCrgen"));
+    // A name typed there goes back as UTF-8.
+    QTest::keyClick(f.FrameVitals->edFirstName, Qt::Key_End);
+    QKeyEvent eAcute(QEvent::KeyPress, Qt::Key_Eacute, Qt::NoModifier,
+                     QString::fromUtf8("\xC3\xA9"));
+    QApplication::sendEvent(f.FrameVitals->edFirstName, &eAcute);
+    QCOMPARE(GetElementText(f.PC->Data(), "FirstName"), std::string("J\xC3\xBCrgen\xC3\xA9"));
+    f.PC->Document.MarkUnchanged();
+
+    // The first game's: its name in the code page, no word said.
+    run.UI.Asked.clear();
+    QVERIFY(f.OpenFile(WriteCharacter(run.File(QStringLiteral("nwn1.bic")), "J\xFCrgen")));
+    QVERIFY(run.UI.Texts().empty());
+    QVERIFY(!TextIsUtf8());
+    QCOMPARE(f.FrameVitals->edFirstName->text(), QString::fromUtf8("J\xC3\xBCrgen"));
 }
 
 QTEST_MAIN(TestDesktop)

@@ -8,7 +8,11 @@
 #include "ui/main/Form_Main.h"
 #include "ui/main/Form_Options.h"
 #include "ui/main/Form_PickSkin.h"
+#include "ui/main/Form_TextViewer.h"
 
+#include <QLabel>
+#include <QPushButton>
+#include <QTextBrowser>
 #include <QtTest>
 
 #include <functional>
@@ -49,7 +53,7 @@ struct TStarted {
             Form->show();
         }
     }
-    QByteArray Ini() const { return ReadFile(Folder.Path() + QStringLiteral("Vesk.ini")); }
+    QByteArray Ini() const { return ReadFile(Folder.SettingsFile(QStringLiteral("Vesk.ini"))); }
     /// Opens the sample character through the scripted open dialog.
     bool OpenSample(int button = 1) {
         UI.OpenAnswers.push_back(TScriptedUI::TFileChoice{SampleCharacter, 1});
@@ -312,10 +316,36 @@ void TestMainWindow::ViewLogAndManual() {
     f.ShowLog();
     QCOMPARE(run.UI.Texts(), std::vector<std::string>{NoLogBeforeLoadMessage});
 
+    // Help shows the manual in Vesk's own window; another program only when asked for.
+    const QString manual = run.Folder.Path() + QStringLiteral("Help/Manual.html");
     f.actHelp->trigger();
+    QCOMPARE(run.UI.Texts().back(), NoManualMessage(QFile::encodeName(manual).toStdString()));
+    QVERIFY(!f.ManualViewer);
+    QDir().mkpath(run.Folder.Path() + QStringLiteral("Help"));
+    WriteFile(manual, "<html><head><title>Vesk Manual</title></head><body><p>Saving a "
+                      "character</p><p>Undo and saving</p></body></html>");
+    f.actHelp->trigger();
+    QVERIFY(f.ManualViewer && f.ManualViewer->isVisible());
+    QCOMPARE(f.ManualViewer->windowTitle(), QStringLiteral("Vesk Manual"));
+    QVERIFY(f.ManualViewer->tbText->toPlainText().contains(QStringLiteral("Saving a character")));
+    // Find goes from match to match and round again from the top, saying so.
+    TfmTextViewer& viewer = *f.ManualViewer;
+    QVERIFY(viewer.Find(QStringLiteral("saving")));
+    QCOMPARE(viewer.tbText->textCursor().selectedText(), QStringLiteral("Saving"));
+    const int first = viewer.tbText->textCursor().position();
+    QVERIFY(viewer.Find(QStringLiteral("saving")));
+    QVERIFY(viewer.tbText->textCursor().position() > first);
+    QVERIFY(viewer.lbStatus->text().isEmpty());
+    QVERIFY(viewer.Find(QStringLiteral("saving")));
+    QCOMPARE(viewer.tbText->textCursor().position(), first);
+    QVERIFY(!viewer.lbStatus->text().isEmpty());
+    QVERIFY(!viewer.Find(QStringLiteral("dragons")));
+    QVERIFY(viewer.lbStatus->text().contains(QStringLiteral("not found")));
+    QVERIFY(addresses.isEmpty());
+    f.ManualViewer->btOpenElsewhere->click();
     QCOMPARE(addresses.size(), 1);
     QCOMPARE(addresses[0].scheme(), QStringLiteral("file"));
-    QCOMPARE(addresses[0].toLocalFile(), run.Folder.Path() + QStringLiteral("Help/Manual.html"));
+    QCOMPARE(addresses[0].toLocalFile(), manual);
 
     if (!HaveSample()) QSKIP("samples folder absent");
     const QString log = run.Folder.Path() + QStringLiteral("load log.txt");
@@ -324,6 +354,10 @@ void TestMainWindow::ViewLogAndManual() {
     QVERIFY(run.OpenSample());
     if (!QFileInfo::exists(log)) WriteFile(log, "log\n");
     f.ShowLog();
+    QVERIFY(f.LogViewer && f.LogViewer->isVisible());
+    QCOMPARE(f.LogViewer->FileName(), log);
+    QVERIFY(opened.isEmpty());
+    f.LogViewer->btOpenElsewhere->click();
     QCOMPARE(opened, QStringList{log});
     QFile::remove(log);
     f.ShowLog();

@@ -87,10 +87,17 @@ void UseBigPageHeap() {
 #endif
 }
 
-int Usage() {
-    std::fprintf(stderr, "usage: vesktool COMMAND ARGS...\n");
+// Asked for, the help goes to standard output; after a mistake, to the error output.
+int Usage(std::FILE* out = stderr) {
+    std::fprintf(out, "usage: vesktool COMMAND ARGS...\n");
     for (const auto& c : vesk::tool::Commands())
-        std::fprintf(stderr, "  vesktool %s\n", c.Usage);
+        std::fprintf(out, "  vesktool %s\n", c.Usage);
+    std::fprintf(out,
+                 "  vesktool --help | -h | help\n"
+                 "  vesktool --version | version\n"
+                 "The install options: --root DIR (the game folder, else NWN_ROOT), --user DIR\n"
+                 "(the user's folder, else NWN_HOME), --lang LANG, --hak NAME (repeatable), "
+                 "--module FILE.\n");
     return 2;
 }
 
@@ -105,7 +112,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (name == "help" || name == "--help" || name == "-h") {
-        Usage();
+        Usage(stdout);
         return 0;
     }
     // A listing holds no more than a part of a package's lists at a time (a few hundred KB):

@@ -9,6 +9,7 @@
 #include "platform/Header_CodePage.h"
 #include "platform/Header_Shell.h"
 #include "structures/Header_NwnData.h"
+#include "structures/Header_TextKind.h"
 #include "templates/Header_VeskParser.h"
 #include "ui/adveditor/Form_AdvEdit.h"
 #include "ui/main/Form_About.h"
@@ -60,6 +61,15 @@ std::string LogNotFoundMessage(const std::string& fileName) {
 
 std::string NoViewerMessage(const std::string& what) {
     return "There is no program on this system to open\r" + what + ".";
+}
+
+const char* const SecondGameMessage =
+    "This file was written by Neverwinter Nights 2: its texts are read\ras UTF-8. The "
+    "character sheet is made for the first game, so its\rnames, lists and rules may not "
+    "match this file. The Advanced\rEditor shows every field as it is.";
+
+std::string NoManualMessage(const std::string& fileName) {
+    return "The manual, " + fileName + ",\ris not there. Installing Vesk again brings it back.";
 }
 
 std::string RecentGoneMessage(const std::string& fileName) {
@@ -369,8 +379,8 @@ bool TfmSkin::OnCreate_Form() {
 
     EnableDocumentActions();
 
-    const QString iniFile = ProgramFolder + QStringLiteral("Vesk.ini");
-    if (QFileInfo::exists(iniFile)) Settings.LoadFromFile(iniFile);
+    SettingsPlace = SettingsPlaceOf(ProgramFolder, QStringLiteral("Vesk.ini"));
+    LoadSettings(Settings, SettingsPlace);
     ApplyCodePageSetting(Settings);
     // The user's own install, when one is found, names what the shipped lists name.
     if (StartGameInstall(InstallSettingsOf(Settings))) {
@@ -434,10 +444,9 @@ void TfmSkin::ReloadChoiceLists() {
 }
 
 void TfmSkin::StartWayboardIfWanted() {
-    const QString file = ProgramFolder + QStringLiteral("Wayboard.ini");
-    if (!QFileInfo::exists(file)) return;
     TIniFile wayboard;
-    wayboard.LoadFromFile(file);
+    if (!LoadSettings(wayboard, SettingsPlaceOf(ProgramFolder, QStringLiteral("Wayboard.ini"))))
+        return;
     if (LowerCase(wayboard.Value("Wayboard Startup")) == "true") actWayboard->trigger();
 }
 
@@ -581,6 +590,7 @@ void TfmSkin::OpenFinished(bool opened) {
     if (opened && UseDocumentContent(PC->Document.FileName, InstallSettingsOf(Settings)))
         ReloadChoiceLists();
     EnableDocumentActions();
+    if (opened) UseTextsOf(PC->Data());
     if (opened) {
         AddRecentFile(RecentFiles,
                       {QFileInfo(FileNameText(PC->Document.FileName)).absoluteFilePath(),
@@ -592,6 +602,16 @@ void TfmSkin::OpenFinished(bool opened) {
         ShowNoPage();
     }
     UpdateCaption();
+}
+
+void TfmSkin::UseTextsOf(const TNwnData& data) {
+    // The second game's structures keep their texts in UTF-8: read them so, and say once
+    // that the sheet's names and rules are the first game's. A file whose texts are code-page
+    // bytes is read in the code page whatever else it holds, so that no byte is changed.
+    const bool secondGame = WrittenBySecondGame(data);
+    SetTextUtf8(secondGame && TextKindOf(data) != TTextKind::SingleByte);
+    if (secondGame && UI)
+        UI->ShowMessageBox(SecondGameMessage, TMsgDlgType::Information, std::string());
 }
 
 void TfmSkin::ExecuteFileOpen() {
@@ -727,22 +747,41 @@ void TfmSkin::ShowLog() {
         return;
     }
     const QString log = LogFilePath();
-    if (!log.isEmpty() && QFileInfo(log).isFile()) {
-        if (OpenFileHook && !OpenFileHook(log) && UI)
-            UI->ShowMessageBox(NoViewerMessage(FileNameBytes(log)), TMsgDlgType::Warning,
+    if (log.isEmpty() || !QFileInfo(log).isFile()) {
+        if (UI)
+            UI->ShowMessageBox(LogNotFoundMessage(FileNameBytes(log)), TMsgDlgType::Warning,
                                std::string());
         return;
     }
-    if (UI)
-        UI->ShowMessageBox(LogNotFoundMessage(FileNameBytes(log)), TMsgDlgType::Warning,
-                           std::string());
+    if (!LogViewer) LogViewer = new TfmTextViewer(this);
+    LogViewer->OpenElsewhereHook = [this, log] { return OpenFileHook && OpenFileHook(log); };
+    LogViewer->NoProgramText = MessageText(NoViewerMessage(FileNameBytes(log)));
+    // Read again at each showing: a new load has written a new log.
+    LogViewer->ShowTextFile(log);
+    LogViewer->show();
+    LogViewer->raise();
+    LogViewer->activateWindow();
 }
 
 void TfmSkin::OnClick_Help() {
     const QString manual = ProgramFolder + QStringLiteral("Help/Manual.html");
-    if (OpenAddressHook && !OpenAddressHook(LocalFileAddress(manual)) && UI)
-        UI->ShowMessageBox(NoViewerMessage(FileNameBytes(manual)), TMsgDlgType::Warning,
-                           std::string());
+    if (!QFileInfo(manual).isFile()) {
+        if (UI)
+            UI->ShowMessageBox(NoManualMessage(FileNameBytes(manual)), TMsgDlgType::Warning,
+                               std::string());
+        return;
+    }
+    if (!ManualViewer) {
+        ManualViewer = new TfmTextViewer(this);
+        ManualViewer->ShowHtmlFile(manual);
+    }
+    ManualViewer->OpenElsewhereHook = [this, manual] {
+        return OpenAddressHook && OpenAddressHook(LocalFileAddress(manual));
+    };
+    ManualViewer->NoProgramText = MessageText(NoViewerMessage(FileNameBytes(manual)));
+    ManualViewer->show();
+    ManualViewer->raise();
+    ManualViewer->activateWindow();
 }
 
 void TfmSkin::ExecuteSkins() {
@@ -1026,7 +1065,7 @@ void TfmSkin::OnClose_Form() {
     WayboardWindow = 0;
     Settings.SetValue("Skin", FileNameBytes(SkinName));
     try {
-        Settings.SaveToFile(ProgramFolder + QStringLiteral("Vesk.ini"));
+        SaveSettings(Settings, SettingsPlace);
     } catch (const std::exception& error) {
         if (UI) UI->ShowMessageBox(error.what(), TMsgDlgType::Error, {});
     }

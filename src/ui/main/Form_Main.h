@@ -19,7 +19,9 @@
 #include "documents/Class_NwnFile.h"
 #include "platform/Class_IniFile.h"
 #include "platform/Header_IPC.h"
+#include "platform/Header_SettingsPlace.h"
 #include "ui/main/Class_Image32.h"
+#include "ui/main/Form_TextViewer.h"
 #include "ui/main/Header_Skin.h"
 #include "ui/pages/Frame_Abilities.h"
 #include "ui/pages/Frame_Appearance.h"
@@ -31,6 +33,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QPointer>
 #include <QUrl>
 #include <QWidget>
 
@@ -54,6 +57,10 @@ extern const char* const NoLogBeforeLoadMessage;
 std::string LogNotFoundMessage(const std::string& fileName);
 /// Shown when the system has no program to show a file or an address.
 std::string NoViewerMessage(const std::string& what);
+/// Said once when a file of the second game is opened.
+extern const char* const SecondGameMessage;
+/// Help was asked for, but the manual is missing from the program folder.
+std::string NoManualMessage(const std::string& fileName);
 /// Shown when a file of the recent list has gone; it is then taken off the list.
 std::string RecentGoneMessage(const std::string& fileName);
 
@@ -107,6 +114,8 @@ public:
     QString ProgramFolder;
     unsigned IpcMessage = 0;
     TIniFile Settings;
+    /// Where Settings was read from and is written back.
+    TSettingsPlace SettingsPlace;
     QString SkinName;
     quintptr WayboardWindow = 0;
     /// This window's endpoint on the message bus (made at start-up).
@@ -150,6 +159,8 @@ public:
     std::function<bool(const QString&)> OpenFileHook;
     /// Opens an address in the user's browser (tests replace it); the platform's by default.
     std::function<bool(const QUrl&)> OpenAddressHook;
+    /// Vesk's own windows for the manual and the log, made when first asked for.
+    QPointer<TfmTextViewer> ManualViewer, LogViewer;
 
     // ---- operations ----
     /// The setting of a Vesk.ini key as text.
@@ -191,6 +202,8 @@ public:
     void ExecuteOptions();
     /// "&View Log".
     void ShowLog();
+    /// Reads the texts of an opened structure as the game that wrote it wrote them.
+    void UseTextsOf(const TNwnData& data);
     /// "Online &Manual".
     void OnClick_Help();
     /// "S&kins...".

@@ -2,6 +2,7 @@
 // "Vesk FILE" opens the file once the window is up, as "&Open..." would; "--help" and
 // "--version" print and end before any window (or display) is needed.
 #include "platform/Class_Application.h"
+#include "platform/Header_SettingsPlace.h"
 #include "platform/Header_Shell.h"
 #include "platform/Header_VersionRecord.h"
 #include "ui/dialogs/QtUserInterface.h"
@@ -22,13 +23,18 @@ const char* const Usage = "Usage: Vesk [FILE]\n"
                           "Edits characters and the other data files of the game.\n"
                           "\n"
                           "  FILE           a character, structure file or package to open\n"
+                          "  --portable     keep the settings beside the program instead of in\n"
+                          "                 $XDG_CONFIG_HOME/Vesk (~/.config/Vesk)\n"
                           "  -h, --help     show this help and end\n"
-                          "  -v, --version  show the version and end\n";
+                          "  -v, --version  show the version and end\n"
+                          "The toolkit's own options (-platform NAME, -style NAME, ...) are taken "
+                          "too.\n";
 
 /// What the command line asks for.
 struct TCommandLine {
     bool Help = false;
     bool Version = false;
+    bool Portable = false;
     std::string Error;
     std::string File;
 };
@@ -44,6 +50,8 @@ TCommandLine ParseCommandLine(int argc, char** argv) {
             line.Help = true;
         } else if (options && (!std::strcmp(arg, "-v") || !std::strcmp(arg, "--version"))) {
             line.Version = true;
+        } else if (options && std::strcmp(arg, "--portable") == 0) {
+            line.Portable = true;
         } else if (options && arg[0] == '-' && arg[1] != '\0') {
             line.Error = std::string("unknown option ") + arg;
         } else if (!line.File.empty()) {
@@ -91,6 +99,9 @@ int main(int argc, char** argv) {
     for (int size : {16, 24, 32, 48, 64, 128, 256})
         icon.addFile(vesk::ProgramFolder() + QStringLiteral("Icons/vesk-%1.png").arg(size));
     QApplication::setWindowIcon(icon);
+
+    // Settings beside the program for this run and for the task pad it starts.
+    if (rest.Portable) vesk::SetPortableRequested(true);
 
     vesk::TQtUserInterface ui;
     vesk::TfmSkin form(&ui, vesk::ProgramFolder());

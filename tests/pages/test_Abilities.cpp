@@ -90,6 +90,7 @@ private slots:
     void LearningAndRemovingAKnownSpellIsSaved();
     void ReadyMetamagicAndMemorizingAreSaved();
     void SpecialAbilitiesOfABlueprint();
+    void ACharacterWithoutABookHasNothingToDo();
     void AHaksSpellAndTheNumbersAllowedOnAnInstall();
 };
 
@@ -258,6 +259,24 @@ void TestAbilities::SpecialAbilitiesOfABlueprint() {
     QTest::mouseClick(page->btRemove, Qt::LeftButton);
     QCOMPARE(page->lvKnown->count(), 0);
     QCOMPARE(SavedChanges(sheet, before, dir, "none.utc"), std::vector<std::string>{});
+}
+
+void TestAbilities::ACharacterWithoutABookHasNothingToDo() {
+    TSheet sheet;
+    QVERIFY(sheet.Open(Sample("rollnw_daeris1.bic"))); // a fighter
+    sheet.Show(AbilitiesPage);
+    TFrameAbilities* page = sheet.Form->FrameAbilities;
+    QCOMPARE(page->cbClass->count(), 0);
+    QCOMPARE(page->lvSpells->count(), 0);
+    for (QWidget* w : std::initializer_list<QWidget*>{page->btLearn, page->btMemorize,
+                                                      page->btRemove, page->edFilter})
+        QVERIFY(!w->isEnabled());
+    // The sorcerer opened next shows its own book.
+    QVERIFY(sheet.Open(Sample(Sorcerer)));
+    sheet.Show(AbilitiesPage);
+    QCOMPARE(page->cbClass->currentText(), QStringLiteral("Sorcerer 15"));
+    QVERIFY(page->btLearn->isEnabled());
+    QCOMPARE(page->lvKnown->count(), 4);
 }
 
 void TestAbilities::AHaksSpellAndTheNumbersAllowedOnAnInstall() {

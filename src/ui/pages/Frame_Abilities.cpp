@@ -249,9 +249,14 @@ void TFrameAbilities::ShowBook(const TBicEntry* keep) {
     lvMemorized->clear();
     LastList = nullptr;
     const bool abilities = AbilitiesChosen();
-    lvMemorized->setEnabled(!abilities);
-    btMemorize->setEnabled(!abilities);
-    cbMetaMagic->setEnabled(!abilities);
+    // A file without a book (no casting class, no abilities) leaves every command off.
+    const bool book = abilities || ChosenClass();
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{cbLevel, lvKnown, edFilter, lvSpells, btLearn, btRemove})
+        w->setEnabled(book);
+    lvMemorized->setEnabled(book && !abilities);
+    btMemorize->setEnabled(book && !abilities);
+    cbMetaMagic->setEnabled(book && !abilities);
     btLearn->setText(abilities ? QStringLiteral("Add") : QStringLiteral("Learn"));
     if (abilities) {
         Book.clear();

@@ -433,10 +433,15 @@ TBicEntry* AddMemorizedSpell(TNwnData& data, int classIndex, int spell, int leve
     TBicList* list = ListOf(data, cls, "MemorizedList" + std::to_string(level), true);
     if (!list) return nullptr;
     TBicEntry* entry = AddListEntry(data, list, code);
-    AddInt(data, entry, "Spell", TypeUINT16, spell);
-    AddInt(data, entry, "SpellMetaMagic", TypeUINT8, metaMagic);
-    AddInt(data, entry, "SpellFlags", TypeUINT8, ReadyBit);
-    if (ready) AddInt(data, entry, "Ready", TypeUINT8, 1);
+    // Each field with the type the file's own has.
+    auto typeOf = [&](const char* label, std::uint8_t type) {
+        const TBicElement* e = Field(model, label);
+        return IsInteger(e) ? e->Type : type;
+    };
+    AddInt(data, entry, "Spell", typeOf("Spell", TypeUINT16), spell);
+    AddInt(data, entry, "SpellMetaMagic", typeOf("SpellMetaMagic", TypeUINT8), metaMagic);
+    AddInt(data, entry, "SpellFlags", typeOf("SpellFlags", TypeUINT8), ReadyBit);
+    if (ready) AddInt(data, entry, "Ready", typeOf("Ready", TypeUINT8), 1);
     return entry;
 }
 

@@ -313,6 +313,10 @@ TEST_F(Spells, BadInputIsShownAsItIsAndKeptOnSave) {
     EXPECT_EQ(Changes(before, Lines(Data)), std::vector<std::string>{});
     SaveAndReload(Data);
     EXPECT_EQ(Changes(before, Lines(Data)), std::vector<std::string>{});
+    // A memorised spell added takes the fields and types of the file's own.
+    ASSERT_NE(AddMemorizedSpell(Data, 1, 102, 1), nullptr);
+    EXPECT_EQ(Data.FindElement("ClassList:MemorizedList1[1]:Spell[0]")->Type, TypeINT32);
+    EXPECT_FALSE(ElementExists(Data, "ClassList:MemorizedList1[1]:Ready[0]"));
     // A field of the list's name of another type is left alone.
     SetElementInt(Data, "ClassList:KnownList2[1]", 5, false, TypeUINT8);
     EXPECT_EQ(AddKnownSpell(Data, 1, 102, 2), nullptr);

@@ -120,8 +120,9 @@ TFrameAbilities::TFrameAbilities(QWidget* parent) : TFrameBase(parent) {
         if (!item) return;
         LastList = lvMemorized;
         TFilling quiet(*this);
+        const TBicEntry* selected = SelectedEntry(lvMemorized);
         for (const TStoredSpell& s : Book)
-            if (s.Entry == SelectedEntry(lvMemorized)) ShowMetaMagic(std::max(s.MetaMagic, 0));
+            if (selected && s.Entry == selected) ShowMetaMagic(std::max(s.MetaMagic, 0));
     });
     connect(lvMemorized, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
         if (Writing()) lvMemorizedCheck(item);

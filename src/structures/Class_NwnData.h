@@ -164,4 +164,10 @@ private:
     friend struct TWriter;
 };
 
+/// The Element of Entry labelled Label, letter case aside, other than Except; none when the
+/// label is free there. The labels of one Entry differ, so whatever adds or renames an Element
+/// asks first.
+TBicElement* ElementLabelled(const TBicEntry* entry, std::string_view label,
+                             const TBicElement* except = nullptr);
+
 } // namespace vesk

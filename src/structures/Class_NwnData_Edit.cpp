@@ -14,6 +14,14 @@
 
 namespace vesk {
 
+TBicElement* ElementLabelled(const TBicEntry* entry, std::string_view label,
+                             const TBicElement* except) {
+    if (!entry) return nullptr;
+    for (TBicElement* e : entry->ElementList())
+        if (e && e != except && SameText(e->Label, label)) return e;
+    return nullptr;
+}
+
 // ---- Whole-structure operations -------------------------------------------------------------
 
 void TNwnData::Clear() {

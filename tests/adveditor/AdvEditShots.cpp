@@ -1,6 +1,6 @@
 // Not a test: draws the Advanced Editor into PNG files (adveditor_shots OUTDIR), on a character
-// with a STRREF selected, on a module's DATREF, and on an area's instance file with a List
-// expanded, so that its layout can be looked at.
+// with a STRREF selected, on a module's DATREF, on an area's instance file and a character's
+// items with a List expanded, and its context menus, so that its layout can be looked at.
 #include "EditorFixture.h"
 
 #include <QApplication>
@@ -34,6 +34,12 @@ int main(int argc, char** argv) {
         run.Form->VT->expand(run.Model().IndexOf(first));
         run.Select(run.Child(first, QStringLiteral("Tag")));
     });
+    ok &= Shot("rollnw_daeris1.bic", dir + "/adv_strref_refused.png", [](TEditorRun& run) {
+        run.Select(run.Child(run.Top(), QStringLiteral("FirstName")));
+        run.Form->edSTRREF_Ref->setFocus();
+        run.Form->edSTRREF_Ref->selectAll();
+        QTest::keyClicks(run.Form->edSTRREF_Ref, QStringLiteral("12a"));
+    });
     ok &= Shot("rollnw_module.ifo", dir + "/adv_module_hex.png",
                [](TEditorRun& run) { run.Select(run.Child(run.Top(), QStringLiteral("Mod_ID"))); });
     ok &= Shot("rollnw_test_area.git", dir + "/adv_area.png", [](TEditorRun& run) {
@@ -46,6 +52,18 @@ int main(int argc, char** argv) {
             run.Form->VT->expand(run.Model().IndexOf(first));
             run.Select(run.Model().Child(first, 0));
         }
+    });
+    ok &= Shot("rollnw_daeris1.bic", dir + "/adv_items.png", [&](TEditorRun& run) {
+        TAENodeRec* items = run.Child(run.Top(), QStringLiteral("ItemList"));
+        run.Form->VT->expand(run.Model().IndexOf(items));
+        TAENodeRec* first = run.Model().Child(items, 0);
+        run.Form->VT->scrollTo(run.Model().IndexOf(first));
+        const QPoint at = run.Form->VT->visualRect(run.Model().IndexOf(first)).center();
+        run.Form->VTContextPopup(at);
+        run.Form->popData->popup(run.Form->VT->viewport()->mapToGlobal(at));
+        QApplication::processEvents();
+        run.Form->popData->grab().save(dir + "/adv_popup_entry.png");
+        run.Form->popData->hide();
     });
     ok &= Shot("rollnw_daeris1.bic", dir + "/adv_rename.png", [](TEditorRun& run) {
         run.Select(run.Child(run.Top(), QStringLiteral("Age")));

@@ -118,6 +118,9 @@ struct TEditorRun {
         edit->selectAll();
         QTest::keyClicks(edit, text);
         QTest::keyClick(edit, Qt::Key_Return);
+        // Enter commits after the key (a posted call), and a refused edit's message follows
+        // that: two rounds.
+        QApplication::processEvents();
         QApplication::processEvents();
         return true;
     }

@@ -447,7 +447,7 @@ void TestAdvEdit::ExpandingLongListMakesRecordsForDrawnRowsOnly() {
     f.VT->scrollToBottom();
     f.VT->viewport()->repaint();
     QVERIFY(f.Model->RecordCount() < 2 * drawn + 10);
-    QCOMPARE(NodeText(*f.Model->Child(node, 4999), 0), QStringLiteral("Entry 5000"));
+    QCOMPARE(NodeText(*f.Model->Child(node, 4999), 0), QStringLiteral("[4999] Entry 5000"));
 }
 
 void TestAdvEdit::ValueEditsSaveExactly() {
@@ -852,11 +852,11 @@ void TestAdvEdit::ClearListAndCopyPaste() {
     QCOMPARE(NodeText(*items, 2), QStringLiteral("( 0 )"));
     QVERIFY(items->Modified);
 
-    // Copy a STRING, paste it into two Entries: two independent copies.
+    // Copy a STRING, paste it into an Entry and a struct: two independent copies.
     TAENodeRec* equip = run.Child(run.Top(), QStringLiteral("Equip_ItemList"));
     run.Form->VT->expand(run.Model().IndexOf(equip));
     TAENodeRec* a = run.Model().Child(equip, 0);
-    TAENodeRec* b = run.Top();
+    TAENodeRec* b = run.Child(run.Top(), QStringLiteral("CombatInfo"));
     run.Select(a);
     QVERIFY(!f.actPasteElement->isEnabled());
     run.Select(run.Child(run.Top(), QStringLiteral("Deity")));
@@ -882,10 +882,7 @@ void TestAdvEdit::ClearListAndCopyPaste() {
              ResultSucceeded);
     QCOMPARE(back.FindElement("ItemList")->Value.List()->Count(), 0);
     QCOMPARE(back.FindElement("Equip_ItemList:Deity[0]")->Value.ToText(), std::string("Helm"));
-    // The root holds its own Deity and, last, the pasted copy of the same label.
-    TBicEntry* root = back.RootEntry();
-    QCOMPARE(root->ElementAt(root->ElementCount() - 1)->Label, std::string("Deity"));
-    QCOMPARE(root->ElementAt(root->ElementCount() - 1)->Value.ToText(), std::string("Tyr"));
+    QCOMPARE(back.FindElement("CombatInfo:Deity")->Value.ToText(), std::string("Tyr"));
     QCOMPARE(back.FindElement("Deity")->Value.ToText(), std::string("Tyr"));
 }
 
@@ -900,10 +897,11 @@ void TestAdvEdit::ExportListImportElsewhere() {
     TAENodeRec* items = run.Child(run.Top(), QStringLiteral("ItemList"));
     const int n = items->Element->Value.List()->Count();
     run.Select(items);
+    const QString title = f.windowTitle();
     run.UI.SaveAnswers.push_back(TScriptedUI::TFileChoice{exported.toStdString(), 1});
     run.Key(Qt::Key_E, Qt::ControlModifier);
     QVERIFY(QFile::exists(exported));
-    QVERIFY(f.windowTitle().contains(QStringLiteral("items.gff")));
+    QCOMPARE(f.windowTitle(), title); // the editor stays on its own file
 
     TNwnPackageData file;
     QCOMPARE(file.LoadFromFile(exported.toStdString()), ResultSucceeded);
@@ -1100,12 +1098,15 @@ void TestAdvEdit::ContextMenuOnEmptySpace() {
     const QPoint below(10, f.VT->viewport()->height() - 2);
     f.VT->collapse(run.Model().IndexOf(run.Top()));
     QVERIFY(!f.VTContextPopup(below));
-    QStringList shown;
-    for (QAction* a : f.popData->actions())
-        if (a->isVisible() && !a->isSeparator()) shown << a->text();
+    auto shown = [&] {
+        QStringList texts;
+        for (QAction* a : f.popData->actions())
+            if (a->isVisible()) texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        return texts;
+    };
     // Background.jpg ships with the program, so the picture is shown from the start.
-    QCOMPARE(shown,
-             (QStringList{"&Open File...", "&Save File...", "Re&fresh Data", "Hide &Background"}));
+    QCOMPARE(shown(), (QStringList{"&Open File...", "&Save File...", "-", "Re&fresh Data",
+                                   "Hide &Background"}));
 
     // On a LIST node its own commands show up.
     f.VT->expand(run.Model().IndexOf(run.Top()));
@@ -1114,8 +1115,10 @@ void TestAdvEdit::ContextMenuOnEmptySpace() {
     f.VT->scrollTo(run.Model().IndexOf(items));
     QVERIFY(f.VTContextPopup(f.VT->visualRect(run.Model().IndexOf(items)).center()));
     Q_UNUSED(rect);
-    QVERIFY(f.actNewEntry->isVisible() && f.actClrList->isVisible());
-    QVERIFY(!f.actNewElement->isVisible() && !f.actEditValue->isVisible());
+    QCOMPARE(shown(),
+             (QStringList{"&Open File...", "&Save File...", "I&mport Entry...", "E&xport List...",
+                          "-", "&Rename", "Change &Type", "-", "&New Entry", "&Delete Element",
+                          "C&lear List", "-", "Re&fresh Data", "Hide &Background"}));
     QCOMPARE(f.SelectedNode(), items);
 }
 
@@ -1153,14 +1156,15 @@ void TestAdvEdit::OpenAnotherFileOrCancel() {
     TEditorRun run;
     QVERIFY(run.Open(Character));
     TfmAdvEdit& f = *run.Form;
-    // Cancelled: the tree is empty, the structure stays and Refresh shows it again.
+    // Cancelled: the tree and the caption stay as they were.
+    const QString title = f.windowTitle();
+    TAENodeRec* top = run.Top();
     run.UI.OpenAnswers.push_back(std::nullopt);
     QTest::keyClick(f.VT, Qt::Key_O, Qt::ControlModifier);
-    QCOMPARE(f.Model->TopNode(), nullptr);
-    QCOMPARE(f.windowTitle(), QStringLiteral("Advanced Editor"));
+    QCOMPARE(f.Model->TopNode(), top);
+    QCOMPARE(f.windowTitle(), title);
     QVERIFY(f.actFileSave->isEnabled());
-    QVERIFY(!f.actNewElement->isEnabled());
-    f.actRefresh->trigger();
+    QVERIFY(f.actNewElement->isEnabled());
     QVERIFY(run.Child(run.Top(), QStringLiteral("FirstName")));
     // Another file: its tree and caption; a package of several would ask which resource.
     run.UI.OpenAnswers.push_back(TScriptedUI::TFileChoice{SamplePath(Module).toStdString(), 1});

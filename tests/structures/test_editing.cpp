@@ -88,6 +88,32 @@ TEST(Editing, AddElementUsesTheFirstMatchingLabel) {
     EXPECT_FALSE(d.NullElement()->IsValid());
 }
 
+TEST(Editing, ElementLabelledFindsTheLabelInItsEntryOnly) {
+    TInventory inv;
+    TBicEntry* item = inv.Items->EntryAt(0);
+    TBicEntry* prop = inv.Data.FindElement("Items:Prop[0]")->Value.Struct();
+    TBicElement* tag = inv.Data.FindElement("Items:Tag[0]");
+    struct TCase {
+        TBicEntry* Entry;
+        const char* Label;
+        const TBicElement* Except;
+        TBicElement* Found;
+    };
+    const TCase cases[] = {
+        {item, "Tag", nullptr, tag},       // taken
+        {item, "tAG", nullptr, tag},       // letter case does not count
+        {item, "Tag", tag, nullptr},       // the Element itself may keep its label
+        {item, "Value", nullptr, nullptr}, // in a nested struct, not in this Entry
+        {prop, "Value", nullptr, prop->ElementAt(0)},
+        {inv.Root, "Tag", nullptr, nullptr}, // in the List's Entries, not in the root
+        {inv.Root, "last", nullptr, inv.Data.FindElement("Last")},
+        {inv.Root, "", nullptr, nullptr},
+        {nullptr, "Name", nullptr, nullptr},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(ElementLabelled(c.Entry, c.Label, c.Except), c.Found) << c.Label;
+}
+
 TEST(Editing, DeleteElementAndDroppingEmptyEntries) {
     {
         TInventory inv;

@@ -255,6 +255,8 @@ QVariant TAETreeModel::data(const QModelIndex& index, int role) const {
     if (!node || !Data) return {};
     if (role == Qt::DisplayRole) return NodeText(*node, index.column());
     if (role == Qt::FontRole) return Fonts[(node->Modified ? 1 : 0) | (node == Selected ? 2 : 0)];
+    if (role == Qt::ToolTipRole && node->Kind == nkEntry && node->Entry && index.column() == 0)
+        return QStringLiteral("Entry %1").arg(node->Entry->Index);
     return {};
 }
 

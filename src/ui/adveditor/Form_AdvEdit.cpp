@@ -94,9 +94,11 @@ void TfmAdvEdit::CreateControls() {
     VT->setContextMenuPolicy(Qt::CustomContextMenu);
     VT->header()->setSectionsMovable(false);
     VT->header()->setStretchLastSection(true);
-    VT->header()->resizeSection(0, 200);
+    // The name column holds an Entry's place and Tag ("[12] NW_IT_MPOTION001") a few levels
+    // down.
+    VT->header()->resizeSection(0, 230);
     VT->header()->resizeSection(1, 75);
-    VT->header()->resizeSection(2, 283);
+    VT->header()->resizeSection(2, 253);
     EditLink = new TPropertyEditLink(this);
     VT->setItemDelegate(EditLink);
     navLayout->addWidget(VT);
@@ -185,9 +187,26 @@ void TfmAdvEdit::CreateControls() {
     controls->addWidget(btSTRREF_New);
     controls->addWidget(btSTRREF_Del);
     controls->addStretch(1);
+    // The talk table's number on a row of its own: the game's text for it, when the value
+    // has no strings, shows greyed in the memo below.
+    auto* refRow = new QWidget(pnSTRREF);
+    refRow->setObjectName(QStringLiteral("pnSTRREF_Ref"));
+    auto* refLayout = new QHBoxLayout(refRow);
+    refLayout->setContentsMargins(0, 0, 0, 0);
+    refLayout->setSpacing(2);
+    lbSTRREF_Ref = new QLabel(QStringLiteral("Talk table number:"), refRow);
+    edSTRREF_Ref = new QLineEdit(refRow);
+    edSTRREF_Ref->setObjectName(QStringLiteral("edSTRREF_Ref"));
+    edSTRREF_Ref->setMaxLength(11);
+    edSTRREF_Ref->setFixedWidth(90);
+    edSTRREF_Ref->setToolTip(QStringLiteral("-1: no number (the strings alone)"));
+    refLayout->addWidget(lbSTRREF_Ref);
+    refLayout->addWidget(edSTRREF_Ref);
+    refLayout->addStretch(1);
     meSTRREF = new QPlainTextEdit(pnSTRREF);
     meSTRREF->setObjectName(QStringLiteral("meSTRREF"));
     strrefLayout->addWidget(pnControls);
+    strrefLayout->addWidget(refRow);
     strrefLayout->addWidget(meSTRREF, 1);
     editLayout->addWidget(pnSTRREF, 1);
 
@@ -286,6 +305,7 @@ void TfmAdvEdit::ConnectEvents() {
     connect(meSTRING, &QPlainTextEdit::textChanged, this, &TfmAdvEdit::meSTRINGChange);
     connect(edSTRREF_Lang, &QLineEdit::textChanged, this, [this] { StrRefChange(true); });
     connect(meSTRREF, &QPlainTextEdit::textChanged, this, [this] { StrRefChange(false); });
+    connect(edSTRREF_Ref, &QLineEdit::textEdited, this, &TfmAdvEdit::StrRefNumberChange);
     connect(btSTRREF_Back, &QPushButton::clicked, this, &TfmAdvEdit::btSTRREF_BackClick);
     connect(btSTRREF_Next, &QPushButton::clicked, this, &TfmAdvEdit::btSTRREF_NextClick);
     connect(btSTRREF_New, &QPushButton::clicked, this, &TfmAdvEdit::btSTRREF_NewClick);
@@ -343,7 +363,7 @@ void TfmAdvEdit::keyPressEvent(QKeyEvent* event) {
 
 void TfmAdvEdit::closeEvent(QCloseEvent* event) {
     // The editor's document goes with the window: its changes are asked about first.
-    if (!Document->ConfirmDiscard()) {
+    if (!ConfirmDiscard()) {
         event->ignore();
         return;
     }

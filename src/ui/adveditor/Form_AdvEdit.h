@@ -1,12 +1,14 @@
 // TfmAdvEdit, the Advanced Editor: any ITP structure as a tree of Entries, Elements and Lists,
 // every value editable in place or in the text panels, Entries and Lists exported to files and
 // imported from them. The editor loads the file again into a document of its own; the main
-// window's document is never touched, and unsaved changes are dropped when it closes.
+// window's document is never touched. Closing, or opening another file, asks about unsaved
+// changes; an export writes a file and leaves the document as it was.
 //
 // Every change goes straight into the structure; the tree is brought up to date by the command
 // that made the change (nodes added, removed, marked bold) and rebuilt only by "Re&fresh Data".
 // The commands on nodes are shortcuts of the tree alone, so that keys typed into the text
-// panels (Delete, Enter, Ctrl+C) stay with the text.
+// panels (Delete, Enter, Ctrl+C) stay with the text. The context menu is filled anew for each
+// node and never hides an action: a hidden action's key would do nothing.
 #pragma once
 
 #include "documents/Class_NwnFile.h"
@@ -48,6 +50,12 @@ extern const char* const NoImportListMessage;
 extern const char* const OnlyChildMessage;
 /// The overwrite question of Import List for a List of that label.
 std::string ImportOverwriteQuestion(const std::string& label);
+/// Asked before an export writes into the file open in the editor (called Name).
+std::string ExportIntoOpenFileQuestion(const std::string& name);
+/// The status note of a search that passed the last match and began again at the top.
+extern const char* const FindWrappedNote;
+/// The status note of a search whose only match is the node selected.
+extern const char* const FindOnlyMatchNote;
 
 class TfmAdvEdit : public QDialog {
     Q_OBJECT
@@ -93,6 +101,8 @@ public:
     QLabel* lbSTRREF_Lang;
     QPushButton *btSTRREF_Back, *btSTRREF_Next, *btSTRREF_New, *btSTRREF_Del;
     QLineEdit* edSTRREF_Lang;
+    QLabel* lbSTRREF_Ref;
+    QLineEdit* edSTRREF_Ref; // the talk table's number
     QPlainTextEdit* meSTRREF;
     QWidget* pnHEX;
     QWidget* pnInfo;
@@ -130,13 +140,18 @@ public:
     /// Prepares the context menu for a point of the tree's viewport; answers whether a node
     /// lay there.
     bool VTContextPopup(const QPoint& pos);
-    /// "&Open File...": another file into the editor's document (no player pick).
+    /// "&Open File...": another file (a structure, or a resource of a package) into the
+    /// editor (no player pick). The tree shown stays until the other file has loaded.
     void actFileOpenExecute();
-    /// Opens FileName into the editor's document as if chosen in its open dialog (a drop);
-    /// unsaved changes are asked about first.
+    /// Opens FileName into the editor as if chosen in its open dialog (a drop); empty: asks
+    /// with the open dialog. Unsaved changes are asked about first.
     void OpenFile(const QString& fileName);
     /// "&Save File...": the header dialog, then the save dialog with its targets.
     void actFileSaveExecute();
+    /// Before the document goes (closing, another file): asks about unsaved changes, also
+    /// when an export replaced the open file, which then no longer holds what is shown. True
+    /// when the caller may go on.
+    bool ConfirmDiscard();
     /// "&Rename": the name cell of an element node.
     void actRenameExecute();
     /// "Change &Type": the type list of an element node.
@@ -159,12 +174,14 @@ public:
     void actPasteElementExecute();
     /// Import List on an Entry node, Import Entry on a List node.
     void ExecuteImport();
-    /// Export Entry on an Entry node, Export List on a List node.
+    /// Export Entry on an Entry node, Export List on a List node: writes a file and changes
+    /// nothing else (the editor stays on its document, with its changes).
     void ExecuteExport();
     /// "Show &Background" / "Hide &Background".
     void actBackgroundExecute();
     /// Finds the next node after the selection whose label or value text holds Text (no
-    /// regard to case), expanding to it; wraps at the end. False when none holds it.
+    /// regard to case), expanding to it; wraps at the end with a note in the status line.
+    /// False when none holds it.
     bool Find(const QString& text);
     /// Finds the last text again.
     bool FindNext();
@@ -182,6 +199,8 @@ public:
     void btSTRREF_NewClick();
     /// "Del": the string shown, after asking.
     void btSTRREF_DelClick();
+    /// The talk table's number typed: stored when the whole text is a number of 32 bits.
+    void StrRefNumberChange();
     /// The byte grid of the selected DATREF node.
     void FillHexGrid();
     /// The info fields for byte position P.
@@ -209,6 +228,14 @@ private:
     void ShowEditPanel(QWidget* panel);
     void SetMemoEnabled(QPlainTextEdit* memo, bool enabled);
     void OpenEditor(TAENodeRec* node, int column);
+    /// The open dialog with the editor's filter; false when cancelled.
+    bool AskOpenName(std::string& fileName, bool& fromList);
+    /// Loads a file into Doc: the resource picker for a package, the list browser FromList.
+    bool OpenInto(TNwnFile& doc, const std::string& fileName, bool fromList);
+    /// Tells why an edit was refused, once the edit has closed.
+    void Refuse(const std::string& why);
+    /// Fills the context menu for a node (none: empty space).
+    void FillPopup(TAENodeRec* node);
     void OnDoubleClick(const QModelIndex& index);
     void PaintBeforeDelete(TAENodeRec* node);
     void DeleteElementNode(TAENodeRec* node);
@@ -223,6 +250,7 @@ private:
 
     QImage Background;
     QString FindText;
+    bool FOpenFileReplaced = false; // an export was written into the open file
     bool FShown = false;
     int FHexColumns = 1;
     bool FHexMoving = false;

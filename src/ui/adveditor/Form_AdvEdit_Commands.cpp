@@ -2,14 +2,19 @@
 // structure commands, import and export, the background picture and Find.
 #include "ui/adveditor/Form_AdvEdit.h"
 
+#include "documents/Class_EditHeader.h"
+#include "documents/Header_Settings.h"
 #include "documents/TUserInterface.h"
 #include "platform/Header_CodePage.h"
 #include "platform/Header_Pictures.h"
+#include "structures/Class_NwnData.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <climits>
+#include <filesystem>
 
 namespace vesk {
 
@@ -26,6 +31,17 @@ const char* const NoImportListMessage =
     "function.";
 const char* const OnlyChildMessage =
     "Operation cannot be performed on an Entry with an only\rchild. Use Import Entry instead.";
+
+const char* const FindWrappedNote = "passed the last match, went on from the top";
+const char* const FindOnlyMatchNote = "the only match";
+
+std::string ExportIntoOpenFileQuestion(const std::string& name) {
+    return name +
+           " is the file open in this editor.\rThe export would be written into it: saved as a "
+           "file of its own, it holds\rthe exported part alone, and the rest of what you are "
+           "editing is gone\rfrom it.\r\rWrite the export into " +
+           name + " all the same?";
+}
 
 std::string ImportOverwriteQuestion(const std::string& label) {
     return "The List you are importing, " + label +
@@ -59,6 +75,92 @@ bool WithinBudget(const TBicEntry* entry, int& budget) {
         if (!WithinBudget(entry->ElementAt(i), budget)) return false;
     return budget >= 0;
 }
+
+namespace fs = std::filesystem;
+
+bool SameFile(const std::string& a, const std::string& b) {
+    if (a.empty() || b.empty()) return false;
+    std::error_code ec1, ec2;
+    const fs::path pa = fs::weakly_canonical(fs::path(a), ec1);
+    const fs::path pb = fs::weakly_canonical(fs::path(b), ec2);
+    return !ec1 && !ec2 ? pa == pb : a == b;
+}
+
+// The editor's interface for an export's save: it proposes the export's own name in the
+// folder of the open file, and asks before the export goes into the file open in the editor.
+// Everything else is the editor's interface as it is.
+class TExportUI final : public TUserInterface {
+public:
+    TExportUI(TUserInterface& base, std::string openFile, std::string baseName)
+        : Base(base), OpenFile(std::move(openFile)), BaseName(std::move(baseName)) {}
+
+    TModalResult MessageDlg(const std::string& text, TMsgDlgType type, unsigned buttons) override {
+        return Base.MessageDlg(text, type, buttons);
+    }
+    void ShowMessage(const std::string& text) override { Base.ShowMessage(text); }
+    void ShowMessageBox(const std::string& text, TMsgDlgType type,
+                        const std::string& title) override {
+        Base.ShowMessageBox(text, type, title);
+    }
+    bool OpenFileDialog(TFileDialogState& state) override { return Base.OpenFileDialog(state); }
+    bool SaveFileDialog(TFileDialogState& state) override {
+        const fs::path folder = fs::path(OpenFile).parent_path();
+        if (!OpenFile.empty()) state.Folder = folder.string();
+        state.FileName = (folder / FreeName(folder)).string();
+        if (!Base.SaveFileDialog(state)) return false;
+        IntoOpenFile = Names(state.FileName, OpenFile);
+        if (!IntoOpenFile) return true;
+        return Base.MessageDlg(ExportIntoOpenFileQuestion(fs::path(OpenFile).filename().string()),
+                               TMsgDlgType::Warning, mbYes | mbNo) == TModalResult::Yes;
+    }
+    bool PickResource(TPickRes& picker) override { return Base.PickResource(picker); }
+    bool PickResourceInto(TPickResInto& picker) override { return Base.PickResourceInto(picker); }
+    bool PickPlayer(TPickPC& picker) override { return Base.PickPlayer(picker); }
+    bool PickList(TPickList& browser) override { return Base.PickList(browser); }
+    void EditHeader(TEditHeader& header) override {
+        Base.EditHeader(header);
+        Signature = header.Signature;
+    }
+    void BeginHourglass() override { Base.BeginHourglass(); }
+    void EndHourglass() override { Base.EndHourglass(); }
+    void RepaintOwner() override { Base.RepaintOwner(); }
+    void ProcessMessages() override { Base.ProcessMessages(); }
+
+    /// The signature the header dialog answered: the proposed name's extension.
+    std::string Signature;
+    /// The name chosen in the save dialog is the open file's.
+    bool IntoOpenFile = false;
+
+private:
+    TUserInterface& Base;
+    std::string OpenFile;
+    std::string BaseName;
+
+    std::string Extension() const {
+        const std::string ext = LowerCase(Trim(Signature));
+        return ext.empty() ? std::string("gff") : ext;
+    }
+    // NAME.ext, else NAME_2.ext and so on: a name no file in the folder has yet.
+    std::string FreeName(const fs::path& folder) const {
+        std::string name = BaseName + "." + Extension();
+        for (int n = 2; n < 10000; ++n) {
+            std::error_code ec;
+            const fs::path full = folder / name;
+            if (!fs::exists(full, ec) && !SameFile(full.string(), OpenFile)) break;
+            name = BaseName + "_" + std::to_string(n) + "." + Extension();
+        }
+        return name;
+    }
+    // Whether Chosen names File; a name typed without an extension gets one from the save
+    // (ITP, package or XML).
+    bool Names(const std::string& chosen, const std::string& file) const {
+        if (SameFile(chosen, file)) return true;
+        if (fs::path(chosen).has_extension()) return false;
+        for (const std::string& ext : {"." + Extension(), std::string(".erf"), std::string(".xml")})
+            if (SameFile(chosen + ext, file)) return true;
+        return false;
+    }
+};
 } // namespace
 
 // ---- actions and menu ---------------------------------------------------------------------------
@@ -130,19 +232,6 @@ void TfmAdvEdit::CreateActions() {
 void TfmAdvEdit::CreateMenu() {
     popData = new QMenu(this);
     popData->setObjectName(QStringLiteral("popData"));
-    for (QAction* a :
-         {actFileOpen, actFileSave, actImportEntry, actImportList, actExportEntry, actExportList})
-        popData->addAction(a);
-    popData->addSeparator()->setObjectName(QStringLiteral("sepValues"));
-    for (QAction* a : {actRename, actChangeType, actEditValue})
-        popData->addAction(a);
-    popData->addSeparator()->setObjectName(QStringLiteral("sepStructure"));
-    for (QAction* a : {actNewElement, actNewEntry, actDelElement, actDelEntry, actClrList,
-                       actCopyElement, actPasteElement})
-        popData->addAction(a);
-    popData->addSeparator()->setObjectName(QStringLiteral("sepRefresh"));
-    popData->addAction(actRefresh);
-    popData->addAction(actBackground);
 }
 
 void TfmAdvEdit::EnableEditorActions(bool editing) {
@@ -200,41 +289,59 @@ void TfmAdvEdit::EnableEditorActions(bool editing) {
     }
 }
 
-bool TfmAdvEdit::VTContextPopup(const QPoint& pos) {
-    EnableEditorActions(false);
-    for (QAction* a : popData->actions())
-        a->setVisible(a == actFileOpen || a == actBackground);
+void TfmAdvEdit::FillPopup(TAENodeRec* node) {
+    // The menu holds the items of this node alone. The actions themselves are never hidden:
+    // a hidden action's key does nothing, so the keys would follow the last menu opened.
+    popData->clear();
     const bool named = !Document->FileName.empty();
-    for (QAction* a : popData->actions())
-        if (a == actRefresh || a == actFileSave || a->objectName() == QLatin1String("sepRefresh"))
-            a->setVisible(named);
-    actBackground->setText(BackgroundShown() ? QStringLiteral("Hide &Background")
-                                             : QStringLiteral("Show &Background"));
-    const QModelIndex index = VT->indexAt(pos);
-    TAENodeRec* node = Model->Node(index);
-    if (!node) return false;
-    SelectNode(node);
-    for (QAction* a : popData->actions())
-        if (a->objectName() == QLatin1String("sepValues") ||
-            a->objectName() == QLatin1String("sepStructure"))
-            a->setVisible(true);
-    std::vector<QAction*> shown;
-    if (node->Kind == nkEntry)
-        shown = {actImportList, actExportEntry, actEditValue,
-                 actNewElement, actDelEntry,    actPasteElement};
-    else if (node->Kind == nkCapRef)
-        shown = {actRename,     actChangeType, actEditValue,
-                 actNewElement, actDelEntry,   actPasteElement};
-    else {
-        shown = {actRename, actChangeType, actDelElement};
+    std::vector<QAction*> shown{actFileOpen, actBackground};
+    if (named) shown.insert(shown.end(), {actFileSave, actRefresh});
+    if (node && node->Kind == nkEntry)
+        shown.insert(shown.end(), {actImportList, actExportEntry, actEditValue, actNewElement,
+                                   actDelEntry, actPasteElement});
+    else if (node && node->Kind == nkCapRef)
+        shown.insert(shown.end(), {actRename, actChangeType, actEditValue, actNewElement,
+                                   actDelEntry, actPasteElement});
+    else if (node) {
+        shown.insert(shown.end(), {actRename, actChangeType, actDelElement});
         if (node->Kind == nkList)
             shown.insert(shown.end(), {actImportEntry, actExportList, actNewEntry, actClrList});
         else if (node->Kind != nkStrRef)
             shown.insert(shown.end(), {actEditValue, actCopyElement});
     }
-    for (QAction* a : shown)
-        a->setVisible(true);
-    return true;
+    struct TGroup {
+        const char* Separator;
+        std::vector<QAction*> Actions;
+    };
+    const TGroup groups[] = {
+        {nullptr,
+         {actFileOpen, actFileSave, actImportEntry, actImportList, actExportEntry, actExportList}},
+        {"sepValues", {actRename, actChangeType, actEditValue}},
+        {"sepStructure",
+         {actNewElement, actNewEntry, actDelElement, actDelEntry, actClrList, actCopyElement,
+          actPasteElement}},
+        {named ? "sepRefresh" : nullptr, {actRefresh, actBackground}},
+    };
+    for (const TGroup& group : groups) {
+        bool first = true;
+        for (QAction* a : group.Actions) {
+            if (std::find(shown.begin(), shown.end(), a) == shown.end()) continue;
+            if (first && group.Separator && !popData->isEmpty())
+                popData->addSeparator()->setObjectName(QLatin1String(group.Separator));
+            first = false;
+            popData->addAction(a);
+        }
+    }
+}
+
+bool TfmAdvEdit::VTContextPopup(const QPoint& pos) {
+    EnableEditorActions(false);
+    actBackground->setText(BackgroundShown() ? QStringLiteral("Hide &Background")
+                                             : QStringLiteral("Show &Background"));
+    TAENodeRec* node = Model->Node(VT->indexAt(pos));
+    if (node) SelectNode(node);
+    FillPopup(node);
+    return node != nullptr;
 }
 
 // ---- open and save
@@ -244,25 +351,79 @@ void TfmAdvEdit::actFileOpenExecute() {
     OpenFile(QString());
 }
 
+bool TfmAdvEdit::AskOpenName(std::string& fileName, bool& fromList) {
+    if (!UI) return false;
+    TFileDialogState state;
+    state.Filter = OpenFilter; // its first filter shows structures and packages at once
+    state.FilterIndex = 1;
+    state.Folder = Document->FileName.empty()
+                       ? Document->LastFolder
+                       : FromQt(QFileInfo(ToQt(Document->FileName)).absolutePath());
+    const bool chosen = UI->OpenFileDialog(state);
+    UI->RepaintOwner();
+    if (!chosen || state.FileName.empty()) return false;
+    fileName = state.FileName;
+    fromList = OpensFromList(state.FilterIndex);
+    return true;
+}
+
+bool TfmAdvEdit::OpenInto(TNwnFile& doc, const std::string& fileName, bool fromList) {
+    if (!fromList) return doc.Open(fileName, false);
+    // A place that no List holds: the list browser asks, as "From List in file" does.
+    TListPick anywhere;
+    anywhere.FromList = true;
+    anywhere.ListLabel = "*";
+    anywhere.Index = INT_MAX;
+    return doc.Open(fileName, false, anywhere);
+}
+
 void TfmAdvEdit::OpenFile(const QString& fileName) {
-    if (!Document->ConfirmDiscard()) return;
-    // The tree's records point into the structure that the open replaces.
+    if (!ConfirmDiscard()) return;
+    std::string name = QFile::encodeName(fileName).toStdString();
+    bool fromList = false;
+    // The tree and its document stay as they are until another file has loaded: a cancelled
+    // dialog or a failed load leaves them shown.
+    if (name.empty() && !AskOpenName(name, fromList)) return;
+    auto next = std::make_unique<TNwnFile>(UI);
+    next->LastFolder = Document->LastFolder;
+    if (!OpenInto(*next, name, fromList)) {
+        EnableEditorActions(false);
+        return;
+    }
+    // The tree's records point into the structure that goes now.
     Model->SetStructure(nullptr);
+    Document = std::move(next);
+    FOpenFileReplaced = false;
     meExplain->clear();
     stExplain->setCurrentWidget(meExplain);
-    setWindowTitle(QStringLiteral("Advanced Editor"));
     ResetPanels();
     StatusBar->clearMessage();
-    if (Document->Open(QFile::encodeName(fileName).toStdString(), false)) {
-        if (isVisible()) Refresh();
-        UpdateCaption();
-    }
+    if (isVisible()) Refresh();
+    UpdateCaption();
     EnableEditorActions(false);
 }
 
 void TfmAdvEdit::actFileSaveExecute() {
-    Document->SaveAs(true);
+    if (Document->SaveAs(true) && Document->LastResult == ResultSucceeded)
+        FOpenFileReplaced = false;
     UpdateCaption();
+}
+
+bool TfmAdvEdit::ConfirmDiscard() {
+    if (!FOpenFileReplaced || !UI || !Document->Loaded || Document->Modified())
+        return Document->ConfirmDiscard();
+    // Unchanged since it was opened, but its file now holds an export alone.
+    switch (UI->MessageDlg(SaveChangesQuestion(Document->DisplayName()), TMsgDlgType::Confirmation,
+                           mbYes | mbNo | mbCancel)) {
+    case TModalResult::No:
+        return true;
+    case TModalResult::Yes:
+        if (!Document->SaveAs() || Document->LastResult != ResultSucceeded) return false;
+        FOpenFileReplaced = false;
+        return true;
+    default:
+        return false;
+    }
 }
 
 // ---- structure commands ---------------------------------------------------------------------
@@ -278,6 +439,8 @@ void TfmAdvEdit::Modify(TAENodeRec* node) {
     if (!node) return;
     node->Modified = true;
     Model->Redraw(node);
+    // An Entry of a List shows its Tag (or Label, TemplateResRef): its row follows them.
+    if (node->Parent && node->Parent->Kind == nkEntry) Model->Redraw(node->Parent);
 }
 
 void TfmAdvEdit::OpenEditor(TAENodeRec* node, int column) {
@@ -313,9 +476,14 @@ void TfmAdvEdit::actNewElementExecute() {
     if (!owner) return;
     VT->expand(Model->IndexOf(node));
     Modify(node);
+    // "NewElement", or the first of "NewElement2", "NewElement3" ... the Entry does not hold:
+    // the labels of one Entry differ.
+    std::string label = "NewElement";
+    for (int n = 2; ElementLabelled(owner, label); ++n)
+        label = "NewElement" + std::to_string(n);
     TBicElement templ;
     templ.Type = TypeUINT8;
-    templ.Label = "NewElement";
+    templ.Label = label;
     templ.Value.SetType(TypeUINT8);
     templ.Value.SetInteger(0);
     templ.Owner = owner;
@@ -430,6 +598,10 @@ void TfmAdvEdit::actPasteElementExecute() {
     TAENodeRec* node = SelectedNode();
     TBicEntry* owner = EntryOfNode(node);
     if (!owner || ClipboardElement->Type == TypeINVALID) return;
+    if (ElementLabelled(owner, ClipboardElement->Label)) {
+        if (UI) UI->ShowMessage(LabelTakenMessage(ClipboardElement->Label));
+        return;
+    }
     ClipboardElement->Owner = owner;
     if (!Document->Data.AddElement(ClipboardElement.get())->IsValid()) return;
     TAENodeRec* child = Model->InsertChild(node);
@@ -443,8 +615,11 @@ void TfmAdvEdit::actPasteElementExecute() {
 void TfmAdvEdit::ExecuteImport() {
     TAENodeRec* node = SelectedNode();
     if (!node || (node->Kind != nkEntry && node->Kind != nkList)) return;
+    std::string fileName;
+    bool fromList = false;
+    if (!AskOpenName(fileName, fromList)) return;
     ImportDocument = std::make_unique<TNwnFile>(UI);
-    if (!ImportDocument->Open(std::string(), false)) return;
+    if (!OpenInto(*ImportDocument, fileName, fromList)) return;
     TBicEntry* source = ImportDocument->Data.RootEntry();
     if (!source) {
         if (UI) UI->ShowMessage(NoImportEntryMessage);
@@ -458,12 +633,8 @@ void TfmAdvEdit::ExecuteImport() {
             if (UI) UI->ShowMessage(NoImportListMessage);
             return;
         }
-        TBicElement* existing = nullptr;
-        for (TBicElement* e : target->ElementList())
-            if (e && e->Label == imported->Label) {
-                existing = e;
-                break;
-            }
+        // Letter case aside, as everywhere: an Entry never holds two Lists of one label.
+        TBicElement* existing = ElementLabelled(target, imported->Label);
         if (existing) {
             if (target->ElementCount() == 1) {
                 if (UI) UI->ShowMessage(OnlyChildMessage);
@@ -502,21 +673,34 @@ void TfmAdvEdit::ExecuteImport() {
 
 void TfmAdvEdit::ExecuteExport() {
     TAENodeRec* node = SelectedNode();
-    if (!node) return;
+    if (!node || !UI || (node->Kind != nkEntry && node->Kind != nkList)) return;
+    // The export is a document of its own, a copy of the part: the save flow names and marks
+    // the document it saves, and the editor's stays on its file with its changes.
+    TMemoryStream stream;
+    std::string name;
     if (node->Kind == nkEntry) {
-        Document->SaveAs(true, node->Entry);
-    } else if (node->Kind == nkList) {
+        Document->Data.SaveToStream(&stream, node->Entry);
+        const TBicList* list = node->Entry->ParentList;
+        name = ExportBaseName(
+            node->Entry, list && list->OwnerElement ? list->OwnerElement->Label : "", node->Row);
+    } else {
         // A List travels as the only Element of a root Entry coded -1; the Element keeps its
         // own Owner.
         TBicEntry holder;
         holder.Code = 0xFFFFFFFFu;
         holder.AppendElement(node->Element);
-        Document->SaveAs(true, &holder);
-    } else {
+        Document->Data.SaveToStream(&stream, &holder);
+        name = ExportBaseName(nullptr, node->Element->Label, -1);
+    }
+    TExportUI exportUI(*UI, Document->FileName, name);
+    TNwnFile part(&exportUI);
+    if (const TResult loaded = part.Data.LoadFromStream(stream); loaded != ResultSucceeded) {
+        UI->ShowMessage(ResultMessage(loaded));
         return;
     }
-    Document->Data.Renumber(Document->Data.Entries.At(0));
-    UpdateCaption();
+    part.Loaded = true;
+    if (part.SaveAs(true) && part.LastResult == ResultSucceeded && exportUI.IntoOpenFile)
+        FOpenFileReplaced = true;
     Model->Redraw(node);
 }
 
@@ -593,10 +777,15 @@ bool TfmAdvEdit::Find(const QString& text) {
         return false;
     };
     visit(visit, top->Entry);
-    if (found.empty()) found = first;
-    if (found.empty()) {
+    if (first.empty()) {
         StatusBar->showMessage(QStringLiteral("\"%1\" not found").arg(text));
         return false;
+    }
+    // None after the selection: the search goes on from the top, and says so.
+    const char* note = nullptr;
+    if (found.empty()) {
+        found = first;
+        note = found == current ? FindOnlyMatchNote : FindWrappedNote;
     }
     TAENodeRec* node = top;
     for (int row : found) {
@@ -606,6 +795,9 @@ bool TfmAdvEdit::Find(const QString& text) {
         node = child;
     }
     SelectNode(node);
+    if (note)
+        StatusBar->showMessage(
+            QStringLiteral("%1   (\"%2\": %3)").arg(NodePath(*node), text, QLatin1String(note)));
     return true;
 }
 

@@ -7,12 +7,17 @@
 #include "platform/Header_CodePage.h"
 #include "resources/Class_GameInstall.h"
 
+#include <QSignalBlocker>
+
 #include <algorithm>
 
 namespace vesk {
 
 const char* const DeleteStringQuestion = "Delete this entry?";
 const char* const InvalidLengthMessage = "Invalid length. Value reset.";
+const char* const CodeRefusedMessage =
+    "A struct code is a whole number of 32 bits (decimal, or hexadecimal after \"$\" or "
+    "\"0x\"; -1 stands for 4294967295).";
 
 namespace {
 constexpr int HexCell = 17;
@@ -24,13 +29,26 @@ QString HexText(std::uint8_t b) {
 
 // ---- in-place edits --------------------------------------------------------------------------
 
+void TfmAdvEdit::Refuse(const std::string& why) {
+    // The edit that was refused may still be closing (the focus leaving it ends an edit too):
+    // the message waits until it has.
+    QMetaObject::invokeMethod(
+        this,
+        [this, why] {
+            if (UI) UI->ShowMessage(why);
+        },
+        Qt::QueuedConnection);
+}
+
 void TfmAdvEdit::ApplyEdit(TAENodeRec* node, int column, const QString& text) {
     if (!node || !Document->Loaded) return;
     const std::string s = FromQt(text);
     if (node->Kind == nkEntry) {
         std::int64_t n = 0;
-        if (node->Entry && ParseWholeNumber(s, n) &&
-            static_cast<std::uint32_t>(n) != node->Entry->Code) {
+        if (!node->Entry) return;
+        if (!ParseWholeNumber(s, n))
+            Refuse("\"" + s + "\" is refused. " + CodeRefusedMessage);
+        else if (static_cast<std::uint32_t>(n) != node->Entry->Code) {
             node->Entry->Code = static_cast<std::uint32_t>(n);
             Modify(node);
         }
@@ -43,11 +61,14 @@ void TfmAdvEdit::ApplyEdit(TAENodeRec* node, int column, const QString& text) {
         const std::string label = s.substr(0, MaxLabel);
         // An Element without a label is invalid and the editing operations would pass it by,
         // so an empty name is refused and the label stays.
-        if (!label.empty() && label != e->Label) {
-            e->Label = label;
-            Modify(node);
-            ShowExplanation(label);
+        if (label.empty() || label == e->Label) return;
+        if (ElementLabelled(e->Owner, label, e)) {
+            Refuse(LabelTakenMessage(label));
+            return;
         }
+        e->Label = label;
+        Modify(node);
+        ShowExplanation(label);
     } else if (column == 1) {
         const int code = static_cast<int>(TypeListItems().indexOf(text));
         if (code < 0 || text == QString::fromStdString(TypeName(e->Type))) return;
@@ -80,8 +101,11 @@ void TfmAdvEdit::ApplyEdit(TAENodeRec* node, int column, const QString& text) {
         Model->Reinit(node);
         Modify(node);
         if (SelectedNode() == node) VTChange();
-    } else if (e->Type <= TypeRESREF) {
-        if (s != ValueToText(e->Value) && ValueFromText(e->Value, s)) Modify(node);
+    } else if (e->Type <= TypeRESREF && s != ValueToText(e->Value)) {
+        if (const std::string why = ValueRefusal(e->Value, s); !why.empty())
+            Refuse(why + "\rThe value stays " + ValueToText(e->Value) + ".");
+        else if (ValueFromText(e->Value, s))
+            Modify(node);
     }
     Model->Redraw(node);
 }
@@ -111,6 +135,11 @@ void TfmAdvEdit::FillStrRefPanel() {
     if (!pnSTRREF->isVisible()) ShowEditPanel(pnSTRREF);
     const TBicStrRef& ref = node->Element->Value.StrRef();
     const int count = ref.Count();
+    {
+        const QSignalBlocker quiet(edSTRREF_Ref);
+        edSTRREF_Ref->setText(CodeText(ref.StringRef));
+        edSTRREF_Ref->setStyleSheet(QString());
+    }
     // The game's text of a number alone, greyed: it stays out of the file until typed.
     meSTRREF->setPlaceholderText(ToQt(TalkTableTextOf(node->Element->Value)));
     if (count == 0) {
@@ -142,14 +171,43 @@ void TfmAdvEdit::StrRefChange(bool language) {
     if (language) {
         std::int64_t n = 0;
         if (!ParseWholeNumber(FromQt(edSTRREF_Lang->text()), n)) {
+            const QString typed = edSTRREF_Lang->text();
             edSTRREF_Lang->setText(QStringLiteral("0")); // sets language 0 in turn
             edSTRREF_Lang->selectAll();
+            StatusBar->showMessage(
+                QStringLiteral("Language \"%1\" is not a whole number: the language is 0.")
+                    .arg(typed));
             return;
         }
         ref.SetLanguageAt(node->StringIndex, static_cast<std::int32_t>(n));
     } else {
         ref.SetTextAt(node->StringIndex, FromQt(meSTRREF->toPlainText()));
     }
+    Modify(node);
+}
+
+void TfmAdvEdit::StrRefNumberChange() {
+    if (Updating) return;
+    TAENodeRec* node = SelectedNode();
+    if (!node || node->Kind != nkStrRef) return;
+    TBicStrRef& ref = node->Element->Value.StrRef();
+    std::int64_t n = 0;
+    const std::string typed = FromQt(edSTRREF_Ref->text());
+    const bool refused = !ParseWholeNumber(typed, n);
+    edSTRREF_Ref->setStyleSheet(refused ? QStringLiteral("color: red") : QString());
+    if (refused) {
+        // Said while typing, in the field and the status line: a half-typed number is no
+        // reason for a box.
+        StatusBar->showMessage(
+            QStringLiteral("Talk table number \"%1\" refused: a whole number of 32 bits, or "
+                           "-1 for none. It stays %2.")
+                .arg(edSTRREF_Ref->text(), CodeText(ref.StringRef)));
+        return;
+    }
+    StatusBar->showMessage(NodePath(*node));
+    if (static_cast<std::uint32_t>(n) == ref.StringRef) return;
+    ref.StringRef = static_cast<std::uint32_t>(n);
+    meSTRREF->setPlaceholderText(ToQt(TalkTableTextOf(node->Element->Value)));
     Modify(node);
 }
 
@@ -287,7 +345,13 @@ void TfmAdvEdit::HexKeyPress(QChar c) {
     const int n = ByteCount();
     if (row < 0 || column < 0 || p >= n) return;
     const bool digit = (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'F');
-    if (!digit) return;
+    if (!digit) {
+        StatusBar->showMessage(
+            QStringLiteral("\"%1\" is not a hexadecimal digit: a byte takes two of 0-9 and A-F.")
+                .arg(c));
+        return;
+    }
+    StatusBar->showMessage(NodePath(*node));
     if (!PendingHexDigit) {
         PendingHexDigit = ch;
         sgHEX->item(row, column)->setText(QString(QLatin1Char(ch)));

@@ -2,8 +2,10 @@
 
 #include "ui/adveditor/Class_AETree.h"
 
+#include "documents/Class_NwnFile.h"
 #include "platform/Header_CodePage.h"
 #include "resources/Class_GameInstall.h"
+#include "structures/Class_NwnData.h"
 #include "structures/Header_NwnData.h"
 
 #include <QComboBox>
@@ -12,6 +14,9 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
+
+#include <cctype>
+#include <cstdlib>
 
 namespace vesk {
 
@@ -85,6 +90,157 @@ bool ParseWholeNumber(const std::string& text, std::int64_t& out) {
     return true;
 }
 
+// ---- refused values ---------------------------------------------------------------------------
+
+namespace {
+constexpr std::size_t MaxResRefLength = 16;
+
+// A whole number as the runtime writes one: a sign and decimal digits, or "$" or "0x" and
+// hexadecimal digits.
+bool LooksWhole(const std::string& text) {
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+    bool hex = false;
+    if (text.compare(i, 1, "$") == 0) {
+        hex = true;
+        i += 1;
+    } else if (text.compare(i, 2, "0x") == 0 || text.compare(i, 2, "0X") == 0) {
+        hex = true;
+        i += 2;
+    }
+    if (i >= text.size()) return false;
+    for (; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (!(hex ? std::isxdigit(c) : std::isdigit(c))) return false;
+    }
+    return true;
+}
+
+bool LooksNumber(const std::string& text) {
+    if (text.empty()) return false;
+    TCNumericScope scope;
+    char* end = nullptr;
+    (void)std::strtod(text.c_str(), &end);
+    return end == text.c_str() + text.size();
+}
+
+bool Accepts(std::uint8_t type, const std::string& text) {
+    TBicVariant probe;
+    probe.SetType(type);
+    return ValueFromText(probe, text);
+}
+} // namespace
+
+std::string ValueRefusal(const TBicVariant& value, const std::string& text) {
+    const std::uint8_t type = value.Type();
+    const std::string name = TypeName(type);
+    const std::string quoted = "\"" + text + "\"";
+    const char* const notWhole =
+        " is not a whole number (decimal, or hexadecimal after \"$\" or \"0x\").";
+    switch (type) {
+    case TypeUINT8:
+    case TypeUINT16:
+    case TypeUINT32:
+    case TypeINT8:
+    case TypeINT16:
+    case TypeINT32: {
+        std::int64_t n = 0;
+        if (ParseWholeNumber(text, n) && Accepts(type, text)) return {};
+        if (!LooksWhole(text)) return quoted + notWhole;
+        static const char* const ranges[] = {"0 to 255",        "-128 to 127",
+                                             "0 to 65535",      "-32768 to 32767",
+                                             "0 to 4294967295", "-2147483648 to 2147483647"};
+        return Trim(text) + " is outside the range of " + name + ", " + ranges[type] + ".";
+    }
+    case TypeUINT64:
+    case TypeINT64:
+        if (Accepts(type, text)) return {};
+        if (!LooksWhole(text)) return quoted + notWhole;
+        return Trim(text) + " is outside the range of " + name +
+               ", -9223372036854775808 to 9223372036854775807.";
+    case TypeFLOAT:
+    case TypeDOUBLE:
+        if (Accepts(type, text)) return {};
+        if (!LooksNumber(text)) return quoted + " is not a number (decimals after \".\").";
+        return Trim(text) + " is outside the range of " + name +
+               (type == TypeFLOAT ? ", -3.4E38 to 3.4E38." : ", -1.7E308 to 1.7E308.");
+    case TypeRESREF:
+        if (text.size() <= MaxResRefLength) return {};
+        return Format("A ResRef holds at most %d characters; %s has %d.",
+                      static_cast<int>(MaxResRefLength), quoted.c_str(),
+                      static_cast<int>(text.size()));
+    case TypeDATREF:
+        return "Raw data is edited in the byte grid.";
+    default:
+        return {};
+    }
+}
+
+std::string LabelTakenMessage(const std::string& label) {
+    return "This Entry already holds an Element labelled \"" + label +
+           "\".\rThe labels of one Entry must differ (letter case does not count).";
+}
+
+// ---- names of Entries ---------------------------------------------------------------------------
+
+std::string EntryName(const TBicEntry* entry) {
+    for (const char* label : {"Tag", "Label", "TemplateResRef"}) {
+        const TBicElement* e = ElementLabelled(entry, label);
+        if (!e) continue;
+        std::string t;
+        if (e->Type == TypeSTRING || e->Type == TypeRESREF)
+            t = std::string(e->Value.TextView());
+        else if (e->Type == TypeSTRREF)
+            t = e->Value.StrRef().FirstText();
+        for (char& c : t)
+            if (c == '\r' || c == '\n' || c == '\t') c = ' ';
+        t = Trim(t);
+        if (!t.empty()) return t;
+    }
+    return {};
+}
+
+std::string ExportBaseName(const TBicEntry* entry, const std::string& listLabel, int index) {
+    std::string raw = EntryName(entry);
+    if (raw.empty() && !listLabel.empty())
+        raw = index < 0 ? listLabel : listLabel + "_" + std::to_string(index);
+    // A name from the file's own texts: nothing in it may reach another folder or a device.
+    std::string out;
+    for (const char c : raw) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x80 && (std::isalnum(u) || c == '_' || c == '-'))
+            out += static_cast<char>(std::tolower(u));
+        else if (!out.empty() && out.back() != '_')
+            out += '_';
+    }
+    while (!out.empty() && out.back() == '_')
+        out.pop_back();
+    if (out.size() > MaxResRefLength) out.resize(MaxResRefLength);
+    return out.empty() ? std::string("entry") : out;
+}
+
+// ---- the open filter ----------------------------------------------------------------------------
+
+namespace {
+std::vector<std::string> FilterParts(const std::string& filter) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t bar = filter.find('|', start);
+        parts.push_back(filter.substr(start, bar == std::string::npos ? bar : bar - start));
+        if (bar == std::string::npos) break;
+        start = bar + 1;
+    }
+    return parts;
+}
+} // namespace
+
+bool OpensFromList(int filterIndex) {
+    const std::vector<std::string> parts = FilterParts(OpenFilter);
+    const auto at = static_cast<std::size_t>(2 * (filterIndex - 1));
+    return filterIndex >= 1 && at < parts.size() && parts[at] == "From List in file";
+}
+
 // ---- cell texts -------------------------------------------------------------------------------
 
 std::string StrRefText(const TBicStrRef& ref, int index) {
@@ -103,8 +259,15 @@ QString NodeText(const TAENodeRec& node, int column) {
     if (node.Kind == nkEntry) {
         if (!node.Entry) return QString();
         switch (column) {
-        case 0:
-            return QStringLiteral("Entry %1").arg(node.Entry->Index);
+        case 0: {
+            const QString number = QStringLiteral("Entry %1").arg(node.Entry->Index);
+            if (!node.Parent || node.Parent->Kind != nkList) return number;
+            // In a List: its place there, then what names it; without a name, the writing
+            // order (always in the row's tip).
+            QString name = ToQt(EntryName(node.Entry));
+            if (name.size() > 32) name = name.left(30) + QStringLiteral("...");
+            return QStringLiteral("[%1] %2").arg(node.Row).arg(name.isEmpty() ? number : name);
+        }
         case 1:
             return QStringLiteral("ENTRY");
         default:

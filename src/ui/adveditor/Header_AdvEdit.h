@@ -84,6 +84,28 @@ void ValueChangeType(TBicVariant& value, std::uint8_t type);
 /// signed or unsigned; false otherwise.
 bool ParseWholeNumber(const std::string& text, std::int64_t& out);
 
+/// Why Text cannot be stored in a value of Value's type ("70000 is outside UINT16's range, 0
+/// to 65535."); empty when it can. Beyond the value's own rules, a number for a type of 8 to 32
+/// bits must fit 32 bits: its low bits alone would be stored otherwise.
+std::string ValueRefusal(const TBicVariant& value, const std::string& text);
+
+/// The message of a label an Entry already holds.
+std::string LabelTakenMessage(const std::string& label);
+
+/// The name an Entry's export proposes, without folder or extension: its "Tag", else its
+/// "Label", else its "TemplateResRef", else ListLabel and Index ("ItemList_3"; ListLabel alone
+/// for an Index below 0), else "entry"; letters, digits, "_" and "-" only, at most 16
+/// characters, lower case.
+std::string ExportBaseName(const TBicEntry* entry, const std::string& listLabel, int index);
+
+/// The short name an Entry of a List shows beside its numbers: the text of its "Tag", "Label"
+/// or "TemplateResRef", the first that holds one; empty when none does.
+std::string EntryName(const TBicEntry* entry);
+
+/// Whether an index of the document's open filter is "From List in file" (an Entry out of a
+/// List).
+bool OpensFromList(int filterIndex);
+
 /// The value column's text of a STRREF node showing string Index.
 std::string StrRefText(const TBicStrRef& ref, int index);
 /// A struct code as the tree and the XML dump show it (0xFFFFFFFF is -1).

@@ -87,18 +87,50 @@ bool TNwnPC::SaveCharacter(const std::string& fileName) {
     return Document.SaveAs(false, nullptr, {}, {}, fileName.empty() ? 0 : KindItp, fileName);
 }
 
+std::int32_t TNwnPC::HitPoints() {
+    const std::int32_t current = GetInt("CurrentHitPoints");
+    return current >= 0 || ElementExists(Data(), "CurrentHitPoints") ? current
+                                                                     : GetInt("PregameCurrent");
+}
+
 void TNwnPC::SetHitPoints(std::int32_t v) {
-    SetInt("HitPoints", v);
+    // "HitPoints" is the base maximum the level rolls make: a current value never goes there.
     SetInt("CurrentHitPoints", v);
     SetInt("PregameCurrent", v);
 }
 
 std::int32_t TNwnPC::MaxHitPoints() {
-    return ComputedMaxHitPoints(Data());
+    if (IsPlayerWithLevels(Data())) return ComputedMaxHitPoints(Data());
+    // Without a level history nothing computes a maximum: the stored one is what there is.
+    const std::int32_t stored = GetInt("MaxHitPoints");
+    return stored > 0 ? stored : 0;
 }
 
 void TNwnPC::SetMaxHitPoints(std::int32_t v) {
-    if (DistributeMaxHitPoints(Data(), v)) SetInt("MaxHitPoints", v);
+    if (IsPlayerWithLevels(Data())) {
+        if (DistributeMaxHitPoints(Data(), v)) SetInt("MaxHitPoints", v);
+        return;
+    }
+    const TBicElement* field = Data().FindElement("MaxHitPoints");
+    if (!field->IsValid() || v < 1) return;
+    const bool fits = [&] {
+        switch (field->Type) {
+        case TypeUINT8:
+            return v <= 0xFF;
+        case TypeINT8:
+            return v <= 127;
+        case TypeUINT16:
+            return v <= 0xFFFF;
+        case TypeINT16:
+            return v <= 32767;
+        case TypeUINT32:
+        case TypeINT32:
+            return true;
+        default:
+            return false;
+        }
+    }();
+    if (fits) SetInt("MaxHitPoints", v);
 }
 
 int TNwnPC::AbilityModifier(int score) {

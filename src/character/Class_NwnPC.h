@@ -111,14 +111,17 @@ public:
     void SetGoodEvil(std::int32_t v) { SetInt("GoodEvil", v); }
 
     // ---- Hit points ----
-    /// "PregameCurrent".
-    std::int32_t HitPoints() { return GetInt("PregameCurrent"); }
-    /// The value into "HitPoints", "CurrentHitPoints" and "PregameCurrent" (those that exist).
+    /// The current hit points: "CurrentHitPoints", or "PregameCurrent" without it.
+    std::int32_t HitPoints();
+    /// The value into "CurrentHitPoints" and "PregameCurrent" (those that exist); never into
+    /// "HitPoints", the base maximum of the level rolls.
     void SetHitPoints(std::int32_t v);
-    /// The maximum computed from the level history (the stored field is not read); 0 unless
-    /// the character is a player with levels.
+    /// A player with levels: the maximum computed from the level history (the stored field is
+    /// not read). Any other structure: its stored "MaxHitPoints" (0 without one).
     std::int32_t MaxHitPoints();
-    /// Spreads the value over the level hit dice; when that works, also into "MaxHitPoints".
+    /// A player with levels: spreads the value over the level hit dice and, when that works,
+    /// writes it into "MaxHitPoints". Any other structure: the value into its "MaxHitPoints"
+    /// when it is at least 1 and the field holds it.
     void SetMaxHitPoints(std::int32_t v);
     /// floor((score - 10) / 2); 0 when nothing is loaded.
     int AbilityModifier(int score);

@@ -21,9 +21,9 @@ namespace vesk {
 
 // The first filter, the one the dialog starts with, shows every file Vesk opens.
 const char* const OpenFilter =
-    "Vesk files|" VESK_ITP_PATTERNS ";*.jrl;" VESK_PACKAGE_PATTERNS "|ITP files|" VESK_ITP_PATTERNS
-    "|Package files|" VESK_PACKAGE_PATTERNS "|From List in file|" VESK_ITP_PATTERNS
-    ";" VESK_PACKAGE_PATTERNS "|All files|*.*";
+    "Vesk files|" VESK_ITP_PATTERNS ";*.jrl;*.json;" VESK_PACKAGE_PATTERNS
+    "|ITP files|" VESK_ITP_PATTERNS "|Package files|" VESK_PACKAGE_PATTERNS
+    "|From List in file|" VESK_ITP_PATTERNS ";" VESK_PACKAGE_PATTERNS "|All files|*.*";
 
 const char* const SaveFilter =
     "As ITP file|" VESK_ITP_PATTERNS "|Into Package file|" VESK_PACKAGE_PATTERNS
@@ -44,6 +44,15 @@ const char* const OverwriteWarning =
     "accurate - unless you have\rmade a backup, there is no way to undo this "
     "operation!\rMaking a backup is strongly encouraged, just in case Vesk\rfor any reason "
     "corrupts your file!\r\rAre you sure you wish to proceed?";
+
+std::string OverwriteQuestion(const std::string& fileName, int backups) {
+    if (backups <= 0) return OverwriteWarning;
+    const std::string backup = std::filesystem::path(BackupName(fileName, 1)).filename().string();
+    return "Warning: you are about to overwrite an existing file\rwith data that cannot be "
+           "guaranteed accurate.\r\rThe file as it is now is kept beside it as a backup,\r" +
+           backup + (backups > 1 ? " (the newest of " + std::to_string(backups) + " kept)" : "") +
+           ".\rThe Options set how many backups are kept.\r\rAre you sure you wish to proceed?";
+}
 
 std::string SaveErrorMessage() {
     return "There was an error trying to save the file. For help with\rthis error, please "
@@ -262,8 +271,14 @@ bool TNwnFile::OpenFile(const std::string& fileName, bool pickPlayer, const TLis
         MarkUnchanged();
         return true;
     }
-    if (code != ResultUserCancelled && Owner)
-        Owner->ShowMessageBox(ResultMessage(code), TMsgDlgType::Error, OpenFailedTitle(FileName));
+    if (code != ResultUserCancelled && Owner) {
+        // A JSON file names the place of its fault.
+        const std::string reason = Data.JsonError.empty()
+                                       ? ResultMessage(code)
+                                       : "This JSON file cannot be read:\r" + Data.JsonError +
+                                             "\r\r" + HelpForumSentence();
+        Owner->ShowMessageBox(reason, TMsgDlgType::Error, OpenFailedTitle(FileName));
+    }
     FileName.clear();
     Picked = TListPick();
     return false;
@@ -390,7 +405,10 @@ bool TNwnFile::SaveAs(bool askHeader, TBicEntry* topEntry, std::string signature
         return false;
     }
     if (exists) {
-        if (!Owner || Owner->MessageDlg(OverwriteWarning, TMsgDlgType::Warning, mbYes | mbNo) !=
+        // The question says what is true: with backups on, the old file is kept.
+        const std::string question =
+            OverwriteQuestion(fileName, kind == KindXml ? 0 : SaveBackupLimit());
+        if (!Owner || Owner->MessageDlg(question, TMsgDlgType::Warning, mbYes | mbNo) !=
                           TModalResult::Yes)
             return false;
         RefreshOwner();

@@ -32,6 +32,9 @@ extern const char* const NoValidListMessage;
 extern const char* const ExistingFileMessage;
 /// The overwrite warning (Yes and No).
 extern const char* const OverwriteWarning;
+/// The question before a save replaces FileName, which keeps Backups backups of it (0: none,
+/// the OverwriteWarning).
+std::string OverwriteQuestion(const std::string& fileName, int backups);
 /// Shown when the list browser closed with OK but without a chosen node.
 std::string SaveErrorMessage();
 /// The unsaved-changes question (Yes, No and Cancel) for a document called Name.

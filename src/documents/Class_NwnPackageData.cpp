@@ -2,6 +2,9 @@
 // (plain file, back where it came from, into a package, into a List).
 #include "documents/Class_NwnPackageData.h"
 
+#include "structures/Header_CodePages.h"
+#include "structures/Header_Json.h"
+
 #include "documents/Class_PickList.h"
 #include "documents/Class_PickRes.h"
 #include "documents/Class_PickResInto.h"
@@ -329,8 +332,19 @@ std::string KeyDisplayName(const TPackageKey& key) {
 
 // ---- Loading ------------------------------------------------------------------------------
 
+namespace {
+
+std::string HeadText(const TFileReader& file) {
+    const auto head =
+        file.ReadAt(0, static_cast<std::size_t>(std::min<std::int64_t>(file.Size(), 16)));
+    return std::string(head.begin(), head.end());
+}
+
+} // namespace
+
 TResult TNwnPackageData::LoadFromFile(const std::string& fileName) {
     Clear();
+    JsonError.clear();
     if (!FileExists(fileName)) return ResultFileNotFound;
     FileName = fileName;
     TResult result;
@@ -348,6 +362,8 @@ TResult TNwnPackageData::LoadFromFile(const std::string& fileName) {
                 stream = TMemoryStream(file.ReadAt(0, static_cast<std::size_t>(file.Size())));
             }
             result = LoadFromStream(stream);
+        } else if (file.Size() > 0 && LooksLikeJson(HeadText(file))) {
+            result = LoadFromJson(file);
         } else {
             result = ResultUnexpectedData;
         }
@@ -358,6 +374,20 @@ TResult TNwnPackageData::LoadFromFile(const std::string& fileName) {
         FileName = fileName;
     }
     return result;
+}
+
+TResult TNwnPackageData::LoadFromJson(const TFileReader& file) {
+    // The JSON form modders keep modules in: read whole, its texts into the code page in use.
+    std::string text;
+    {
+        TUIHourglass hourglass(UI);
+        const auto bytes = file.ReadAt(0, static_cast<std::size_t>(file.Size()));
+        text.assign(bytes.begin(), bytes.end());
+    }
+    std::string error;
+    if (StructureFromJson(*this, text, StructureCodePage(), error)) return ResultSucceeded;
+    JsonError = error;
+    return ResultUnexpectedData;
 }
 
 TResult TNwnPackageData::LoadFromStream(TMemoryStream& stream) {
@@ -440,6 +470,13 @@ void TNwnPackageData::SaveToStream(TMemoryStream* stream, TBicEntry* topEntry,
 void TNwnPackageData::SaveToItpFile(const std::string& fileName, TBicEntry* topEntry,
                                     const std::string& signature, const std::string& version) {
     if (fileName.empty()) return;
+    if (IsJsonFileName(fileName)) {
+        // A .json name keeps the structure in its JSON form.
+        const std::string json = StructureToJson(*this, StructureCodePage(), topEntry, signature);
+        SaveBytesToFile(fileName,
+                        std::span(reinterpret_cast<const std::uint8_t*>(json.data()), json.size()));
+        return;
+    }
     TMemoryStream stream;
     SaveToStream(&stream, topEntry, signature, version);
     stream.SaveToFile(fileName);

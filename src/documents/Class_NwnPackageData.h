@@ -51,6 +51,10 @@ public:
     /// LoadFromPackage of a package file, read at its header, its lists and the chosen
     /// resource only.
     [[nodiscard]] TResult LoadFromPackageFile(const TFileReader& file);
+    /// Reads a structure's JSON form; on a fault ResultUnexpectedData, the reason in JsonError.
+    [[nodiscard]] TResult LoadFromJson(const TFileReader& file);
+    /// Why the last JSON file did not load ("line 3, column 7: ...").
+    std::string JsonError;
 
     // ---- Saving ----
     /// WriteStructure into the stream; a given signature or version is stored first.

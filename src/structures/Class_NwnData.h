@@ -21,6 +21,10 @@ using TXmlTalkText = std::string (*)(const TBicVariant& value);
 /// The XML dump's source of talk-table texts (set while a game install is in use): such
 /// values gain a talk="..." attribute. None, the default, leaves the dump as the file gives it.
 void SetXmlTalkText(TXmlTalkText source);
+/// The encoding the XML dump's declaration names: the code page its texts' bytes are in
+/// ("windows-1252" unless set; "UTF-8" where the caller converts them).
+void SetXmlDeclaredEncoding(const std::string& name);
+const std::string& XmlDeclaredEncoding();
 
 class TNwnData {
 public:

@@ -283,7 +283,9 @@ void DumpXml(TNwnData& data, std::size_t limit, TBicEntry* topEntry, const std::
         }
     } staleIndex{data, numberAsWeGo};
 
-    out += "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n";
+    out += "<?xml version=\"1.0\" encoding=\"";
+    out += XmlDeclaredEncoding();
+    out += "\"?>\r\n";
     out += "<BIC>\r\n";
     out += "\t<signature value=\"";
     Escaped(out, signature.empty() ? data.Signature : signature);
@@ -408,6 +410,23 @@ void DumpXml(TNwnData& data, std::size_t limit, TBicEntry* topEntry, const std::
 }
 
 } // namespace
+
+namespace {
+
+std::string& DeclaredEncoding() {
+    static std::string name = "windows-1252";
+    return name;
+}
+
+} // namespace
+
+void SetXmlDeclaredEncoding(const std::string& name) {
+    DeclaredEncoding() = name.empty() ? std::string("windows-1252") : name;
+}
+
+const std::string& XmlDeclaredEncoding() {
+    return DeclaredEncoding();
+}
 
 void SetXmlTalkText(TXmlTalkText source) {
     TalkTextSource = source;

@@ -315,16 +315,16 @@ void TAtomicFileWriter::CopyFrom(const TFileReader& source, std::int64_t offset,
     }
 }
 
-void TAtomicFileWriter::Commit() {
+void TAtomicFileWriter::Commit(bool sync) {
     if (Committed) CannotWrite(Name, EBADF);
     int err = 0;
 #ifdef _WIN32
     if (std::fflush(File) != 0) err = errno;
-    if (!err && _commit(_fileno(File)) != 0) err = errno;
+    if (!err && sync && _commit(_fileno(File)) != 0) err = errno;
     if (std::fclose(File) != 0 && !err) err = errno;
     File = nullptr;
 #else
-    if (::fsync(Fd) != 0) err = errno;
+    if (sync && ::fsync(Fd) != 0) err = errno;
     if (::close(Fd) != 0 && !err) err = errno;
     Fd = -1;
 #endif
@@ -341,6 +341,7 @@ void TAtomicFileWriter::Commit() {
     Committed = true;
     ++Commits;
 #ifndef _WIN32
+    if (!sync) return;
     const fs::path target(Target);
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
     const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -80,8 +80,10 @@ public:
     /// Appends Size bytes of Source from Offset, copied by the system without passing through
     /// this process where it can; raises EStreamError when the source ends early.
     void CopyFrom(const TFileReader& source, std::int64_t offset, std::int64_t size);
-    /// Flushes, syncs and renames over the target; raises EStreamError on failure.
-    void Commit();
+    /// Flushes, syncs and renames over the target; raises EStreamError on failure. Without
+    /// Sync the bytes and the rename are left to the system, for a caller that syncs a whole
+    /// folder of outputs once at the end.
+    void Commit(bool sync = true);
 
 private:
     void StartWriteback();

@@ -27,6 +27,7 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace vesk {
@@ -64,6 +65,33 @@ bool StartsWithNoCase(const QString& text, QLatin1StringView prefix) {
 
 } // namespace
 
+QPoint PlaceBeside(const QRect& main, const QSize& size, const QRect& available) {
+    constexpr int gap = 8;
+    int x = main.right() + 1 + gap;
+    if (x + size.width() > available.right() + 1) {
+        x = main.left() - gap - size.width();
+        if (x < available.left()) x = available.right() + 1 - size.width();
+    }
+    x = std::clamp(x, available.left(), std::max(available.left(), available.right() + 1 - size.width()));
+    const int y = std::clamp(main.top(), available.top(),
+                             std::max(available.top(), available.bottom() + 1 - size.height()));
+    return {x, y};
+}
+
+QRect BesideRect(const QString& word) {
+    if (!word.startsWith(QLatin1String(BesideOption))) return {};
+    const QStringList parts = word.mid(int(qstrlen(BesideOption))).split(u',');
+    if (parts.size() != 4) return {};
+    int n[4];
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        n[i] = parts[i].toInt(&ok);
+        if (!ok) return {};
+    }
+    if (n[2] <= 0 || n[3] <= 0) return {};
+    return {n[0], n[1], n[2], n[3]};
+}
+
 QString MarkupToRichText(const QString& markup) {
     static const QRegularExpression colour(QStringLiteral("<c:([#A-Za-z0-9]+)>"),
                                            QRegularExpression::CaseInsensitiveOption);
@@ -89,7 +117,13 @@ QString MarkupToRichText(const QString& markup) {
 
 TfmWayboard::TfmWayboard(const QStringList& arguments, const QString& programFolder,
                          QWidget* parent)
-    : QWidget(parent, Qt::Tool), Arguments(arguments), ProgramFolder(programFolder) {
+    : QWidget(parent, Qt::Tool), ProgramFolder(programFolder) {
+    for (const QString& word : arguments) {
+        if (word.startsWith(QLatin1String(BesideOption)))
+            MainPlace = BesideRect(word);
+        else
+            Arguments << word;
+    }
     if (!ProgramFolder.isEmpty() && !ProgramFolder.endsWith(u'/')) ProgramFolder += u'/';
     // A tool window does not end the program by itself when it closes; this one is the
     // program.
@@ -200,7 +234,8 @@ bool TfmWayboard::FormCreate() {
     bool number = false;
     const TWindowHandle main = Arguments.isEmpty() ? 0 : Arguments[0].toULongLong(&number);
     if (!number || main == 0 || !PingPartner(main, Ipc->Handle(), IpcTimeout)) {
-        ShowMessageHook(QString::fromLatin1(LaunchFailedMessage));
+        ShowMessageHook(QString::fromLatin1(LaunchFailedMessage) + QStringLiteral("\r\r") +
+                        QString::fromLatin1(StartedByVeskMessage));
         return false;
     }
     MainWindow = main;
@@ -217,9 +252,22 @@ bool TfmWayboard::FormCreate() {
     ApplySettings();
     if (!LoadHomepage()) return false;
     FStarted = true;
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    PlaceWindow();
     return true;
+}
+
+void TfmWayboard::PlaceWindow() {
+    QScreen* screen = MainPlace.isEmpty() ? nullptr : QGuiApplication::screenAt(MainPlace.center());
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect available = screen->availableGeometry();
+    if (MainPlace.isEmpty()) {
+        move(available.center() - rect().center());
+        return;
+    }
+    // The title bar and frame the window system adds, as far as they are known before showing.
+    const QSize frame = frameGeometry().size().expandedTo(size() + QSize(2, 24));
+    move(PlaceBeside(MainPlace, frame, available));
 }
 
 void TfmWayboard::LoadSkinPicture(const QString& skinName) {

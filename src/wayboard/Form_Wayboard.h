@@ -34,12 +34,25 @@ namespace vesk {
 
 /// Shown when the command line names no live main program.
 inline constexpr const char* LaunchFailedMessage = "The Wayboard failed to launch.";
+/// Follows it: how the task pad is started.
+inline constexpr const char* StartedByVeskMessage =
+    "The Wayboard is started by Vesk, and works with the character Vesk has open. Start Vesk, "
+    "then choose Tools, Wayboard in its menu (or press Ctrl+T in its window).";
+/// The command-line word that gives the main window's place: "--beside=X,Y,WIDTH,HEIGHT".
+inline constexpr const char* BesideOption = "--beside=";
 /// Shown when Wayboard.ini is missing.
 inline constexpr const char* NoSettingsMessage = "Wayboard.ini could not be opened.";
 /// The value of a tag the main program did not answer in time.
 inline constexpr const char* TimedOutComment = "<!-- Timed-out rendering -->";
 /// The message when the home page is missing, before the page's full name.
 inline constexpr const char* NoHomepageMessage = "Unable to load homepage for Wayboard:\r\r";
+
+/// Where the task pad's window of Size goes beside the main window Main, on a screen whose
+/// free area is Available: to its right, else to its left, else over its right edge, always
+/// inside the free area, top edges level.
+QPoint PlaceBeside(const QRect& main, const QSize& size, const QRect& available);
+/// The rectangle of a BesideOption word; an empty one when the word is not one.
+QRect BesideRect(const QString& word);
 
 /// The markup of the loading label (<c:Colour>, <B>, <I>, <U>) as Qt rich text.
 QString MarkupToRichText(const QString& markup);
@@ -66,7 +79,10 @@ public:
     QString WayboardTag(const QString& name) const;
 
     // ---- state ----
+    /// The command-line words, without the options (BesideOption).
     QStringList Arguments;
+    /// The main window's place from the command line; empty when not given.
+    QRect MainPlace;
     TIniFile Settings;
     /// Where Settings was read from and is written back.
     TSettingsPlace SettingsPlace;
@@ -102,6 +118,8 @@ protected:
 private:
     void CreateControls();
     void LoadSkinPicture(const QString& skinName);
+    /// Beside the main window on its screen; without its place, centred on the screen.
+    void PlaceWindow();
     void webTasksDocumentComplete(bool ok);
     /// Sends one request to the main program and waits for its answer.
     QString RequestValue(const QString& request);

@@ -447,7 +447,7 @@ void TestAdvEditChecks::ExportProposesItsOwnNameAndAsksBeforeTheOpenFile() {
     run.UI.Answers.push_back(TModalResult::Yes);
     run.UI.Answers.push_back(TModalResult::Yes);
     exportTo(creature, run.File);
-    QCOMPARE(run.UI.Texts().back(), std::string(OverwriteWarning));
+    QCOMPARE(run.UI.Texts().back(), OverwriteQuestion(run.File.toStdString(), SaveBackupLimit()));
     TNwnPackageData back;
     QCOMPARE(back.LoadFromFile(run.File.toStdString()), ResultSucceeded);
     QCOMPARE(GetElementText(back, "Tag"), std::string("test_creature"));

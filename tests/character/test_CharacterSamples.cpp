@@ -198,7 +198,7 @@ TEST_F(CharacterSamples, TheAccessorsReadARealCharacter) {
     EXPECT_EQ(pc.LevelCount(), 15);
     EXPECT_EQ(pc.LevelClassName(14), "Sorcerer");
     EXPECT_EQ(pc.Con(), 14);
-    EXPECT_EQ(pc.HitPoints(), 90);
+    EXPECT_EQ(pc.HitPoints(), 60); // "CurrentHitPoints"; "PregameCurrent" holds 90
     EXPECT_EQ(pc.MaxHitPoints(), 105);
     EXPECT_EQ(pc.Portrait(), "po_dw_m_06_");
     EXPECT_EQ(pc.FeatCount(-1), 17);

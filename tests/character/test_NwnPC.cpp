@@ -62,19 +62,25 @@ TEST_F(NwnPC, ReadsAndWritesOnlyFieldsThatExist) {
     EXPECT_EQ(PC.ListCount("ClassList"), 1);
 }
 
-TEST_F(NwnPC, HitPointsReadPregameCurrentAndWriteAllThree) {
+TEST_F(NwnPC, CurrentHitPointsNeverWriteTheBaseMaximum) {
     Load();
-    SetElementInt(PC.Data(), "HitPoints", 5, false, TypeINT16);
+    EXPECT_EQ(PC.HitPoints(), -1); // none of the fields
+    SetElementInt(PC.Data(), "HitPoints", 76, false, TypeINT16);
     SetElementInt(PC.Data(), "CurrentHitPoints", 5, false, TypeINT16);
-    // A blueprint without "PregameCurrent".
-    EXPECT_EQ(PC.HitPoints(), -1);
+    // A blueprint: no "PregameCurrent".
+    EXPECT_EQ(PC.HitPoints(), 5);
     PC.SetHitPoints(30);
-    EXPECT_EQ(PC.GetInt("HitPoints"), 30);
     EXPECT_EQ(PC.GetInt("CurrentHitPoints"), 30);
+    EXPECT_EQ(PC.GetInt("HitPoints"), 76); // the rolls' sum stays
     EXPECT_FALSE(ElementExists(PC.Data(), "PregameCurrent"));
 
     SetElementInt(PC.Data(), "PregameCurrent", 5, false, TypeINT16);
     PC.SetHitPoints(31);
+    EXPECT_EQ(PC.HitPoints(), 31);
+    EXPECT_EQ(PC.GetInt("PregameCurrent"), 31);
+    EXPECT_EQ(PC.GetInt("HitPoints"), 76);
+    // Only "PregameCurrent": it is the current value.
+    ASSERT_TRUE(DeleteElementByPath(PC.Data(), "CurrentHitPoints"));
     EXPECT_EQ(PC.HitPoints(), 31);
 }
 
@@ -87,12 +93,26 @@ TEST_F(NwnPC, MaxHitPointsComeFromTheHistory) {
     PC.SetMaxHitPoints(2000); // above the upper limit
     EXPECT_EQ(PC.MaxHitPoints(), 40);
     EXPECT_EQ(PC.GetInt("MaxHitPoints"), 40);
+}
 
+TEST_F(NwnPC, MaxHitPointsOfABlueprintAreItsOwnField) {
     TCharacter npc;
     npc.WithHistory = false;
     Load(npc);
-    EXPECT_EQ(PC.MaxHitPoints(), 0); // whatever "MaxHitPoints" holds
-    EXPECT_EQ(PC.GetInt("MaxHitPoints"), 1);
+    EXPECT_EQ(PC.MaxHitPoints(), PC.GetInt("MaxHitPoints")); // no history: the stored one
+    ASSERT_EQ(PC.Data().FindElement("MaxHitPoints")->Type, TypeINT16);
+    const struct {
+        std::int32_t Set, Stored;
+    } cases[] = {{50, 50}, {0, 50}, {-3, 50}, {32767, 32767}, {32768, 32767}, {1, 1}};
+    for (const auto& c : cases) {
+        PC.SetMaxHitPoints(c.Set);
+        EXPECT_EQ(PC.GetInt("MaxHitPoints"), c.Stored) << c.Set;
+        EXPECT_EQ(PC.MaxHitPoints(), c.Stored) << c.Set;
+    }
+    ASSERT_TRUE(DeleteElementByPath(PC.Data(), "MaxHitPoints"));
+    EXPECT_EQ(PC.MaxHitPoints(), 0);
+    PC.SetMaxHitPoints(20); // nothing is created
+    EXPECT_FALSE(ElementExists(PC.Data(), "MaxHitPoints"));
 }
 
 TEST_F(NwnPC, ClassesAndLevels) {

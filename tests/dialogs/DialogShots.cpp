@@ -2,6 +2,7 @@
 // their look can be checked by eye (dialog_shots OUTDIR; run with QT_QPA_PLATFORM=offscreen).
 
 #include "documents/Class_EditHeader.h"
+#include "documents/Class_NwnFile.h"
 #include "documents/Class_PickList.h"
 #include "documents/Class_PickPC.h"
 #include "documents/Class_PickRes.h"
@@ -15,7 +16,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QPixmap>
+#include <QTemporaryDir>
+#include <QThread>
 
 #include <cstdio>
 
@@ -71,7 +75,7 @@ int main(int argc, char** argv) {
     ok &= Shoot(fmFresh, dir, "PickResInto_new_package");
 
     TPickPC pc;
-    pc.Rows = {{"Tom", "Aribeth", "de Tylmarande"},
+    pc.Rows = {{"nwnnim_namelonger_player", "Aribeth", "de Tylmarande"},
                {"Annabelle", "Linu", "La'neral"},
                {"", "Daelan", "Red Tiger"}};
     TfmPickPC fmPC(pc);
@@ -107,6 +111,31 @@ int main(int argc, char** argv) {
         return int(QMessageBox::No);
     });
     ui.MessageDlg(NotItpLoadQuestion, TMsgDlgType::Confirmation, mbYes | mbNo);
+
+    // The overwrite question with backups on, and the file dialog on a folder of characters.
+    ui.SetModalRunner([&](QDialog& box) {
+        ok &= Shoot(box, dir, "MessageDlg_overwrite");
+        return int(QMessageBox::No);
+    });
+    ui.MessageDlg(OverwriteQuestion("/home/user/chars/hero.bic", 3), TMsgDlgType::Warning,
+                  mbYes | mbNo);
+    QTemporaryDir files;
+    for (const char* name : {"a character with a long file name.bic", "hero.bic", "module.mod"}) {
+        QFile f(files.filePath(QString::fromLatin1(name)));
+        if (f.open(QIODevice::WriteOnly)) f.write(QByteArray(123456, 'x'));
+    }
+    ui.SetModalRunner([&](QDialog& d) {
+        d.resize(620, 400);
+        d.show();
+        for (int i = 0; i < 40; ++i) {
+            QApplication::processEvents();
+            QThread::msleep(10);
+        }
+        ok &= Shoot(d, dir, "FileDialog_open");
+        return int(QDialog::Rejected);
+    });
+    TFileDialogState state{OpenFilter, 1, "", files.path().toStdString()};
+    ui.OpenFileDialog(state);
 
     return ok ? 0 : 1;
 }

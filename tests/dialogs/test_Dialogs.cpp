@@ -353,7 +353,7 @@ private slots:
         const char* titles[] = {"Player Name", "PC First Name", "PC Last Name"};
         for (int c = 0; c < 3; ++c) {
             QCOMPARE(g->horizontalHeaderItem(c)->text(), QString(titles[c]));
-            QCOMPARE(g->columnWidth(c), 83);
+            QVERIFY(g->columnWidth(c) >= 83); // 83, or what its title and names need
         }
         QCOMPARE(g->rowHeight(1), 20);
         CheckTitlesFit(g);
@@ -364,6 +364,29 @@ private slots:
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
         QCOMPARE(data.Row, 1);
         QVERIFY(!g->item(1, 2)->isSelected());
+    }
+
+    void pickPCShowsLongNamesWhole() {
+        TPickPC data;
+        data.Rows = {{"nwnnim_namelonger_player", "Aribeth-Lightbringer", "de Tylmarande Stormborn"},
+                     {"Ann", "Linu", "La'neral"}};
+        TfmPickPC dlg(data);
+        ShowAndWait(dlg);
+        TPickGrid* g = dlg.sgPCPick;
+        int columns = 0;
+        for (int c = 0; c < 3; ++c) {
+            QVERIFY(g->columnWidth(c) >= 83); // never narrower than designed
+            for (int r = 0; r < g->rowCount(); ++r) {
+                const QString text = g->item(r, c)->text();
+                QVERIFY2(g->fontMetrics().horizontalAdvance(text) + 6 <= g->columnWidth(c),
+                         qPrintable(text));
+                QCOMPARE(g->item(r, c)->toolTip(), text);
+            }
+            columns += g->columnWidth(c);
+        }
+        // The dialog grew with its columns: all of them are in view.
+        QVERIFY(g->viewport()->width() >= columns);
+        QVERIFY(dlg.lbPrompt->width() >= columns);
     }
 
     void pickPCSelectAndCancel() {

@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -27,7 +29,7 @@ namespace {
 
 const std::string OpenFilter =
     "Vesk files|*.itp;*.bic;*.dlg;*.git;*.gff;*.fac;*.ifo;*.gic;*.are;*.uti;*.utc;*.utt;*.uts;"
-    "*.ute;*.utd;*.utp;*.utm;*.utw;*.jrl;*.sav;*.hak;*.erf;*.nwm;*.mod|ITP "
+    "*.ute;*.utd;*.utp;*.utm;*.utw;*.jrl;*.json;*.sav;*.hak;*.erf;*.nwm;*.mod|ITP "
     "files|*.itp;*.bic;*.dlg;*.git;*.gff;*.fac;*.ifo;*.gic;*.are;*.uti;*.utc;*.utt;*.uts;"
     "*.ute;*.utd;*.utp;*.utm;*.utw|Package files|*.sav;*.hak;*.erf;*.nwm;*.mod|From List in "
     "file|*.itp;*.bic;*.dlg;*.git;*.gff;*.fac;*.ifo;*.gic;*.are;*.uti;*.utc;*.utt;*.uts;*.ute;"
@@ -74,7 +76,7 @@ private slots:
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("open") << QString::fromStdString(OpenFilter)
-                              << QStringList{"Vesk files (" + ItpPatterns + " *.jrl " +
+                              << QStringList{"Vesk files (" + ItpPatterns + " *.jrl *.json " +
                                                  PackagePatterns + ")",
                                              "ITP files (" + ItpPatterns + ")",
                                              "Package files (" + PackagePatterns + ")",
@@ -241,6 +243,59 @@ private slots:
         QVERIFY(!ui.OpenFileDialog(untouched));
         QCOMPARE(untouched.FileName, std::string("keep"));
         QCOMPARE(untouched.FilterIndex, 4);
+    }
+
+    void fileDialogColumnsFitTheirContents() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString big = dir.filePath("a character with a rather long file name.bic");
+        {
+            QFile f(big);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(3 * 1024 * 1024, 'x'));
+        }
+        // A larger font than the dialog's designed one, as a user's desktop may set.
+        const QFont font = QApplication::font();
+        QFont large = font;
+        large.setPointSize(font.pointSize() + 5);
+        QApplication::setFont(large);
+        TQtUserInterface ui;
+        bool checked = false;
+        ui.SetModalRunner([&](QDialog& d) {
+            d.resize(700, 420);
+            d.show();
+            auto* view = d.findChild<QTreeView*>(QStringLiteral("treeView"));
+            [&] {
+                QVERIFY(view);
+                QAbstractItemView* items = view;
+                QTRY_VERIFY(view->model()->rowCount(view->rootIndex()) > 0);
+                QTest::qWait(50);
+                QHeaderView* header = view->header();
+                int total = 0;
+                for (int c = 0; c < header->count(); ++c) {
+                    if (header->isSectionHidden(c)) continue;
+                    total += header->sectionSize(c);
+                    // Resizable by the user; size, type and date as wide as what they hold.
+                    QCOMPARE(header->sectionResizeMode(c), QHeaderView::Interactive);
+                    if (c > 0)
+                        QVERIFY2(header->sectionSize(c) >= items->sizeHintForColumn(c),
+                                 qPrintable(QString::number(c)));
+                }
+                // The name takes its width, or gives way (to no less than 160) so that the
+                // other columns stay in view.
+                const int name = items->sizeHintForColumn(0);
+                QVERIFY(header->sectionSize(0) >= std::min(name, 160));
+                QVERIFY(header->sectionSize(0) >= name ||
+                        total <= view->viewport()->width() || header->sectionSize(0) == 160);
+                checked = true;
+            }();
+            return int(QDialog::Rejected);
+        });
+        TFileDialogState state{OpenFilter, 4, "", dir.path().toStdString()};
+        const bool opened = ui.OpenFileDialog(state);
+        QApplication::setFont(font);
+        QVERIFY(!opened);
+        QVERIFY(checked);
     }
 
     void saveDialogLeavesTheOverwriteQuestionToTheFlow() {

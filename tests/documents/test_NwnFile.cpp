@@ -29,9 +29,10 @@ std::string Help() {
 } // namespace
 
 TEST(NwnFileTexts, FiltersAndMessagesAreExact) {
-    EXPECT_EQ(std::string(OpenFilter), "Vesk files|" + Itp + ";*.jrl;" + Pkg + "|ITP files|" + Itp +
-                                           "|Package files|" + Pkg + "|From List in file|" + Itp +
-                                           ";" + Pkg + "|All files|*.*");
+    EXPECT_EQ(std::string(OpenFilter), "Vesk files|" + Itp + ";*.jrl;*.json;" + Pkg +
+                                           "|ITP files|" + Itp + "|Package files|" + Pkg +
+                                           "|From List in file|" + Itp + ";" + Pkg +
+                                           "|All files|*.*");
     EXPECT_EQ(std::string(SaveFilter), "As ITP file|" + Itp + "|Into Package file|" + Pkg +
                                            "|Into List from file|" + Itp + ";" + Pkg +
                                            "|As XML file|*.xml");
@@ -279,7 +280,7 @@ TEST(NwnFileSave, OverwriteWarningGuardsExistingFiles) {
     ui.Answers = {TModalResult::No};
     EXPECT_FALSE(doc.SaveAs(false, nullptr, "", "", 3, file));
     ASSERT_EQ(ui.Asked.size(), 1u);
-    EXPECT_EQ(ui.Asked[0].Text, OverwriteWarning);
+    EXPECT_EQ(ui.Asked[0].Text, OverwriteQuestion(file, SaveBackupLimit()));
     EXPECT_EQ(ui.Asked[0].Type, TMsgDlgType::Warning);
     EXPECT_EQ(ui.Asked[0].Buttons, unsigned(mbYes | mbNo));
     EXPECT_EQ(std::string(OverwriteWarning),
@@ -294,6 +295,38 @@ TEST(NwnFileSave, OverwriteWarningGuardsExistingFiles) {
     EXPECT_TRUE(doc.SaveAs(false, nullptr, "", "", 3, file));
     EXPECT_EQ(doc.LastTarget, file);
     EXPECT_EQ(ReadBytes(file), GffBytes(doc.Data));
+}
+
+TEST(NwnFileSave, OverwriteQuestionSaysABackupIsKeptWhenBackupsAreOn) {
+    const int limit = SaveBackupLimit();
+    const struct {
+        int Backups;
+        const char* Target;
+        bool SaysBackup;
+    } cases[] = {{3, "hero.bic", true}, {1, "hero.bic", true}, {0, "hero.bic", false},
+                 {3, "hero.xml", false}};
+    for (const auto& c : cases) {
+        SetSaveBackupLimit(c.Backups);
+        TScratchDir dir;
+        const std::string file = dir / c.Target;
+        WriteBytes(file, TBytes{1, 2, 3});
+        TScriptedUI ui;
+        TNwnFile doc(&ui);
+        MakeCharacter(doc.Data, "Ann", "Smith");
+        ui.Answers = {TModalResult::No};
+        const int kind = std::string(c.Target).ends_with(".xml") ? KindXml : KindItp;
+        EXPECT_FALSE(doc.SaveAs(false, nullptr, "", "", kind, file));
+        ASSERT_EQ(ui.Asked.size(), 1u);
+        const std::string& text = ui.Asked[0].Text;
+        EXPECT_EQ(text.find("hero.bic.1.bak") != std::string::npos, c.SaysBackup) << text;
+        // It never claims there is no way back while a backup is kept.
+        EXPECT_EQ(text.find("no way to undo") == std::string::npos, c.SaysBackup) << text;
+        EXPECT_EQ(text.find("(the newest of 3 kept)") != std::string::npos,
+                  c.SaysBackup && c.Backups == 3)
+            << text;
+        EXPECT_EQ(text == OverwriteWarning, !c.SaysBackup);
+    }
+    SetSaveBackupLimit(limit);
 }
 
 TEST(NwnFileSave, HeaderDialogChangesTheWrittenSignature) {
@@ -369,7 +402,7 @@ TEST(NwnFileSave, CharacterRoundTripsThroughAPlayerList) {
     ASSERT_TRUE(doc.SaveAs());
     EXPECT_EQ(prompt, "Select a list to save the character into, or select a character to "
                       "overwrite.");
-    EXPECT_EQ(ui.Texts(), std::vector<std::string>{OverwriteWarning});
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{OverwriteQuestion(file, SaveBackupLimit())});
     EXPECT_EQ(doc.LastTarget, file);
     EXPECT_TRUE(doc.FileName.empty()) << "a List target leaves the document's file alone";
 
@@ -586,4 +619,49 @@ TEST(NwnFileNew, ExportInformationOfABlueprint) {
         EXPECT_EQ(entry->ElementAt(1)->Type, TypeINT32);
         EXPECT_EQ(entry->ElementAt(1)->Value.AsInteger(), 2027);
     }
+}
+
+std::string ReadText(const std::string& file) {
+    const TBytes bytes = ReadBytes(file);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// A structure kept as JSON opens like any other and is saved back as JSON; a faulty one says
+// where its fault is.
+TEST(NwnFileJson, JsonFilesOpenAndAreSavedBackAsJson) {
+    TScratchDir dir;
+    TNwnPackageData made;
+    MakeCharacter(made, "Ann", "Smith");
+    const std::string json = dir / "ann.bic.json";
+    made.SaveToItpFile(json);
+    ASSERT_EQ(ReadText(json).substr(0, 1), "{");
+
+    TScriptedUI ui;
+    TNwnFile doc(&ui);
+    ASSERT_TRUE(doc.Open(json));
+    EXPECT_TRUE(ui.Texts().empty());
+    EXPECT_EQ(GetElementText(doc.Data, "FirstName"), "Ann");
+    EXPECT_EQ(doc.Data.Signature, "BIC ");
+    SetElementText(doc.Data, "FirstName", "Bea");
+    ui.Answers = {TModalResult::Yes};
+    ui.SaveAnswers = {TScriptedUI::TFileChoice{json, 1}};
+    ASSERT_TRUE(doc.SaveAs());
+    const std::string saved = ReadText(json);
+    EXPECT_EQ(saved.substr(0, 1), "{");
+    EXPECT_NE(saved.find("\"Bea\""), std::string::npos) << saved;
+    TNwnFile again(&ui);
+    ASSERT_TRUE(again.Open(json));
+    EXPECT_EQ(GetElementText(again.Data, "FirstName"), "Bea");
+
+    const std::string bad = dir / "bad.json";
+    WriteBytes(bad, TBytes{'{', '\n', '"', 'x', '"'});
+    TScriptedUI ui2;
+    TNwnFile failed(&ui2);
+    EXPECT_FALSE(failed.Open(bad));
+    ASSERT_EQ(ui2.Texts().size(), 1u);
+    EXPECT_EQ(ui2.Texts()[0].rfind("This JSON file cannot be read:\rline 2, column 4: ", 0), 0u)
+        << ui2.Texts()[0];
+    // The next open of a good file says nothing of the last one's fault.
+    ASSERT_TRUE(failed.Open(json));
+    EXPECT_TRUE(failed.Data.JsonError.empty());
 }

@@ -643,7 +643,8 @@ TEST(PackageWrite, RefusedTargetsStayUntouchedAndSaySo) {
         EXPECT_TRUE(doc.SaveAs(false, nullptr, {}, {}, KindPackage, file)) << c.What;
         EXPECT_EQ(ReadBytes(file), c.Bytes) << c.What;
         EXPECT_EQ(dir.Files(), std::vector<std::string>{"target.erf"}) << c.What;
-        EXPECT_EQ(ui.Texts(), (std::vector<std::string>{OverwriteWarning, ResultMessage(c.Result)}))
+        EXPECT_EQ(ui.Texts(), (std::vector<std::string>{OverwriteQuestion(file, SaveBackupLimit()),
+                                                        ResultMessage(c.Result)}))
             << c.What;
         EXPECT_EQ(ui.Count("PickResourceInto"), 0) << c.What;
     }

@@ -11,6 +11,7 @@
 #include "ui/main/Form_Options.h"
 #include "ui/main/Form_PickSkin.h"
 #include "ui/pages/Form_MinMax.h"
+#include "ui/pages/Form_PickPortrait.h"
 
 #include <QApplication>
 #include <QTest>
@@ -56,10 +57,38 @@ int main(int argc, char** argv) {
                 form.OnClick_Button(page);
                 Save(form, out + QStringLiteral("/main_%1_page%2.png").arg(skin).arg(page));
             }
+            form.OnClick_Button(3);
+            // A refused number: the box keeps the text and says why.
+            form.FrameStats->edSTR->setFocus();
+            form.FrameStats->edSTR->selectAll();
+            QTest::keyClicks(form.FrameStats->edSTR, QStringLiteral("-5"));
+            QTest::keyClick(form.FrameStats->edSTR, Qt::Key_Return);
+            Save(form, out + QStringLiteral("/main_%1_refused.png").arg(skin));
+            form.OnClick_Button(3);
+            // The feats filtered, held only.
+            form.OnClick_Button(6);
+            form.FrameFeats->edFilter->setText(QStringLiteral("spell"));
+            Save(form, out + QStringLiteral("/main_%1_feats_filtered.png").arg(skin));
+            form.FrameFeats->ckHeldOnly->setChecked(true);
+            Save(form, out + QStringLiteral("/main_%1_feats_held.png").arg(skin));
+            form.FrameFeats->ckHeldOnly->setChecked(false);
+            form.FrameFeats->edFilter->clear();
+            // A creature blueprint's stats, then the character again.
+            const QString blueprint = QStringLiteral(VESK_SAMPLES_DIR "/rollnw_nw_chicken.utc");
+            if (form.OpenFile(blueprint)) {
+                form.OnClick_Button(3);
+                Save(form, out + QStringLiteral("/main_%1_blueprint_stats.png").arg(skin));
+            }
+            form.OpenFile(sample);
+            form.OnClick_Button(3);
             if (skin == skins.front()) {
                 form.OnClick_Button(3);
                 TfmMinMax minMax(&form);
                 Save(minMax, out + QStringLiteral("/minmax.png"));
+                TfmPickPortrait portraits(&ui, &form);
+                portraits.PortraitsFolder = folder.Path() + QStringLiteral("Portraits/");
+                Save(portraits, out + QStringLiteral("/pickportrait.png"));
+                portraits.close();
                 // The recent files: the sample and two more.
                 for (const char* name : {"second.bic", "third.bic"}) {
                     const QString copy = folder.Path() + QLatin1String(name);

@@ -73,11 +73,19 @@ struct TDesk {
         UI.Asked.clear();
         UI.Log.clear();
     }
+    /// The entries of "Open &Recent" without their folder column.
     QStringList RecentTexts() const {
         QStringList texts;
         for (QAction* a : Form->mnRecent->actions())
-            texts << a->text();
+            texts << a->text().section(u'\t', 0, 0);
         return texts;
+    }
+    /// The folder column of each entry.
+    QStringList RecentFolders() const {
+        QStringList folders;
+        for (QAction* a : Form->mnRecent->actions())
+            folders << a->text().section(u'\t', 1);
+        return folders;
     }
 };
 
@@ -92,6 +100,9 @@ private slots:
     void DroppedFileOpensAsIfChosen();
     void RecentFiles();
     void RecentPlayerAndVanishedFile();
+    void RecentEntriesShowTheirFolder_data();
+    void RecentEntriesShowTheirFolder();
+    void SavedAsFilesJoinTheRecentList();
     void UnsavedQuestion_data();
     void UnsavedQuestion();
     void NoQuestionWhenNothingIsUnsaved();
@@ -221,10 +232,12 @@ void TestDesktop::RecentPlayerAndVanishedFile() {
     QCOMPARE(run.RecentTexts(), (QStringList{QStringLiteral("&1 gone.bic"),
                                              QStringLiteral("&2 module.ifo: Bob Jones")}));
 
-    // The player comes back without the picker.
+    // The player's file opens again and the picker asks which player: the file may hold
+    // others now.
     run.Form->OpenRecentFile(1);
-    QCOMPARE(run.UI.Count("PickPlayer"), 1);
+    QCOMPARE(run.UI.Count("PickPlayer"), 2);
     QCOMPARE(run.FirstName(), std::string("Bob"));
+    QCOMPARE(run.RecentTexts().first(), QStringLiteral("&1 module.ifo: Bob Jones"));
 
     // A file that has gone: a message, off the list, the document that was open stays.
     QFile::remove(gone);
@@ -236,6 +249,61 @@ void TestDesktop::RecentPlayerAndVanishedFile() {
     run.Form->close();
     QVERIFY(!run.Ini().contains("gone.bic"));
     QVERIFY(run.Ini().contains("Recent1 Player=player|Mod_PlayerList|1|Bob Jones\n"));
+}
+
+void TestDesktop::RecentEntriesShowTheirFolder_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("folder");
+    const QString home = QDir::homePath();
+    QTest::newRow("home folder") << home + QStringLiteral("/chars/a.bic")
+                                 << QDir::toNativeSeparators(QStringLiteral("~/chars"));
+    QTest::newRow("elsewhere") << QStringLiteral("/srv/games/a.bic")
+                               << QDir::toNativeSeparators(QStringLiteral("/srv/games"));
+    QTest::newRow("a folder named like home")
+        << home + QStringLiteral("x/a.bic") << QDir::toNativeSeparators(home + QStringLiteral("x"));
+    QTest::newRow("deep folder")
+        << QStringLiteral("/srv/a-long-folder-name/another-long-one/and-a-third/saves/a.bic")
+        << QDir::toNativeSeparators(QStringLiteral("/srv/a-long-fold...er-long-one/and-a-third/saves"));
+}
+
+void TestDesktop::RecentEntriesShowTheirFolder() {
+    QFETCH(QString, file);
+    QFETCH(QString, folder);
+    QCOMPARE(RecentFolderText(file), folder);
+    QVERIFY(RecentFolderText(file).size() <= 48);
+    // Two files of one name in two folders are told apart in the menu.
+    TDesk run;
+    QDir(run.Files.path()).mkpath(QStringLiteral("one"));
+    QDir(run.Files.path()).mkpath(QStringLiteral("two"));
+    QVERIFY(run.Form->OpenFile(WriteCharacter(run.File(QStringLiteral("one/pc.bic")), "One")));
+    QVERIFY(run.Form->OpenFile(WriteCharacter(run.File(QStringLiteral("two/pc.bic")), "Two")));
+    QCOMPARE(run.RecentTexts(), (QStringList{QStringLiteral("&1 pc.bic"), QStringLiteral("&2 pc.bic")}));
+    QCOMPARE(run.RecentFolders(),
+             (QStringList{RecentFolderText(run.File(QStringLiteral("two/pc.bic"))),
+                          RecentFolderText(run.File(QStringLiteral("one/pc.bic")))}));
+    QVERIFY(run.RecentFolders()[0].endsWith(QStringLiteral("two")));
+}
+
+void TestDesktop::SavedAsFilesJoinTheRecentList() {
+    TDesk run;
+    QVERIFY(run.Form->OpenFile(WriteCharacter(run.File(QStringLiteral("ann.bic")), "Ann")));
+    const QString copy = run.File(QStringLiteral("ann-copy.bic"));
+    run.UI.SaveAnswers.push_back(TScriptedUI::TFileChoice{Bytes(copy), 1});
+    run.Form->ExecuteFileSave();
+    QVERIFY(QFileInfo::exists(copy));
+    QCOMPARE(run.RecentTexts(),
+             (QStringList{QStringLiteral("&1 ann-copy.bic"), QStringLiteral("&2 ann.bic")}));
+    // An XML dump is not a file to open again: the list stays.
+    run.UI.SaveAnswers.push_back(TScriptedUI::TFileChoice{Bytes(run.File(QStringLiteral("ann.xml"))), 4});
+    run.Form->ExecuteFileSave();
+    QVERIFY(QFileInfo::exists(run.File(QStringLiteral("ann.xml"))));
+    QCOMPARE(run.RecentTexts().size(), 2);
+    // A cancelled save dialog adds nothing.
+    run.UI.SaveAnswers.push_back(std::nullopt);
+    run.Form->ExecuteFileSave();
+    QCOMPARE(run.RecentTexts().size(), 2);
+    run.Form->close();
+    QVERIFY(run.Ini().contains("Recent1=" + QFile::encodeName(copy) + '\n'));
 }
 
 void TestDesktop::UnsavedQuestion_data() {

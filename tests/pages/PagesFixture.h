@@ -91,6 +91,11 @@ inline void Type(QLineEdit* edit, const QString& text) {
     QTest::keyClicks(edit, text);
 }
 
+/// The user is done with a box: Enter, as leaving it does.
+inline void Enter(QLineEdit* edit) {
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
 /// Chooses a combo item as the user does from its list.
 inline void Choose(QComboBox* combo, int index) {
     combo->setFocus();

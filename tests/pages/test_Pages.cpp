@@ -45,21 +45,28 @@ private slots:
     void ShowingEveryPageChangesNothing();
     void BoxesWriteTheirFieldWithItsType_data();
     void BoxesWriteTheirFieldWithItsType();
-    void NumbersTheFieldCannotHoldAreRefused_data();
-    void NumbersTheFieldCannotHoldAreRefused();
+    void NumberBoxesWriteOnlyAWholeNumberTheFieldHolds_data();
+    void NumberBoxesWriteOnlyAWholeNumberTheFieldHolds();
+    void NumberBoxesFollowTheStoredFieldsType();
+    void NumberChecks_data();
+    void NumberChecks();
     void NameIntoBlueprintWithoutStringsIsKept();
     void StoredNumberMissingFromTheListIsKept();
     void PortraitNumberAndName();
     void BrowseChoosesThePortraitName();
     void AlignmentPictures_data();
     void AlignmentPictures();
-    void AlignmentFollowsTheOtherAxisAndIsLimited();
+    void AlignmentFollowsTheOtherAxisAndRefusesOutOfRange();
     void DomainsGoIntoClassesThatHaveThem();
-    void SkillRanksAreLimited();
+    void SkillRanksOutOfRangeAreRefused();
     void FeatMarksShowWhatTheListHolds();
+    void SearchingTheFeatsNeverEditsThem();
+    void FeatRowsShownByFilter_data();
+    void FeatRowsShownByFilter();
     void AbilityModifierMessage_data();
     void AbilityModifierMessage();
-    void CurrentHitPointsGoIntoEveryHitPointField();
+    void CurrentHitPointsNeverBecomeTheBaseMaximum();
+    void StatsOfABlueprintShowAndEditWhatItHolds();
     void MaxHitPointsDialog();
     void LimitTexts_data();
     void LimitTexts();
@@ -74,17 +81,17 @@ private slots:
 void TestPages::PagesShowTheCharacter_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QStringList>("vitals");  // first, last, gender, race, age, description start
-    QTest::addColumn<QStringList>("stats");   // six abilities, three saves, gold, hit points
+    QTest::addColumn<QStringList>("stats");   // six abilities, three saves, gold, current hp
     QTest::addColumn<QStringList>("classes"); // class 1, level 1, class 2, experience, lc, ge
     QTest::newRow("sorcerer") << Sorcerer
                               << QStringList{"testsorc", "pc", "Male", "Elf", "120", "Wanderlust"}
                               << QStringList{"10", "14", "14", "12", "10", "19",
-                                             "8",  "6",  "9",  "75", "90"}
+                                             "8",  "6",  "9",  "75", "60"}
                               << QStringList{"Sorcerer", "15", "", "105000", "15", "50"};
     QTest::newRow("fighter") << Fighter
                              << QStringList{"Daeris", "", "Male", "Dwarf", "50", "You left"}
                              << QStringList{"16", "13", "16", "10", "10", "9",
-                                            "1",  "6",  "0",  "50", "14"}
+                                            "1",  "6",  "0",  "50", "10"}
                              << QStringList{"Fighter", "1", "", "0", "50", "85"};
 }
 
@@ -224,7 +231,7 @@ void TestPages::BoxesWriteTheirFieldWithItsType_data() {
     QTest::newRow("age with a letter") << 1 << "edAge"
                                        << "3a"
                                        << "Age" << int(TypeINT32) << "120"
-                                       << "";
+                                       << "3a";
     QTest::newRow("age emptied") << 1 << "edAge"
                                  << ""
                                  << "Age" << int(TypeINT32) << "120"
@@ -270,6 +277,7 @@ void TestPages::BoxesWriteTheirFieldWithItsType() {
     } else {
         Paste(edit, typed);
     }
+    Enter(edit);
     QCOMPARE(edit->text(), shown);
     QCOMPARE(int(sheet.Type(path)), type);
     QCOMPARE(ToQt(sheet.Text(path)), value);
@@ -281,43 +289,193 @@ void TestPages::BoxesWriteTheirFieldWithItsType() {
     }
 }
 
-void TestPages::NumbersTheFieldCannotHoldAreRefused_data() {
+void TestPages::NumberBoxesWriteOnlyAWholeNumberTheFieldHolds_data() {
     QTest::addColumn<int>("page");
     QTest::addColumn<QString>("box");
-    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("typed"); // key by key
     QTest::addColumn<QString>("label");
-    QTest::newRow("-1 in strength") << 3 << "edSTR"
-                                    << "-1"
-                                    << "Str";
+    QTest::addColumn<QString>("shown");  // the box's text afterwards (its length is the type's)
+    QTest::addColumn<QString>("stored"); // the field afterwards; empty: unchanged
+    QTest::newRow("-5 in a byte") << 3 << "edSTR"
+                                  << "-5"
+                                  << "Str"
+                                  << "-5"
+                                  << "";
+    QTest::newRow("-5 in a signed field") << 1 << "edAge"
+                                          << "-5"
+                                          << "Age"
+                                          << "-5"
+                                          << "-5";
+    QTest::newRow("1e3") << 1 << "edAge"
+                         << "1e3"
+                         << "Age"
+                         << "1e3"
+                         << "";
+    QTest::newRow("12x") << 3 << "edGold"
+                         << "12x"
+                         << "Gold"
+                         << "12x"
+                         << "";
+    QTest::newRow("99999 in a byte") << 3 << "edSTR"
+                                     << "99999"
+                                     << "Str"
+                                     << "999"
+                                     << "";
+    QTest::newRow("255 in a byte") << 3 << "edSTR"
+                                   << "255"
+                                   << "Str"
+                                   << "255"
+                                   << "255";
+    QTest::newRow("+7 in a byte") << 3 << "edSTR"
+                                  << "+7"
+                                  << "Str"
+                                  << "+7"
+                                  << "7";
+    QTest::newRow("99999 in hit points") << 3 << "edHPCurr"
+                                         << "99999"
+                                         << "CurrentHitPoints"
+                                         << "99999"
+                                         << "";
+    QTest::newRow("-10 in hit points") << 3 << "edHPCurr"
+                                       << "-10"
+                                       << "CurrentHitPoints"
+                                       << "-10"
+                                       << "-10";
+    QTest::newRow("UINT32 takes 10 digits") << 3 << "edGold"
+                                            << "4294967295"
+                                            << "Gold"
+                                            << "4294967295"
+                                            << "4294967295";
+    QTest::newRow("past UINT32") << 3 << "edGold"
+                                 << "4294967296"
+                                 << "Gold"
+                                 << "4294967296"
+                                 << "";
+    QTest::newRow("past INT32") << 1 << "edAge"
+                                << "99999999999"
+                                << "Age"
+                                << "99999999999"
+                                << "";
     QTest::newRow("-1 in experience") << 4 << "edExp"
                                       << "-1"
-                                      << "Experience";
-    QTest::newRow("gold past 32 bits") << 3 << "edGold"
-                                       << "999999999999"
-                                       << "Gold";
-    QTest::newRow("age past 32 bits") << 1 << "edAge"
-                                      << "99999999999"
-                                      << "Age";
-    QTest::newRow("40000 current hit points") << 3 << "edHPCurr"
-                                              << "40000"
-                                              << "HitPoints";
+                                      << "Experience"
+                                      << "-1"
+                                      << "";
+    QTest::newRow("experience past six digits") << 4 << "edExp"
+                                                << "1900000"
+                                                << "Experience"
+                                                << "1900000"
+                                                << "1900000";
+    QTest::newRow("150 in alignment") << 4 << "edLC"
+                                      << "150"
+                                      << "LawfulChaotic"
+                                      << "150"
+                                      << "";
+    QTest::newRow("4x in alignment") << 4 << "edLC"
+                                     << "4x"
+                                     << "LawfulChaotic"
+                                     << "4x"
+                                     << "";
+    QTest::newRow("100 in alignment") << 4 << "edLC"
+                                      << "100"
+                                      << "LawfulChaotic"
+                                      << "100"
+                                      << "100";
+    QTest::newRow("emptied") << 3 << "edCHA"
+                             << ""
+                             << "Cha"
+                             << ""
+                             << "";
 }
 
-void TestPages::NumbersTheFieldCannotHoldAreRefused() {
+void TestPages::NumberBoxesWriteOnlyAWholeNumberTheFieldHolds() {
     QFETCH(int, page);
     QFETCH(QString, box);
     QFETCH(QString, typed);
     QFETCH(QString, label);
+    QFETCH(QString, shown);
+    QFETCH(QString, stored);
     TSheet sheet;
     QVERIFY(sheet.Open(Sample(Sorcerer)));
     const std::vector<std::string> before = DumpLines(sheet.Data());
+    const std::string path = label.toStdString();
+    const std::string old = sheet.Text(path);
     sheet.Show(page);
     auto* edit = sheet.Form->FramePanel->findChild<QLineEdit*>(box);
     QVERIFY(edit);
-    edit->setMaxLength(32767); // the pasted text is longer than some boxes take
-    Paste(edit, typed);
-    QVERIFY2(edit->text().isEmpty(), qPrintable(edit->text()));
+    Type(edit, typed);
+    // While the box is being typed in, no partial text ("1" of "1e3", "12" of "12x") is a value.
     QCOMPARE(DumpDifference(before, DumpLines(sheet.Data())), std::vector<std::string>{});
+    Enter(edit);
+    QCOMPARE(edit->text(), shown);
+    const bool refused = stored.isEmpty();
+    QCOMPARE(ShowsRefusal(edit), refused);
+    QCOMPARE(edit->toolTip().startsWith(QStringLiteral("Not stored")), refused);
+    if (refused) {
+        QCOMPARE(DumpDifference(before, DumpLines(sheet.Data())), std::vector<std::string>{});
+    } else {
+        QCOMPARE(ToQt(sheet.Text(path)), stored);
+        QVERIFY(sheet.Text(path) != old);
+        // Shown again, the page reads the stored number back, unmarked.
+        sheet.Show(page == 1 ? 2 : 1);
+        sheet.Show(page);
+        QCOMPARE(edit->text(), stored);
+        QVERIFY(!ShowsRefusal(edit));
+    }
+}
+
+void TestPages::NumberBoxesFollowTheStoredFieldsType() {
+    TSheet sheet;
+    QVERIFY(sheet.Open(Sample(Sorcerer)));
+    // A file that keeps a score in a wider field than the game's own byte.
+    QVERIFY(DeleteElementByPath(sheet.Data(), "Str"));
+    QVERIFY(SetElementInt(sheet.Data(), "Str", 1000, false, TypeINT32));
+    sheet.Show(3);
+    QLineEdit* strength = sheet.Form->FrameStats->edSTR;
+    QCOMPARE(strength->text(), QStringLiteral("1000")); // whole, not cut to three digits
+    QCOMPARE(strength->maxLength(), 11);
+    Type(strength, QStringLiteral("-7"));
+    Enter(strength);
+    QCOMPARE(sheet.Int("Str"), -7);
+    QCOMPARE(int(sheet.Type("Str")), int(TypeINT32));
+    // The byte next to it takes three digits.
+    QCOMPARE(sheet.Form->FrameStats->edDEX->maxLength(), 3);
+}
+
+void TestPages::NumberChecks_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("verdict");
+    QTest::addColumn<int>("length"); // the box's length for the type
+    using V = TNumberVerdict;
+    QTest::newRow("byte 255") << int(TypeUINT8) << "255" << int(V::Accepted) << 3;
+    QTest::newRow("byte 256") << int(TypeUINT8) << "256" << int(V::OutOfRange) << 3;
+    QTest::newRow("byte -1") << int(TypeUINT8) << "-1" << int(V::OutOfRange) << 3;
+    QTest::newRow("char -128") << int(TypeINT8) << "-128" << int(V::Accepted) << 4;
+    QTest::newRow("char -129") << int(TypeINT8) << "-129" << int(V::OutOfRange) << 4;
+    QTest::newRow("word 65535") << int(TypeUINT16) << "65535" << int(V::Accepted) << 5;
+    QTest::newRow("short -32768") << int(TypeINT16) << "-32768" << int(V::Accepted) << 6;
+    QTest::newRow("dword max") << int(TypeUINT32) << "4294967295" << int(V::Accepted) << 10;
+    QTest::newRow("int min") << int(TypeINT32) << "-2147483648" << int(V::Accepted) << 11;
+    QTest::newRow("blanks around") << int(TypeINT32) << " 12 " << int(V::Accepted) << 11;
+    QTest::newRow("sign alone") << int(TypeINT32) << "-" << int(V::NotANumber) << 11;
+    QTest::newRow("exponent") << int(TypeINT32) << "1e3" << int(V::NotANumber) << 11;
+    QTest::newRow("inner blank") << int(TypeINT32) << "1 2" << int(V::NotANumber) << 11;
+    QTest::newRow("decimal") << int(TypeINT32) << "1.5" << int(V::NotANumber) << 11;
+    QTest::newRow("huge") << int(TypeINT32) << "99999999999999999999" << int(V::NotANumber) << 11;
+    QTest::newRow("empty") << int(TypeINT32) << "" << int(V::Empty) << 11;
+}
+
+void TestPages::NumberChecks() {
+    QFETCH(int, type);
+    QFETCH(QString, text);
+    QFETCH(int, verdict);
+    QFETCH(int, length);
+    const TNumberRange range = IntegerRange(static_cast<std::uint8_t>(type));
+    const TNumberCheck check = CheckNumberText(text, range);
+    QCOMPARE(int(check.Verdict), verdict);
+    QCOMPARE(NumberTextLength(range), length);
+    QCOMPARE(RefusalText(check, range).isEmpty(), verdict == int(TNumberVerdict::Accepted));
 }
 
 void TestPages::NameIntoBlueprintWithoutStringsIsKept() {
@@ -462,7 +620,7 @@ void TestPages::AlignmentPictures() {
     QVERIFY(c.bmp32List[lcPicture] != c.bmp32List[(lcPicture + 1) % 4]);
 }
 
-void TestPages::AlignmentFollowsTheOtherAxisAndIsLimited() {
+void TestPages::AlignmentFollowsTheOtherAxisAndRefusesOutOfRange() {
     TSheet sheet;
     QVERIFY(sheet.Open(Sample(Sorcerer)));
     UpdateElementInt(sheet.Data(), "LawfulChaotic", 50);
@@ -470,20 +628,28 @@ void TestPages::AlignmentFollowsTheOtherAxisAndIsLimited() {
     TFrameClasses& c = *sheet.Form->FrameClasses;
     QCOMPARE(c.img32LC->Picture(), c.bmp32List[AlignLcTrue]);
     Type(c.edGE, QStringLiteral("20"));
+    Enter(c.edGE);
     QCOMPARE(sheet.Int("GoodEvil"), 20);
     QCOMPARE(c.img32LC->Picture(), c.bmp32List[AlignLcNeutral]);
     QCOMPARE(c.img32GE->Picture(), c.bmp32List[AlignGeEvil]);
-    Paste(c.edLC, QStringLiteral("150"));
-    QCOMPARE(sheet.Int("LawfulChaotic"), 100);
-    QCOMPARE(c.edLC->text(), QStringLiteral("150")); // the box is not corrected
+    // Past 100, or not a number: refused, and the pictures stay with the stored values.
+    for (const char* typed : {"150", "4x", "-1"}) {
+        Type(c.edLC, QString::fromLatin1(typed));
+        Enter(c.edLC);
+        QCOMPARE(sheet.Int("LawfulChaotic"), 50);
+        QCOMPARE(c.edLC->text(), QString::fromLatin1(typed));
+        QVERIFY(ShowsRefusal(c.edLC));
+        QCOMPARE(c.img32LC->Picture(), c.bmp32List[AlignLcNeutral]);
+    }
+    Type(c.edLC, QStringLiteral("70"));
+    Enter(c.edLC);
+    QCOMPARE(sheet.Int("LawfulChaotic"), 70);
+    QVERIFY(!ShowsRefusal(c.edLC));
     QCOMPARE(c.img32LC->Picture(), c.bmp32List[AlignLcLawful]);
-    // Text that is not a number empties the box; its leading digits still count.
-    Paste(c.edLC, QStringLiteral("4x"));
-    QVERIFY(c.edLC->text().isEmpty());
-    QCOMPARE(sheet.Int("LawfulChaotic"), 4);
     // A character without the field keeps none; the pictures still follow the box.
     QVERIFY(DeleteElementByPath(sheet.Data(), "GoodEvil"));
-    Paste(c.edGE, QStringLiteral("90"));
+    Type(c.edGE, QStringLiteral("90"));
+    Enter(c.edGE);
     QVERIFY(!sheet.Has("GoodEvil"));
     QCOMPARE(c.img32GE->Picture(), c.bmp32List[AlignGeGood]);
 }
@@ -510,7 +676,7 @@ void TestPages::DomainsGoIntoClassesThatHaveThem() {
     QCOMPARE(sheet.Int("ClassList:Domain1[0]"), 0);
 }
 
-void TestPages::SkillRanksAreLimited() {
+void TestPages::SkillRanksOutOfRangeAreRefused() {
     TSheet sheet;
     QVERIFY(sheet.Open(Sample(Sorcerer)));
     // A rank the game would not give, stored in the file: shown and written as 127.
@@ -529,18 +695,31 @@ void TestPages::SkillRanksAreLimited() {
         editor->setText(text);
         sheet.Form->CommitSkillsEdit();
     };
-    enter(3, QStringLiteral("200"));
-    QCOMPARE(grid->item(3, 1)->text(), QStringLiteral("127"));
-    QCOMPARE(sheet.Int("SkillList:Rank[3]"), 127);
-    enter(4, QStringLiteral("x"));
-    QVERIFY(grid->item(4, 1)->text().isEmpty());
-    QCOMPARE(sheet.Int("SkillList:Rank[4]"), 0);
-    enter(5, QStringLiteral("-4"));
-    QVERIFY(grid->item(5, 1)->text().isEmpty());
-    QCOMPARE(sheet.Int("SkillList:Rank[5]"), 0);
-    enter(6, QStringLiteral("7"));
-    QCOMPARE(sheet.Int("SkillList:Rank[6]"), 7);
+    // Typed ranks outside 0..127, or text that is not one, are refused: nothing is written and
+    // the cell is marked with the reason.
+    const struct {
+        int Row;
+        const char* Typed;
+        int Stored; // -2: unchanged
+    } cases[] = {{3, "200", -2}, {4, "x", -2},    {5, "-4", -2}, {7, "1e1", -2},
+                 {6, "7", 7},    {8, "127", 127}, {9, "", 0}};
+    for (const auto& c : cases) {
+        const std::string rank = "SkillList:Rank[" + std::to_string(c.Row) + "]";
+        UpdateElementInt(sheet.Data(), rank, 3);
+        sheet.Form->FrameSkills->FrameEnter(); // the cell shows 3
+        enter(c.Row, QString::fromLatin1(c.Typed));
+        QTableWidgetItem* cell = grid->item(c.Row, 1);
+        QCOMPARE(sheet.Int(rank), c.Stored == -2 ? 3 : c.Stored);
+        QCOMPARE(cell->toolTip().isEmpty(), c.Stored != -2);
+        QCOMPARE(cell->text(),
+                 c.Stored > 0 ? QString::number(c.Stored) : QString::fromLatin1(c.Typed));
+    }
     QCOMPARE(int(sheet.Type("SkillList:Rank[6]")), int(TypeUINT8));
+    // Shown again, every cell shows its stored rank, unmarked.
+    sheet.Show(4);
+    sheet.Show(5);
+    QCOMPARE(grid->item(3, 1)->text(), QStringLiteral("3"));
+    QVERIFY(grid->item(3, 1)->toolTip().isEmpty());
 }
 
 void TestPages::FeatMarksShowWhatTheListHolds() {
@@ -610,6 +789,98 @@ void TestPages::FeatMarksShowWhatTheListHolds() {
     QVERIFY(!sheet.Has("FeatList"));
 }
 
+void TestPages::SearchingTheFeatsNeverEditsThem() {
+    TSheet sheet;
+    QVERIFY(sheet.Open(Sample(Sorcerer)));
+    sheet.Show(6);
+    TFrameFeats& page = *sheet.Form->FrameFeats;
+    TFeatList* list = page.clFeats;
+    const std::vector<std::string> before = DumpLines(sheet.Data());
+    const auto shown = [&] {
+        QStringList rows;
+        for (int i = 0; i < list->count(); ++i)
+            if (!list->isRowHidden(i)) rows << list->item(i)->text();
+        return rows;
+    };
+    const int all = list->count();
+    QCOMPARE(shown().size(), all);
+
+    // Typed in the list with a row selected, a name (blanks and all) goes to the filter box,
+    // each key where the focus is as the user types; nothing toggles.
+    sheet.Focus(list);
+    list->setCurrentRow(0);
+    for (QChar c : QStringLiteral("weapon focus"))
+        QTest::keyClicks(QApplication::focusWidget(), QString(c));
+    QCOMPARE(page.edFilter->text(), QStringLiteral("weapon focus"));
+    QCOMPARE(DumpDifference(before, DumpLines(sheet.Data())), std::vector<std::string>{});
+    const QStringList focus = shown();
+    QVERIFY(!focus.isEmpty() && focus.size() < all);
+    for (const QString& name : focus)
+        QVERIFY2(name.contains(QStringLiteral("Weapon Focus"), Qt::CaseInsensitive),
+                 qPrintable(name));
+
+    // Held only: the feats the character holds, within the filter.
+    page.edFilter->clear();
+    page.ckHeldOnly->setChecked(true);
+    std::set<QString> held;
+    for (int feat : FeatList(sheet))
+        if (FeatItem(sheet, feat) >= 0) held.insert(list->item(FeatItem(sheet, feat))->text());
+    const QStringList heldRows = shown();
+    QCOMPARE(std::set<QString>(heldRows.begin(), heldRows.end()), held);
+    page.ckHeldOnly->setChecked(false);
+    QCOMPARE(DumpDifference(before, DumpLines(sheet.Data())), std::vector<std::string>{});
+
+    // Space changes a row only while the user can see it selected.
+    int absent = -1;
+    for (int i = 0; i < list->count() && absent < 0; ++i)
+        if (list->item(i)->checkState() != Qt::Checked &&
+            sheet.Lists().LookupInt("Feats", "feat", i, "index") > 0)
+            absent = i;
+    QVERIFY(absent >= 0);
+    sheet.Focus(list);
+    list->clearSelection();
+    list->setCurrentRow(absent, QItemSelectionModel::NoUpdate);
+    QTest::keyClick(list, Qt::Key_Space);
+    QCOMPARE(DumpDifference(before, DumpLines(sheet.Data())), std::vector<std::string>{});
+    list->setCurrentRow(absent, QItemSelectionModel::ClearAndSelect);
+    QTest::keyClick(list, Qt::Key_Space);
+    QVERIFY(list->item(absent)->checkState() == Qt::Checked);
+    QCOMPARE(FeatList(sheet).back(), sheet.Lists().LookupInt("Feats", "feat", absent, "index"));
+    // A selected row that the filter hides is no longer the one Space changes.
+    page.edFilter->setText(QStringLiteral("no feat is called this"));
+    QVERIFY(shown().isEmpty());
+    const std::vector<std::string> after = DumpLines(sheet.Data());
+    sheet.Focus(list);
+    QTest::keyClick(list, Qt::Key_Space);
+    QCOMPARE(DumpDifference(after, DumpLines(sheet.Data())), std::vector<std::string>{});
+}
+
+void TestPages::FeatRowsShownByFilter_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("held");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<bool>("heldOnly");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("no filter") << "Dodge" << false << "" << false << true;
+    QTest::newRow("any case") << "Weapon Focus (Dagger)" << false << "FOCUS (d" << false << true;
+    QTest::newRow("inner part") << "Improved Critical (Club)" << false << "critical" << false
+                                << true;
+    QTest::newRow("not in the name") << "Dodge" << true << "focus" << false << false;
+    QTest::newRow("blanks around") << "Dodge" << false << "  dod " << false << true;
+    QTest::newRow("held only, held") << "Dodge" << true << "" << true << true;
+    QTest::newRow("held only, not held") << "Dodge" << false << "" << true << false;
+    QTest::newRow("held only and filter") << "Dodge" << true << "cleave" << true << false;
+}
+
+void TestPages::FeatRowsShownByFilter() {
+    QFETCH(QString, name);
+    QFETCH(bool, held);
+    QFETCH(QString, filter);
+    QFETCH(bool, heldOnly);
+    QFETCH(bool, shown);
+    QCOMPARE(FeatRowShown(name, held, filter, heldOnly), shown);
+}
+
 void TestPages::AbilityModifierMessage_data() {
     QTest::addColumn<QString>("score");
     QTest::addColumn<QString>("message");
@@ -651,14 +922,68 @@ void TestPages::AbilityModifierMessage() {
     QCOMPARE(sheet.Int("Str"), stored);
 }
 
-void TestPages::CurrentHitPointsGoIntoEveryHitPointField() {
+void TestPages::CurrentHitPointsNeverBecomeTheBaseMaximum() {
     TSheet sheet;
     QVERIFY(sheet.Open(Sample(Sorcerer)));
     sheet.Show(3);
-    Paste(sheet.Form->FrameStats->edHPCurr, QStringLiteral("50"));
-    for (const char* label : {"HitPoints", "CurrentHitPoints", "PregameCurrent"})
-        QCOMPARE(sheet.Int(label), 50);
+    QLineEdit* box = sheet.Form->FrameStats->edHPCurr;
+    QCOMPARE(box->text(), QString::number(sheet.Int("CurrentHitPoints")));
+    const int rolls = sheet.Int("HitPoints");
+    Type(box, QStringLiteral("50"));
+    Enter(box);
+    QCOMPARE(sheet.Int("CurrentHitPoints"), 50);
+    QCOMPARE(sheet.Int("PregameCurrent"), 50);
+    QCOMPARE(sheet.Int("HitPoints"), rolls); // the sum of the level rolls stays
     QCOMPARE(sheet.Int("MaxHitPoints"), 90);
+}
+
+void TestPages::StatsOfABlueprintShowAndEditWhatItHolds() {
+    TSheet sheet;
+    QVERIFY(sheet.Open(Sample("rollnw_nw_chicken.utc")));
+    sheet.Show(3);
+    TFrameStats& s = *sheet.Form->FrameStats;
+    const std::vector<std::string> before = DumpLines(sheet.Data());
+    QCOMPARE(s.edHPCurr->text(), QString::number(sheet.Int("CurrentHitPoints")));
+    QCOMPARE(s.edHPMax->text(), QString::number(sheet.Int("MaxHitPoints")));
+    QVERIFY(sheet.Int("MaxHitPoints") > 0);
+    QCOMPARE(s.cbMoveRate->currentIndex(),
+             sheet.Position("MoveRates", "moverate", sheet.Int("WalkRate")));
+    QVERIFY(s.cbMoveRate->currentIndex() >= 0);
+    const struct {
+        QLineEdit* Box;
+        const char* Label;
+        const char* Typed;
+    } saves[] = {{s.edRefSave, "refbonus", "2"},
+                 {s.edFortSave, "fortbonus", "-3"},
+                 {s.edWillSave, "willbonus", "300"}};
+    for (const auto& save : saves) {
+        QCOMPARE(save.Box->text(), QString::number(sheet.Int(save.Label)));
+        QVERIFY(!save.Box->isReadOnly()); // a blueprint's own bonus
+        Type(save.Box, QString::fromLatin1(save.Typed));
+        Enter(save.Box);
+        QCOMPARE(sheet.Int(save.Label), QByteArray(save.Typed).toInt());
+        QCOMPARE(int(sheet.Type(save.Label)), int(TypeINT16));
+    }
+    Choose(s.cbMoveRate, sheet.Position("MoveRates", "moverate", 4));
+    QCOMPARE(sheet.Int("WalkRate"), 4);
+    QCOMPARE(int(sheet.Type("WalkRate")), int(TypeINT32));
+    Type(s.edHPCurr, QStringLiteral("4"));
+    Enter(s.edHPCurr);
+    QCOMPARE(sheet.Int("CurrentHitPoints"), 4);
+    // Those fields and nothing else changed: no character labels appeared.
+    int changed = 0;
+    for (const std::string& line : DumpDifference(before, DumpLines(sheet.Data())))
+        changed += line.rfind("+ ", 0) == 0;
+    QCOMPARE(changed, 5);
+    for (const char* label : {"FortSaveThrow", "MovementRate", "PregameCurrent"})
+        QVERIFY2(!sheet.Has(label), label);
+
+    // A character's saves follow from its classes: shown, not typed.
+    QVERIFY(sheet.Open(Sample(Sorcerer)));
+    sheet.Show(3);
+    for (QLineEdit* box : {s.edRefSave, s.edFortSave, s.edWillSave})
+        QVERIFY(box->isReadOnly());
+    QCOMPARE(s.edFortSave->text(), QString::number(sheet.Int("FortSaveThrow")));
 }
 
 void TestPages::MaxHitPointsDialog() {

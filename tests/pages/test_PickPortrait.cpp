@@ -95,14 +95,18 @@ void TestPickPortrait::ControlsSitAtTheirPlaces() {
     TfmPickPortrait browser(&ui);
     QCOMPARE(browser.windowTitle(), QStringLiteral("Tleilaxu"));
     QVERIFY(browser.windowFlags() & Qt::Tool);
-    QCOMPARE(browser.size(), QSize(357, 213));
+    const int w = TfmPickPortrait::ShownWidth;
+    QCOMPARE(browser.size(), QSize(w, 213));
     const struct {
         QWidget* Control;
         QRect Place;
-    } places[] = {{browser.BrowseGrid, {8, 8, 337, 137}},    {browser.BrowseList, {8, 8, 337, 137}},
-                  {browser.cbRace, {8, 152, 129, 21}},       {browser.cbGender, {8, 184, 129, 21}},
-                  {browser.edPortrait, {152, 152, 193, 21}}, {browser.btOK, {192, 184, 75, 25}},
-                  {browser.btCancel, {272, 184, 75, 25}}};
+    } places[] = {{browser.BrowseGrid, {8, 8, w - 20, 137}},
+                  {browser.BrowseList, {8, 8, w - 20, 137}},
+                  {browser.cbRace, {8, 152, 129, 21}},
+                  {browser.cbGender, {8, 184, 129, 21}},
+                  {browser.edPortrait, {w - 205, 152, 193, 21}},
+                  {browser.btOK, {w - 165, 184, 75, 25}},
+                  {browser.btCancel, {w - 85, 184, 75, 25}}};
     for (const auto& p : places)
         QCOMPARE(p.Control->geometry(), p.Place);
     QCOMPARE(browser.btOK->text(), QStringLiteral("&OK"));
@@ -116,13 +120,19 @@ void TestPickPortrait::ControlsSitAtTheirPlaces() {
     QVERIFY(QTest::qWaitForWindowExposed(&browser));
     QVERIFY(browser.BrowseList->isHidden());
     QCOMPARE(ComboItems(browser.cbRace), (QStringList{"( All )", "Dwarf", "Elf", "Gnome"}));
-    // One row of 80 x 116 cells, shown whole above the scroll bar, four and a bit across.
+    // One row of 80 x 116 cells, shown whole above the scroll bar, seven and a bit across.
+    QVERIFY(browser.BrowseGrid->columnCount() >= 10);
     const QRect cell = browser.BrowseGrid->visualRect(browser.BrowseGrid->model()->index(0, 0));
     QCOMPARE(cell.size(), QSize(80, 116));
     QVERIFY(CellShown(browser, 0));
-    QVERIFY(CellShown(browser, 3));
-    QVERIFY(!CellShown(browser, 4));
+    QVERIFY(CellShown(browser, TfmPickPortrait::ShownPictures - 1));
+    QVERIFY(!CellShown(browser, TfmPickPortrait::ShownPictures));
     QVERIFY(browser.BrowseGrid->horizontalScrollBar()->isVisible());
+    // Made wider by the user, it shows more; the buttons stay at the right edge.
+    browser.resize(w + 2 * (TfmPickPortrait::CellWidth + 1), 213);
+    QVERIFY(CellShown(browser, TfmPickPortrait::ShownPictures + 1));
+    QCOMPARE(browser.btCancel->geometry().right(), browser.width() - 11);
+    QCOMPARE(browser.height(), 213);
 }
 
 void TestPickPortrait::OpensOnTheCategoryAndGenderOfTheName_data() {

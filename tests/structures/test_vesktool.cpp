@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+
+namespace fs = std::filesystem;
 
 using namespace vesk;
 using namespace vesk::test;
@@ -69,13 +72,18 @@ TEST(VeskTool, InfoAndDump) {
     EXPECT_EQ(Tool("info " + Quoted(file) + " --log " + Quoted(log) + " --log-level 3").Status, 0);
     EXPECT_NE(ReadAll(log).find("Member element"), std::string::npos);
 
+    // The dump of a file whose texts are plain ASCII is the structure's own, declared UTF-8.
     const TRun dump = Tool("dump " + Quoted(file));
     TNwnData d;
     TMemoryStream s = TMemoryStream::LoadFromFile(file);
     ASSERT_EQ(d.LoadStructure(&s), ResultSucceeded);
-    EXPECT_EQ(dump.Out, d.XmlText());
+    std::string expected = d.XmlText();
+    const std::string declared = "encoding=\"windows-1252\"";
+    ASSERT_NE(expected.find(declared), std::string::npos);
+    expected.replace(expected.find(declared), declared.size(), "encoding=\"UTF-8\"");
+    EXPECT_EQ(dump.Out, expected);
     EXPECT_EQ(Tool("dump " + Quoted(file) + " " + Quoted(dir / "d.xml")).Status, 0);
-    EXPECT_EQ(ReadAll(dir / "d.xml"), d.XmlText());
+    EXPECT_EQ(ReadAll(dir / "d.xml"), expected);
 }
 
 TEST(VeskTool, ErrorsAndUsage) {
@@ -140,4 +148,125 @@ TEST(VeskTool, PackageCommandsReadOnlyTheIndexAndTheResource) {
     for (const char* absent : {"second.bic", "third.bic"})
         EXPECT_EQ(Tool("extract " + Quoted(pkg) + " " + absent + " " + Quoted(dir / "x")).Status, 1)
             << absent;
+}
+
+namespace {
+
+TRun ToolWithErrors(const std::string& args) {
+    return RunCommand(std::string(VESKTOOL) + " " + args + " 2>&1");
+}
+
+std::string MakeNamed(const std::string& file, const std::string& first) {
+    TNwnData d;
+    TBicEntry* root = MakeRoot(d);
+    AddText(d, root, "FirstName", first);
+    AddInt(d, root, "Str", 12, TypeUINT8);
+    TMemoryStream s;
+    d.WriteStructure(&s);
+    s.SaveToFile(file);
+    return file;
+}
+
+} // namespace
+
+// Many files in one run: every good file converted exactly as alone, one line per bad one,
+// exit 1 when one failed, 2 on a usage error.
+TEST(VeskTool, BatchConvertsEveryFileAsAloneAndNamesTheFailures) {
+    TScratchDir dir;
+    fs::create_directories(dir / "in/sub");
+    MakeNamed(dir / "in/ann.bic", "Ann");
+    MakeNamed(dir / "in/bob.utc", "Bob");
+    MakeNamed(dir / "in/sub/cid.bic", "Cid");
+    SaveBytesToFile(dir / "in/notes.txt", std::vector<std::uint8_t>{'h', 'i'});
+    std::vector<std::uint8_t> broken(60, 0);
+    std::copy_n("BIC V3.2", 8, broken.begin());
+    PatchWord(broken, GffHeader::EntryOffset, 1000); // the Entry table lies outside the file
+    SaveBytesToFile(dir / "in/broken.bic", broken);
+
+    const std::string in = Quoted(dir / "in");
+    for (const char* jobs : {"-j 1", "-j 4", ""}) {
+        const std::string out = dir / (std::string("out") + jobs);
+        const TRun run = ToolWithErrors("dump --out-dir " + Quoted(out) + " " + jobs + " -r " + in);
+        EXPECT_EQ(run.Status, 1) << run.Out;
+        // Only the damaged structure is named; the text file is no structure and not taken.
+        EXPECT_NE(run.Out.find("broken.bic"), std::string::npos) << run.Out;
+        EXPECT_EQ(run.Out.find("notes.txt"), std::string::npos) << run.Out;
+        EXPECT_EQ(std::count(run.Out.begin(), run.Out.end(), '\n'), 1) << run.Out;
+        for (const std::string name : {"ann.bic", "bob.utc", "sub/cid.bic"}) {
+            const std::string alone = dir / "alone.xml";
+            ASSERT_EQ(Tool("dump " + Quoted(dir / ("in/" + name)) + " " + Quoted(alone)).Status, 0);
+            EXPECT_EQ(ReadAll(out + "/" + name + ".xml"), ReadAll(alone)) << name;
+        }
+        EXPECT_FALSE(fs::exists(out + "/broken.bic.xml"));
+    }
+    // Without -r the folder's own files only; all good: exit 0.
+    fs::remove(dir / "in/broken.bic");
+    const std::string flat = dir / "flat";
+    EXPECT_EQ(Tool("json --out-dir " + Quoted(flat) + " " + in).Status, 0);
+    EXPECT_TRUE(fs::exists(flat + "/ann.bic.json"));
+    EXPECT_FALSE(fs::exists(flat + "/sub"));
+    // And back: the JSON files become the structures they came from, byte for byte.
+    const std::string back = dir / "back";
+    EXPECT_EQ(Tool("json --to-gff --out-dir " + Quoted(back) + " " + Quoted(flat)).Status, 0);
+    EXPECT_EQ(ReadAll(back + "/ann.bic"), ReadAll(dir / "in/ann.bic"));
+    EXPECT_EQ(ReadAll(back + "/bob.utc"), ReadAll(dir / "in/bob.utc"));
+    const std::string copies = dir / "copies";
+    EXPECT_EQ(Tool("write --out-dir " + Quoted(copies) + " -j 2 " + in).Status, 0);
+    EXPECT_EQ(ReadAll(copies + "/bob.utc"), ReadAll(dir / "in/bob.utc"));
+    // No temporary file is left in the output folder.
+    for (const auto& entry : fs::recursive_directory_iterator(dir.Path))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+
+    // A missing input is a failure of its own; options wrong or missing: usage.
+    EXPECT_EQ(Tool("dump --out-dir " + Quoted(dir / "x") + " " + Quoted(dir / "none.bic")).Status,
+              1);
+    EXPECT_EQ(Tool("dump --out-dir " + Quoted(dir / "x")).Status, 2);
+    EXPECT_EQ(Tool("dump --out-dir " + Quoted(dir / "x") + " -j 0 " + in).Status, 2);
+    EXPECT_EQ(Tool("dump -r " + in).Status, 2);
+}
+
+// Texts print as UTF-8 from the code page the structure is written in.
+TEST(VeskTool, TextsPrintAsUtf8FromTheirCodePage) {
+    TScratchDir dir;
+    const std::string german = MakeNamed(dir / "de.bic", "Tr\xE4ume");
+    const std::string russian = MakeNamed(dir / "ru.bic", "\xCC\xE8\xF0");
+    const std::string noSettings = "XDG_CONFIG_HOME=" + std::string(dir / "none") + " ";
+    auto run = [&](const std::string& args) {
+        return RunCommand(noSettings + VESKTOOL + " " + args + " 2>/dev/null");
+    };
+    EXPECT_EQ(run("get " + Quoted(german) + " FirstName").Out, "Tr\xC3\xA4ume\n");
+    EXPECT_EQ(run("get --codepage 1251 " + Quoted(russian) + " FirstName").Out,
+              "\xD0\x9C\xD0\xB8\xD1\x80\n");
+    EXPECT_EQ(run("get --codepage cp1253 " + Quoted(russian) + " FirstName").Status, 1);
+    const TRun dump = run("dump --codepage windows-1251 " + Quoted(russian));
+    EXPECT_NE(dump.Out.find("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"), std::string::npos);
+    EXPECT_NE(dump.Out.find("value=\"\xD0\x9C\xD0\xB8\xD1\x80\""), std::string::npos) << dump.Out;
+    EXPECT_NE(run("json " + Quoted(german)).Out.find("\"Tr\xC3\xA4ume\""), std::string::npos);
+    // The user's own code page setting, as Vesk keeps it.
+    fs::create_directories(dir / "config/Vesk");
+    SaveBytesToFile(dir / "config/Vesk/Vesk.ini",
+                    std::vector<std::uint8_t>{'C', 'o', 'd', 'e', ' ', 'P', 'a', 'g', 'e', '=', '1',
+                                              '2', '5', '1', '\n'});
+    EXPECT_EQ(RunCommand("XDG_CONFIG_HOME=" + std::string(dir / "config") + " " + VESKTOOL +
+                         " get " + Quoted(russian) + " FirstName")
+                  .Out,
+              "\xD0\x9C\xD0\xB8\xD1\x80\n");
+}
+
+// A JSON file with a fault is refused with its line and column, and nothing is written.
+TEST(VeskTool, JsonErrorsWriteNothing) {
+    TScratchDir dir;
+    const std::string bad = dir / "bad.json";
+    const std::string text = "{\n  \"__data_type\": \"BIC \",\n  \"Str\": {\"type\": \"byte\", "
+                             "\"value\": 300}\n}\n";
+    SaveBytesToFile(bad, std::vector<std::uint8_t>(text.begin(), text.end()));
+    const TRun run = ToolWithErrors("json --to-gff " + Quoted(bad) + " " + Quoted(dir / "out.bic"));
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_NE(run.Out.find("line 3, column"), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find("300 is out of range for byte"), std::string::npos) << run.Out;
+    EXPECT_FALSE(fs::exists(dir / "out.bic"));
+    // The structure commands read the JSON form as well.
+    const std::string good = MakeNamed(dir / "good.bic", "Ann");
+    ASSERT_EQ(Tool("json " + Quoted(good) + " " + Quoted(dir / "good.json")).Status, 0);
+    EXPECT_EQ(Tool("get " + Quoted(dir / "good.json") + " FirstName").Out, "Ann\n");
 }

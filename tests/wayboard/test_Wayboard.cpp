@@ -208,11 +208,17 @@ private slots:
         TBoth both(QStringLiteral("<p id=v>[%{itp:FirstName}%Bob%{/itp}%] %{FirstName}% "
                                   "%{last:FirstName}% %{itp:Str}% 18 %{/}%%{Str}%</p>"));
         both.Main->PC->Document.Loaded = true;
+        both.Main->PC->Document.MarkUnchanged();
         both.Main->ShowPage(1);
+        both.Main->UpdateCaption();
+        QVERIFY(!both.Main->isWindowModified());
         QCOMPARE(both.Main->FrameVitals->edFirstName->text(), QStringLiteral("Aribeth"));
         QVERIFY(both.StartPad());
         QVERIFY(both.WaitPage());
         QCOMPARE(both.Text("FirstName"), QStringLiteral("Bob"));
+        // The caption's unsaved mark is there at once, not after the user's next click.
+        QVERIFY(both.Main->isWindowModified());
+        QVERIFY(both.Main->windowTitle().contains(QStringLiteral("[*]")));
         // The page shown in the main window follows, so it cannot write the old name back.
         QCOMPARE(both.Main->FrameVitals->edFirstName->text(), QStringLiteral("Bob"));
         QCOMPARE(both.Text("Str"), QStringLiteral("18"));
@@ -383,12 +389,70 @@ private slots:
         QCOMPARE(both.PadMessages.size(), 1);
         QVERIFY2(both.PadMessages.first().startsWith(message),
                  qPrintable(both.PadMessages.first()));
+        // Started on its own, it says who starts it and how.
+        if (message == QString::fromLatin1(LaunchFailedMessage))
+            QVERIFY2(both.PadMessages.first().endsWith(QString::fromLatin1(StartedByVeskMessage)) &&
+                         both.PadMessages.first().contains(QStringLiteral("Ctrl+T")),
+                     qPrintable(both.PadMessages.first()));
         if (!withHome)
             QVERIFY(both.PadMessages.first().endsWith(QStringLiteral("/Tasks/Home.html")));
         // Nothing is written at a failed start.
         both.Pad->close();
         QCOMPARE(ReadFile(both.Folder.Path() + QStringLiteral("Wayboard.ini")),
                  withIni ? IniText : QByteArray());
+    }
+
+    void padSitsBesideTheMainWindow_data() {
+        QTest::addColumn<QRect>("main");
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QPoint>("place");
+        const QSize pad(342, 447);
+        Q_UNUSED(pad);
+        QTest::newRow("room on the right") << QRect(100, 50, 510, 370) << QRect(0, 0, 1920, 1080)
+                                           << QPoint(618, 50);
+        QTest::newRow("room on the left only") << QRect(1300, 50, 510, 370)
+                                               << QRect(0, 0, 1920, 1080) << QPoint(950, 50);
+        QTest::newRow("no room either side") << QRect(100, 50, 510, 370) << QRect(0, 0, 800, 600)
+                                             << QPoint(458, 50);
+        QTest::newRow("kept on the screen") << QRect(100, 500, 510, 370)
+                                            << QRect(0, 0, 1920, 800) << QPoint(618, 353);
+        QTest::newRow("second screen") << QRect(2020, 100, 510, 370)
+                                       << QRect(1920, 0, 1920, 1080) << QPoint(2538, 100);
+    }
+    void padSitsBesideTheMainWindow() {
+        QFETCH(QRect, main);
+        QFETCH(QRect, available);
+        QFETCH(QPoint, place);
+        const QPoint at = PlaceBeside(main, QSize(342, 447), available);
+        QCOMPARE(at, place);
+        const QRect pad(at, QSize(342, 447));
+        QVERIFY(available.contains(pad));
+    }
+
+    void padStartedBesideTheMainWindow() {
+        // The main window gives its place as a word of its own; it is no positional word.
+        QCOMPARE(BesideRect(QStringLiteral("--beside=10,20,510,370")), QRect(10, 20, 510, 370));
+        for (const char* bad : {"--beside=10,20,510", "--beside=a,b,c,d", "--beside=1,2,0,5",
+                                "beside=1,2,3,4"})
+            QCOMPARE(BesideRect(QString::fromLatin1(bad)), QRect());
+        TBoth both(QStringLiteral("home"));
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        const QRect main(available.left() + 10, available.top() + 10, 200, 150);
+        QVERIFY(both.StartPad(QStringList{
+            QString::number(both.Main->Ipc->Handle()), QStringLiteral("--beside=%1,%2,%3,%4")
+                                                           .arg(main.x())
+                                                           .arg(main.y())
+                                                           .arg(main.width())
+                                                           .arg(main.height()),
+            QStringLiteral("Default")}));
+        QCOMPARE(both.Pad->Arguments, (QStringList{QString::number(both.Main->Ipc->Handle()),
+                                                  QStringLiteral("Default")}));
+        QCOMPARE(both.Pad->MainPlace, main);
+        if (available.width() >= main.right() + 8 + both.Pad->width())
+            QCOMPARE(both.Pad->pos(), QPoint(main.right() + 9, main.top()));
+        QVERIFY(both.Pad->frameGeometry().left() > main.right() ||
+                both.Pad->frameGeometry().right() < main.left() ||
+                both.Pad->frameGeometry().right() == available.right());
     }
 
     void silentMainProgramTimesOut() {

@@ -127,8 +127,13 @@ inline std::vector<TPageLayout> PageLayouts() {
                      {232, 30, 102, 118}});
     pages.push_back(
         {"skills", "Skills", {{{16, 16, 289, 289}, "Skill Ranks", TCaptionAt::RightSide}}, {}, {}});
-    pages.push_back(
-        {"feats", "Feats", {{{16, 16, 289, 289}, "Feats", TCaptionAt::RightSide}}, {}, {}});
+    pages.push_back({"feats",
+                     "Feats",
+                     {{{16, 32, 193, 21}, "Filter"},
+                      {{216, 32, 89, 21}, "Show"},
+                      {{16, 64, 289, 241}, "Feats", TCaptionAt::RightSide}},
+                     {},
+                     {}});
     pages.push_back(AbilitiesLayout());
     return pages;
 }

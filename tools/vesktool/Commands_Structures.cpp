@@ -1,13 +1,18 @@
 // Structure commands on loose GFF files: info (header, counts and the load log), dump (the
 // XML text), get and set (an Element's value by path) and write (load and write back).
+#include "Batch.h"
 #include "VeskTool.h"
 
 #include "structures/Class_NwnData.h"
+#include "structures/Header_CodePages.h"
 #include "structures/Header_Files.h"
+#include "structures/Header_Json.h"
 #include "structures/Header_NwnDataHL.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -15,12 +20,14 @@ namespace vesk::tool {
 
 namespace {
 
-const char* const InfoUsage = "info FILE [--log-level N] [--log FILE]";
+const char* const InfoUsage = "info [--codepage N] FILE [--log-level N] [--log FILE]";
 const char* const DumpUsage =
-    "dump [--root DIR] [--user DIR] [--lang LANG] [--module FILE] FILE [OUT]";
-const char* const GetUsage = "get FILE PATH";
+    "dump [--root DIR] [--user DIR] [--lang LANG] [--module FILE] [--codepage N] FILE [OUT]\n"
+    "  vesktool dump [install options] [--codepage N] --out-dir DIR [-r] [-j N] FILE|FOLDER...";
+const char* const GetUsage = "get [--codepage N] FILE PATH";
 const char* const SetUsage = "set FILE PATH VALUE -o OUT";
-const char* const WriteUsage = "write FILE OUT";
+const char* const WriteUsage = "write FILE OUT\n"
+                               "  vesktool write --out-dir DIR [-r] [-j N] FILE|FOLDER...";
 
 int Usage(const char* usage) {
     std::fprintf(stderr, "usage: vesktool %s\n", usage);
@@ -67,6 +74,21 @@ std::string LoadGff(const std::string& fileName, TNwnData& data, TMemoryStream& 
         const TFileReader file(fileName);
         stream = TMemoryStream(file.ReadAt(0, static_cast<std::size_t>(file.Size())));
     }
+    if (LooksLikeJson(std::string_view(
+            reinterpret_cast<const char*>(stream.Data()),
+            static_cast<std::size_t>(std::min<std::int64_t>(stream.Size(), 16))))) {
+        // The JSON form of a structure, as modders keep it under version control.
+        std::string why;
+        const std::string_view text(reinterpret_cast<const char*>(stream.Data()),
+                                    static_cast<std::size_t>(stream.Size()));
+        if (!StructureFromJson(data, text, StructureCodePage(), why)) {
+            result = ResultUnexpectedData;
+            return fileName + ": " + why;
+        }
+        data.FileName = fileName;
+        result = ResultSucceeded;
+        return {};
+    }
     const TFileKind kind = DetectFileKind(stream);
     if (IsPackageKind(kind)) {
         result = ResultUnknownFormat;
@@ -88,7 +110,10 @@ void SaveGff(TNwnData& data, const std::string& fileName) {
     out.SaveToFile(fileName);
 }
 
-int Info(const std::vector<std::string>& args) {
+int Info(const std::vector<std::string>& arguments) {
+    std::vector<std::string> args = arguments;
+    std::string codePageError;
+    if (!TakeCodePageOption(args, codePageError)) return Fail(codePageError);
     std::string file, logFile;
     int level = 2;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -135,36 +160,68 @@ int Info(const std::vector<std::string>& args) {
     }
     if (level > 0 && logFile.empty()) {
         std::printf("\nLoad log:\n");
-        std::fwrite(data.LoadLog.data(), 1, data.LoadLog.size(), stdout);
+        const std::string log = Utf8Text(data.LoadLog);
+        std::fwrite(log.data(), 1, log.size(), stdout);
     } else if (level > 0 && FileExists(logFile)) {
         std::printf("\nLoad log (%s):\n", logFile.c_str());
-        TMemoryStream log = TMemoryStream::LoadFromFile(logFile);
-        std::fwrite(log.Data(), 1, static_cast<std::size_t>(log.Size()), stdout);
+        TMemoryStream bytes = TMemoryStream::LoadFromFile(logFile);
+        const std::string log = Utf8Text(std::string_view(
+            reinterpret_cast<const char*>(bytes.Data()), static_cast<std::size_t>(bytes.Size())));
+        std::fwrite(log.data(), 1, log.size(), stdout);
     }
     return error.empty() ? 0 : Fail(error);
+}
+
+// The XML dump with its texts as UTF-8, handed to Sink in pieces; the declaration says so.
+void Utf8Xml(TNwnData& data, const std::function<void(std::string_view)>& sink) {
+    data.XmlPieces([&](std::string_view piece) { sink(Utf8Text(piece)); });
 }
 
 int Dump(const std::vector<std::string>& arguments) {
     // With an install, a STRREF of a number alone carries the talk table's text as well.
     std::vector<std::string> args = arguments;
-    std::string installError;
-    if (!TakeInstallOptions(args, installError)) return Fail(installError);
+    std::string error;
+    if (!TakeInstallOptions(args, error) || !TakeCodePageOption(args, error)) return Fail(error);
+    TBatch batch;
+    if (!TakeBatchOptions(args, batch, error)) {
+        std::fprintf(stderr, "vesktool: %s\n", error.c_str());
+        return Usage(DumpUsage);
+    }
+    SetXmlDeclaredEncoding("UTF-8");
+    if (!batch.OutDir.empty()) {
+        return RunBatch(
+            batch, IsStructureFileName, [](const std::string& name) { return name + ".xml"; },
+            [](const std::string& input, std::string& out) {
+                TNwnData data;
+                TMemoryStream stream;
+                std::string why = LoadStructureFile(input, data, stream);
+                if (why.empty()) Utf8Xml(data, [&](std::string_view piece) { out += piece; });
+                return why;
+            });
+    }
     if (args.empty() || args.size() > 2) return Usage(DumpUsage);
     TNwnData& data = UntilExit<TNwnData>();
     TMemoryStream stream;
-    TResult result;
-    const std::string error = LoadGff(args[0], data, stream, result);
+    error = LoadStructureFile(args[0], data, stream);
     if (!error.empty()) return Fail(error);
     if (args.size() == 2) {
-        data.SaveXml(args[1]);
+        TAtomicFileWriter writer(args[1]);
+        Utf8Xml(data, [&](std::string_view piece) {
+            writer.Write(
+                std::span(reinterpret_cast<const std::uint8_t*>(piece.data()), piece.size()));
+        });
+        writer.Commit();
     } else {
-        data.XmlPieces(
-            [](std::string_view piece) { std::fwrite(piece.data(), 1, piece.size(), stdout); });
+        Utf8Xml(data,
+                [](std::string_view piece) { std::fwrite(piece.data(), 1, piece.size(), stdout); });
     }
     return 0;
 }
 
-int Get(const std::vector<std::string>& args) {
+int Get(const std::vector<std::string>& arguments) {
+    std::vector<std::string> args = arguments;
+    std::string codePageError;
+    if (!TakeCodePageOption(args, codePageError)) return Fail(codePageError);
     if (args.size() != 2) return Usage(GetUsage);
     TNwnData& data = UntilExit<TNwnData>();
     TMemoryStream stream;
@@ -173,7 +230,7 @@ int Get(const std::vector<std::string>& args) {
     if (!error.empty()) return Fail(error);
     const TBicElement* e = data.FindElement(args[1]);
     if (!e->IsValid()) return Fail("no Element found at " + args[1]);
-    std::printf("%s\n", e->Value.ToText().c_str());
+    std::printf("%s\n", Utf8Text(e->Value.ToText()).c_str());
     return 0;
 }
 
@@ -204,16 +261,46 @@ int Set(const std::vector<std::string>& args) {
     return 0;
 }
 
-int Write(const std::vector<std::string>& args) {
+int Write(const std::vector<std::string>& arguments) {
+    std::vector<std::string> args = arguments;
+    std::string error;
+    TBatch batch;
+    if (!TakeCodePageOption(args, error) || !TakeBatchOptions(args, batch, error)) {
+        std::fprintf(stderr, "vesktool: %s\n", error.c_str());
+        return Usage(WriteUsage);
+    }
+    if (!batch.OutDir.empty()) {
+        return RunBatch(
+            batch, IsStructureFileName, [](const std::string& name) { return name; },
+            [](const std::string& input, std::string& out) {
+                TNwnData data;
+                TMemoryStream stream;
+                std::string why = LoadStructureFile(input, data, stream);
+                if (!why.empty()) return why;
+                TMemoryStream written;
+                data.WriteStructure(&written);
+                out.assign(reinterpret_cast<const char*>(written.Data()),
+                           static_cast<std::size_t>(written.Size()));
+                return why;
+            });
+    }
     if (args.size() != 2) return Usage(WriteUsage);
     TNwnData& data = UntilExit<TNwnData>();
     TMemoryStream stream;
-    TResult result;
-    const std::string error = LoadGff(args[0], data, stream, result);
+    error = LoadStructureFile(args[0], data, stream);
     if (!error.empty()) return Fail(error);
     SaveGff(data, args[1]);
     return 0;
 }
+
+} // namespace
+
+std::string LoadStructureFile(const std::string& fileName, TNwnData& data, TMemoryStream& stream) {
+    TResult result;
+    return LoadGff(fileName, data, stream, result);
+}
+
+namespace {
 
 const TRegister infoCommand({"info", InfoUsage, Info});
 const TRegister dumpCommand({"dump", DumpUsage, Dump});

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -15,6 +16,11 @@
 #if VESK_LEAK_CHECKED
 #include <sanitizer/lsan_interface.h>
 #endif
+
+namespace vesk {
+class TNwnData;
+class TMemoryStream;
+} // namespace vesk
 
 namespace vesk::tool {
 
@@ -40,6 +46,17 @@ int Fail(const std::string& message); // prints to stderr, answers a non-zero st
 /// game folder is given or NWN_ROOT is set, opens that install and makes it the program's.
 /// False with Error when the options are wrong or the install does not open.
 bool TakeInstallOptions(std::vector<std::string>& args, std::string& error);
+
+/// Takes --codepage N (1250, 1251, 1252, "windows-1252", ...) out of Args and makes it the
+/// code page texts are read in; without it, the "Code Page" of the user's Vesk.ini, else
+/// windows-1252. False with Error for a code page we have no table of.
+bool TakeCodePageOption(std::vector<std::string>& args, std::string& error);
+/// Code-page bytes of a structure as UTF-8, for printing.
+std::string Utf8Text(std::string_view bytes);
+
+/// Reads a loose structure file (GFF, or the JSON form when it starts with "{"); an empty
+/// answer means success, else the reason.
+std::string LoadStructureFile(const std::string& fileName, TNwnData& data, TMemoryStream& stream);
 
 /// A new object that lives until the process ends. A command's large data (a structure of a
 /// million Elements, the index of a big package) is left to the system, which takes the

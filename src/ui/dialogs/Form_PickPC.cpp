@@ -24,6 +24,7 @@ TfmPickPC::TfmPickPC(TPickPC& data, QWidget* owner) : TToolDialog(owner), Data(d
     for (const auto& r : Data.Rows)
         rows.push_back({DlgText(r[0]), DlgText(r[1]), DlgText(r[2])});
     sgPCPick->SetRows(rows);
+    sgPCPick->FitColumnsToContents();
     sgPCPick->SetCurrentRow(Data.Row);
 
     LayOutPicker(this, lbPrompt, sgPCPick, btSelect, btCancel);

@@ -10,6 +10,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace vesk {
 
 QFont DialogFont() {
@@ -99,10 +101,21 @@ void TPickGrid::SetRows(const std::vector<QStringList>& rows) {
     for (int r = 0; r < rowCount(); ++r)
         for (int c = 0; c < columnCount(); ++c) {
             auto* item = new QTableWidgetItem(c < rows[r].size() ? rows[r][c] : QString());
+            item->setToolTip(item->text());
             item->setFlags(c == 0 ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::ItemIsEnabled);
             setItem(r, c, item);
         }
     setCurrentCell(-1, -1);
+}
+
+void TPickGrid::FitColumnsToContents(int widest) {
+    QHeaderView* top = horizontalHeader();
+    for (int c = 0; c < columnCount(); ++c) {
+        // The title and every cell whole: names are what the user picks by.
+        int wanted = std::max(sizeHintForColumn(c), top->sectionSizeHint(c));
+        wanted = std::min(std::max(wanted, columnWidth(c)), std::max(columnWidth(c), widest));
+        top->resizeSection(c, wanted);
+    }
 }
 
 void TPickGrid::SetCurrentRow(int row) {

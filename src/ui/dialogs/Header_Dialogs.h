@@ -50,6 +50,9 @@ public:
 
     /// Replaces the data rows (the title row stays) and makes no row current.
     void SetRows(const std::vector<QStringList>& rows);
+    /// Widens each column to its title and cells (up to Widest pixels; a longer text keeps its
+    /// tip); a column never narrows.
+    void FitColumnsToContents(int widest = 260);
     /// Makes a data row current (first column); -1 or a row out of range clears the current.
     void SetCurrentRow(int row);
     /// The current data row, -1 when none.

@@ -12,7 +12,12 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QGuiApplication>
+#include <QHeaderView>
+#include <QTreeView>
+
+#include <algorithm>
 
 namespace vesk {
 
@@ -152,6 +157,35 @@ void TQtUserInterface::ShowMessageBox(const std::string& text, TMsgDlgType type,
     Run(box);
 }
 
+void FitFileColumns(QFileDialog& dialog) {
+    auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    if (!view || !model) return;
+    QHeaderView* header = view->header();
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setStretchLastSection(false);
+    header->setMinimumSectionSize(40);
+    // Every folder shown is read in the background: once it is there, the size, type and date
+    // take what they need and the name the rest; the user may still drag every column.
+    const auto fit = [view, header] {
+        const int columns = header->count();
+        int others = 0;
+        for (int c = 1; c < columns; ++c) {
+            if (header->isSectionHidden(c)) continue;
+            view->resizeColumnToContents(c);
+            others += header->sectionSize(c);
+        }
+        const int room = view->viewport()->width() - others;
+        view->resizeColumnToContents(0);
+        const int name = header->sectionSize(0);
+        // A long name gives way first (down to a readable width), so that the size and the
+        // date stay in view.
+        header->resizeSection(0, room >= name ? room : std::max(room, std::min(name, 160)));
+    };
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, view, fit);
+    fit();
+}
+
 bool TQtUserInterface::FileDialog(TFileDialogState& state, bool save) {
     QFileDialog dialog(Parent(), save ? QStringLiteral("Save As") : QStringLiteral("Open"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -180,6 +214,7 @@ bool TQtUserInterface::FileDialog(TFileDialogState& state, bool save) {
         if (proposed.isAbsolute() || folder.isEmpty()) dialog.setDirectory(proposed.absolutePath());
         dialog.selectFile(proposed.fileName());
     }
+    FitFileColumns(dialog);
     if (Run(dialog) != QDialog::Accepted) return false;
     QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty() || chosen.first().isEmpty()) return false;

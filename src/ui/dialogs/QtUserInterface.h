@@ -16,6 +16,7 @@
 #include <string>
 
 class QDialog;
+class QFileDialog;
 
 namespace vesk {
 
@@ -27,6 +28,10 @@ QStringList QtNameFilters(const std::string& filter);
 /// Which of Filters (counted from 1) Selected names; Selected may be the whole filter or only
 /// its description. 0 when none matches.
 int QtFilterIndex(const QStringList& filters, const QString& selected);
+
+/// Sizes the file dialog's columns to their contents (again each time a folder is read), the
+/// name taking the room left; every column stays resizable by the user.
+void FitFileColumns(QFileDialog& dialog);
 
 /// The QMessageBox buttons for a set of the core's buttons.
 QMessageBox::StandardButtons QtButtons(unsigned buttons);

@@ -24,6 +24,7 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -176,6 +177,20 @@ void WriteRecentFiles(TIniFile& settings, const std::vector<TRecentFile>& files)
         else
             settings.RemoveName(RecentKey(n, true));
     }
+}
+
+QString RecentFolderText(const QString& fileName) {
+    QString folder = QDir::cleanPath(QFileInfo(fileName).absolutePath());
+    const QString home = QDir::cleanPath(QDir::homePath());
+    if (!home.isEmpty() && home != QLatin1String("/") &&
+        (folder == home || folder.startsWith(home + u'/')))
+        folder = u'~' + folder.mid(home.size());
+    folder = QDir::toNativeSeparators(folder);
+    // A deep folder keeps its start and its end.
+    constexpr int longest = 48;
+    if (folder.size() > longest)
+        folder = folder.left(16) + QStringLiteral("...") + folder.right(longest - 19);
+    return folder;
 }
 
 void AddRecentFile(std::vector<TRecentFile>& files, const TRecentFile& file) {
@@ -467,8 +482,17 @@ void TfmSkin::actWayboardExecute() {
     const QString program = ProgramFolder + QStringLiteral("Wayboard");
 #endif
     // Arguments go to the program as they are (no shell), so a skin name with blanks arrives
-    // whole. The task pad announces itself; nothing waits for it here.
-    QProcess::startDetached(program, {QString::number(Ipc->Handle()), SkinName}, ProgramFolder);
+    // whole; our place on the screen lets the task pad sit beside us. The task pad announces
+    // itself; nothing waits for it here.
+    const QRect place = frameGeometry();
+    QProcess::startDetached(program,
+                            {QString::number(Ipc->Handle()), SkinName,
+                             QStringLiteral("--beside=%1,%2,%3,%4")
+                                 .arg(place.x())
+                                 .arg(place.y())
+                                 .arg(place.width())
+                                 .arg(place.height())},
+                            ProgramFolder);
 }
 
 void TfmSkin::OnIpcMessage(quintptr code, quintptr lParam) {
@@ -496,6 +520,8 @@ void TfmSkin::OnIpcText(TWindowHandle sender, quint32 dataWord, const QByteArray
         CurrentPage >= 1 && CurrentPage <= 7 && PageNames[CurrentPage])
         PageNames[CurrentPage]->FrameEnter();
     SendTextTo(sender, Ipc->Handle(), QByteArray::fromStdString(value), IpcTimeout);
+    // The unsaved mark follows a write at once, not at the user's next click.
+    UpdateCaption();
 }
 
 QString TfmSkin::SettingValue(const QString& name) const {
@@ -572,6 +598,9 @@ void TfmSkin::CommitSkillsEdit() {
     QCoreApplication::sendEvent(grid, &down);
     QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
     QCoreApplication::sendEvent(grid, &up);
+    // Number boxes write when the user is done with them; a switch or a save is that moment.
+    for (TFrameBase* frame : PageNames)
+        if (frame) frame->CommitEdits();
 }
 
 // ---- commands ----------------------------------------------------------------------------
@@ -655,7 +684,9 @@ void TfmSkin::OpenRecentFile(int index) {
                                TMsgDlgType::Warning, std::string());
         return;
     }
-    OpenFile(file.FileName, file.Pick);
+    // A character out of a module or a saved game is chosen again: the file may hold other
+    // players now, and the user may want another one.
+    OpenFile(file.FileName);
 }
 
 void TfmSkin::FillRecentMenu() {
@@ -665,6 +696,8 @@ void TfmSkin::FillRecentMenu() {
         QString text = QFileInfo(file.FileName).fileName();
         if (file.Pick.Valid()) text += QStringLiteral(": ") + ToQt(file.Pick.Names);
         text.replace(u'&', QStringLiteral("&&"));
+        // The folder in the menu's second column, so that files of one name are told apart.
+        text += u'\t' + RecentFolderText(file.FileName);
         QAction* item = mnRecent->addAction(QStringLiteral("&%1 ").arg(i + 1) + text);
         item->setObjectName(QStringLiteral("mnRecent%1").arg(i + 1));
         item->setToolTip(file.FileName);
@@ -712,7 +745,16 @@ void TfmSkin::WriteDesktopSettings() {
 void TfmSkin::ExecuteFileSave() {
     if (!DocumentLoaded()) return;
     CommitSkillsEdit();
-    PC->SaveCharacter(std::string());
+    if (PC->SaveCharacter(std::string()) && PC->Document.LastResult == ResultSucceeded) {
+        // The file saved to joins the recent files; an XML dump is not a file Vesk opens.
+        const QString target = FileNameText(PC->Document.LastTarget);
+        if (!target.isEmpty() && !target.endsWith(QStringLiteral(".xml"), Qt::CaseInsensitive) &&
+            QFileInfo(target).isFile()) {
+            AddRecentFile(RecentFiles, {QFileInfo(target).absoluteFilePath(), {}});
+            WriteRecentFiles(Settings, RecentFiles);
+            FillRecentMenu();
+        }
+    }
     UpdateCaption();
 }
 

@@ -77,6 +77,9 @@ struct TRecentFile {
 std::vector<TRecentFile> ReadRecentFiles(const TIniFile& settings);
 /// Writes the recent files into the settings, removing the keys of places left empty.
 void WriteRecentFiles(TIniFile& settings, const std::vector<TRecentFile>& files);
+/// The folder of a recent file as its menu entry shows it: the home folder as "~", a deep
+/// folder shortened in its middle.
+QString RecentFolderText(const QString& fileName);
 /// Puts File first in Files (dropping its older place and any beyond RecentFileCount).
 void AddRecentFile(std::vector<TRecentFile>& files, const TRecentFile& file);
 
@@ -179,7 +182,7 @@ public:
     void HideAllPages();
     /// Empties the pages before another file is opened.
     void ClearAllPages();
-    /// Lets a skill cell still being edited be validated and stored.
+    /// Lets a skill cell or a number box still being edited be validated and stored.
     void CommitSkillsEdit();
     /// "&Open...": asks about unsaved changes, clears the pages, opens through the character
     /// object, shows Vitals.

@@ -106,9 +106,10 @@ int main(int argc, char** argv) {
     vesk::TQtUserInterface ui;
     vesk::TfmSkin form(&ui, vesk::ProgramFolder());
     ui.SetOwner(&form);
-    if (!form.OnCreate_Form()) return 1;
+    // Placed before start-up, so that a task pad started with it can sit beside it.
     if (QScreen* screen = QGuiApplication::primaryScreen())
         form.move(screen->availableGeometry().center() - form.rect().center());
+    if (!form.OnCreate_Form()) return 1;
     form.show();
     // Once the window is drawn, so that the pickers and messages of the open sit over it.
     if (!file.isEmpty()) QTimer::singleShot(0, &form, [&form, file] { form.OpenFile(file); });

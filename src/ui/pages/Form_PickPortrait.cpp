@@ -81,7 +81,11 @@ void SetUpRow(QTableWidget* grid) {
 TfmPickPortrait::TfmPickPortrait(TUserInterface* ui, QWidget* owner) : TToolDialog(owner), UI(ui) {
     setObjectName(QStringLiteral("fmPickPortrait"));
     setWindowTitle(QStringLiteral("Tleilaxu"));
-    setFixedSize(357, 213);
+    // Wide enough for several pictures side by side, and wider still as the user drags it; the
+    // one row of pictures keeps the height.
+    setMinimumSize(357, 213);
+    setMaximumHeight(213);
+    resize(ShownWidth, 213);
 
     BrowseGrid = new QTableWidget(this);
     BrowseGrid->setObjectName(QStringLiteral("BrowseGrid"));
@@ -116,6 +120,7 @@ TfmPickPortrait::TfmPickPortrait(TUserInterface* ui, QWidget* owner) : TToolDial
     btCancel = new QPushButton(QStringLiteral("&Cancel"), this);
     btCancel->setObjectName(QStringLiteral("btCancel"));
     btCancel->setGeometry(272, 184, 75, 25);
+    PlaceControls();
     // Escape rejects the dialog, which is what Cancel does.
 
     connect(BrowseGrid, &QTableWidget::currentCellChanged, this, [this](int row, int column) {
@@ -148,6 +153,21 @@ QString TfmPickPortrait::NameAt(int column) const {
 void TfmPickPortrait::done(int result) {
     if (result == QDialog::Accepted) PortraitName = edPortrait->text();
     TToolDialog::done(result);
+}
+
+void TfmPickPortrait::PlaceControls() {
+    // The grids take the width; the name and the buttons keep to the right edge.
+    const int w = width();
+    BrowseGrid->setGeometry(8, 8, w - 20, 137);
+    BrowseList->setGeometry(8, 8, w - 20, 137);
+    edPortrait->setGeometry(w - 205, 152, 193, 21);
+    btOK->setGeometry(w - 165, 184, 75, 25);
+    btCancel->setGeometry(w - 85, 184, 75, 25);
+}
+
+void TfmPickPortrait::resizeEvent(QResizeEvent* event) {
+    TToolDialog::resizeEvent(event);
+    PlaceControls();
 }
 
 void TfmPickPortrait::showEvent(QShowEvent* event) {

@@ -39,6 +39,10 @@ class TfmPickPortrait : public TToolDialog {
 public:
     /// Width and height of a thumbnail cell; pictures are drawn PictureInset pixels into it.
     static constexpr int CellWidth = 80, CellHeight = 116, PictureInset = 8;
+    /// How many pictures show side by side at the browser's first width.
+    static constexpr int ShownPictures = 7;
+    /// That width: the pictures with their grid lines, the grid's frame and the margins.
+    static constexpr int ShownWidth = ShownPictures * (CellWidth + 1) + 13 + 20;
 
     /// Builds the browser; messages go to UI; centred on Owner's window.
     explicit TfmPickPortrait(TUserInterface* ui, QWidget* owner = nullptr);
@@ -65,8 +69,11 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    /// The controls' places for the browser's width.
+    void PlaceControls();
     /// Reads the catalogue, fills the combos, preselects the current name and shows the row.
     void FormShow();
     /// Collects the names for the two combos and refills both grids.

@@ -29,21 +29,29 @@ TFrameClasses::TFrameClasses(QWidget* parent) : TFrameBase(parent) {
     edLevel1 = AddClickEdit("edLevel1", 168, 32, 49, 11, 2);
     edLevel2 = AddClickEdit("edLevel2", 168, 80, 49, 12, 2);
     edLevel3 = AddClickEdit("edLevel3", 168, 128, 49, 13, 2);
-    edExp = AddEdit("edExp", 16, 192, 81, 2, 6);
+    edExp = AddEdit("edExp", 16, 192, 81, 2);
     img32LC = AddPicture("img32LC", 136, 176, 80, 16);
-    edLC = AddEdit("edLC", 136, 192, 49, 2, 3);
+    edLC = AddEdit("edLC", 136, 192, 49, 2);
     img32GE = AddPicture("img32GE", 217, 176, 80, 16);
-    edGE = AddEdit("edGE", 217, 192, 49, 2, 3);
+    edGE = AddEdit("edGE", 217, 192, 49, 2);
     cbDomain1 = AddCombo("cbDomain1", 16, 240, 81, 1);
     cbDomain2 = AddCombo("cbDomain2", 112, 240, 81, 2);
 
-    OnEdited(edExp, [this] { StoreEdit(edExp, "Experience", TypeUINT32); });
-    connect(edLC, &QLineEdit::textChanged, this, [this] {
-        if (Writing()) edLCChange(false);
-    });
-    connect(edGE, &QLineEdit::textChanged, this, [this] {
-        if (Writing()) edGEChange(false);
-    });
+    OnNumberField(edExp, "Experience", TypeUINT32);
+    OnNumber(
+        edLC, [] { return AlignmentRange; },
+        [this](std::int64_t value) {
+            LawChaos = static_cast<int>(value);
+            PagePC().SetLawfulChaotic(LawChaos);
+            ShowAlignmentPictures();
+        });
+    OnNumber(
+        edGE, [] { return AlignmentRange; },
+        [this](std::int64_t value) {
+            GoodEvil = static_cast<int>(value);
+            PagePC().SetGoodEvil(GoodEvil);
+            ShowAlignmentPictures();
+        });
     OnChosen(cbDomain1, [this] { cbDomainChange(cbDomain1); });
     OnChosen(cbDomain2, [this] { cbDomainChange(cbDomain2); });
 }
@@ -62,7 +70,12 @@ void TFrameClasses::FillPage() {
     edLC->setText(FieldNumberText("LawfulChaotic"));
     edGE->setText(FieldNumberText("GoodEvil"));
     // The pictures follow the shown values; filling writes nothing back.
-    edGEChange(false);
+    for (auto [box, value] : {std::pair{edLC, &LawChaos}, {edGE, &GoodEvil}}) {
+        const TNumberCheck shown = CheckNumberText(box->text(), IntegerRange(TypeINT32));
+        if (shown.Verdict == TNumberVerdict::Accepted)
+            *value = static_cast<int>(std::clamp<std::int64_t>(shown.Value, 0, 100));
+    }
+    ShowAlignmentPictures();
     const TVeskLists& lists = PageLists();
     cbDomain1->setCurrentIndex(lists.LookupInt("Domains", "index", pc.Domain1(), "domain"));
     cbDomain2->setCurrentIndex(lists.LookupInt("Domains", "index", pc.Domain2(), "domain"));
@@ -74,40 +87,9 @@ void TFrameClasses::ClearControls() {
     img32GE->Clear();
 }
 
-std::optional<int> TFrameClasses::ReadAlignment(QLineEdit* box) {
-    const QString text = box->text();
-    if (text.isEmpty()) return std::nullopt;
-    if (const std::optional<std::int64_t> n = WholeNumber(text))
-        return static_cast<int>(std::clamp<std::int64_t>(*n, -1000, 1000));
-    // Not a whole number: the box is emptied, and the leading digits still count.
-    int value = 0;
-    for (QChar c : text) {
-        if (!c.isDigit() || value > 1000) break;
-        value = value * 10 + c.digitValue();
-    }
-    TFilling quiet(*this);
-    box->clear();
-    return value;
-}
-
-void TFrameClasses::edLCChange(bool fromOther) {
-    if (!PageLoaded()) return;
-    if (const std::optional<int> value = ReadAlignment(edLC)) {
-        LawChaos = std::clamp(*value, 0, 100);
-        if (Writing()) PagePC().SetLawfulChaotic(LawChaos);
-        img32LC->SetPicture(bmp32List[LawChaosPicture(LawChaos, GoodEvil)]);
-    }
-    if (!fromOther) edGEChange(true);
-}
-
-void TFrameClasses::edGEChange(bool fromOther) {
-    if (!PageLoaded()) return;
-    if (const std::optional<int> value = ReadAlignment(edGE)) {
-        GoodEvil = std::clamp(*value, 0, 100);
-        if (Writing()) PagePC().SetGoodEvil(GoodEvil);
-        img32GE->SetPicture(bmp32List[GoodEvilPicture(GoodEvil)]);
-    }
-    if (!fromOther) edLCChange(true);
+void TFrameClasses::ShowAlignmentPictures() {
+    img32LC->SetPicture(bmp32List[LawChaosPicture(LawChaos, GoodEvil)]);
+    img32GE->SetPicture(bmp32List[GoodEvilPicture(GoodEvil)]);
 }
 
 void TFrameClasses::cbDomainChange(QComboBox* combo) {

@@ -21,6 +21,9 @@ enum : int {
     AlignGeGood = 6,
 };
 
+/// The numbers an alignment box takes.
+inline constexpr TNumberRange AlignmentRange{0, 100};
+
 /// The law-chaos picture slot for the two values.
 int LawChaosPicture(int lawChaos, int goodEvil);
 /// The good-evil picture slot for the value.
@@ -43,7 +46,7 @@ public:
     /// The alignment pictures, by the slot numbers above.
     std::array<QImage, 7> bmp32List;
 
-    /// The last accepted law-chaos and good-evil values.
+    /// The last accepted law-chaos and good-evil values (a value out of 0..100 is refused).
     int LawChaos = 0;
     int GoodEvil = 0;
 
@@ -52,14 +55,9 @@ protected:
     void ClearControls() override;
 
 private:
-    /// A change of the law-chaos box; FromOther when the good-evil handler runs it.
-    void edLCChange(bool fromOther);
-    /// A change of the good-evil box; FromOther when the law-chaos handler runs it.
-    void edGEChange(bool fromOther);
+    /// Both pictures for the last accepted values.
+    void ShowAlignmentPictures();
     void cbDomainChange(QComboBox* combo);
-    /// Reads an alignment box: its whole number, or its leading digits when it holds other text
-    /// (the box is then emptied); none for an empty box.
-    std::optional<int> ReadAlignment(QLineEdit* box);
 };
 
 } // namespace vesk

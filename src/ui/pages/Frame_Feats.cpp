@@ -83,13 +83,55 @@ bool TFeatDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
     return model->setData(index, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
 }
 
+// ---- TFeatList --------------------------------------------------------------------------------
+
+void TFeatList::keyPressEvent(QKeyEvent* event) {
+    const QString text = event->text();
+    const bool command = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
+    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Select) {
+        // Only a row the user can see selected changes.
+        const QModelIndex current = currentIndex();
+        if (!current.isValid() || isRowHidden(current.row()) ||
+            !selectionModel()->isSelected(current)) {
+            event->accept();
+            return;
+        }
+    } else if (Filter && !command && !text.isEmpty() && text.at(0).isPrint()) {
+        Filter->setFocus(Qt::OtherFocusReason);
+        Filter->end(false);
+        Filter->insert(text);
+        event->accept();
+        return;
+    }
+    QListWidget::keyPressEvent(event);
+}
+
+bool FeatRowShown(const QString& text, bool held, const QString& filter, bool heldOnly) {
+    if (heldOnly && !held) return false;
+    const QString wanted = filter.trimmed();
+    return wanted.isEmpty() || text.contains(wanted, Qt::CaseInsensitive);
+}
+
 // ---- TFrameFeats -----------------------------------------------------------------------------
 
 TFrameFeats::TFrameFeats(QWidget* parent) : TFrameBase(parent) {
     setObjectName(QStringLiteral("FrameFeats"));
-    clFeats = new QListWidget(this);
+    edFilter = AddEdit("edFilter", 16, 32, 193, 0);
+    edFilter->setPlaceholderText(QStringLiteral("Part of a name"));
+    edFilter->setClearButtonEnabled(true);
+    ckHeldOnly = new QCheckBox(QStringLiteral("Held only"), this);
+    ckHeldOnly->setObjectName(QStringLiteral("ckHeldOnly"));
+    ckHeldOnly->setGeometry(216, 32, 89, 21);
+    // It sits in a field's bed of the skin, and looks like one.
+    ckHeldOnly->setAutoFillBackground(true);
+    QPalette field = ckHeldOnly->palette();
+    field.setColor(QPalette::Window, field.color(QPalette::Base));
+    field.setColor(QPalette::WindowText, field.color(QPalette::Text));
+    ckHeldOnly->setPalette(field);
+    clFeats = new TFeatList(this);
+    clFeats->Filter = edFilter;
     clFeats->setObjectName(QStringLiteral("clFeats"));
-    clFeats->setGeometry(16, 16, 289, 289);
+    clFeats->setGeometry(16, 64, 289, 241);
     clFeats->setUniformItemSizes(true);
     clFeats->setItemDelegate(new TFeatDelegate(clFeats));
     clFeats->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -97,6 +139,24 @@ TFrameFeats::TFrameFeats(QWidget* parent) : TFrameBase(parent) {
     connect(clFeats, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
         if (Writing()) clFeatsClickCheck(clFeats->row(item));
     });
+    // Both only change what is shown.
+    connect(edFilter, &QLineEdit::textChanged, this, &TFrameFeats::ApplyFilter);
+    connect(ckHeldOnly, &QCheckBox::toggled, this, &TFrameFeats::ApplyFilter);
+}
+
+void TFrameFeats::ApplyFilter() {
+    const QString filter = edFilter->text();
+    const bool heldOnly = ckHeldOnly->isChecked();
+    for (int i = 0; i < clFeats->count(); ++i) {
+        QListWidgetItem* item = clFeats->item(i);
+        clFeats->setRowHidden(
+            i, !FeatRowShown(item->text(), item->checkState() == Qt::Checked, filter, heldOnly));
+    }
+    // A hidden row cannot stay the one Space would change.
+    if (QListWidgetItem* current = clFeats->currentItem(); current && current->isHidden()) {
+        clFeats->clearSelection();
+        clFeats->setCurrentItem(nullptr, QItemSelectionModel::NoUpdate);
+    }
 }
 
 void TFrameFeats::AddFeats(const QStringList& texts) {
@@ -131,11 +191,15 @@ void TFrameFeats::FillPage() {
     // Exactly what "FeatList" holds: a list rewritten elsewhere (the wizards) loses its marks.
     for (int i = 0; i < clFeats->count(); ++i)
         SetChecked(i, held.count(i) > 0);
+    ApplyFilter();
 }
 
 void TFrameFeats::ClearControls() {
     for (int i = 0; i < clFeats->count(); ++i)
         SetChecked(i, false);
+    // Another character starts with every feat in view.
+    edFilter->clear();
+    ckHeldOnly->setChecked(false);
 }
 
 void TFrameFeats::clFeatsClickCheck(int i) {

@@ -36,7 +36,7 @@ TFrameSkills::TFrameSkills(QWidget* parent) : TFrameBase(parent) {
     vlSkills->setTextElideMode(Qt::ElideRight);
     // An edited cell is checked when it is left (Enter, another cell, a page switch).
     connect(vlSkills, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
-        if (Writing() && item->column() == 1) ValidateRank(item->row(), item->text());
+        if (Writing() && item->column() == 1) EnterRank(item->row(), item->text());
     });
 }
 
@@ -74,7 +74,32 @@ void TFrameSkills::ValidateRank(int row, const QString& text) {
         UpdateElementInt(data, "SkillList:Rank[" + std::to_string(row) + "]", rank);
 }
 
+void TFrameSkills::EnterRank(int row, const QString& text) {
+    if (row < 0 || row >= vlSkills->rowCount()) return;
+    QTableWidgetItem* cell = vlSkills->item(row, 1);
+    const TNumberCheck check = CheckNumberText(text, RankRange);
+    // An emptied cell is a rank of 0, as a rank of 0 shows empty.
+    if (check.Verdict == TNumberVerdict::Accepted || check.Verdict == TNumberVerdict::Empty) {
+        MarkRank(cell, QString());
+        ValidateRank(row, text);
+        return;
+    }
+    // Refused: nothing is written, and the cell says so until it is changed again.
+    MarkRank(cell, RefusalText(check, RankRange));
+}
+
+void TFrameSkills::MarkRank(QTableWidgetItem* cell, const QString& reason) {
+    if (!cell) return;
+    TFilling quiet(*this);
+    cell->setToolTip(reason);
+    cell->setData(Qt::UserRole, !reason.isEmpty());
+    cell->setBackground(reason.isEmpty() ? QBrush() : QBrush(QColor(0xF4, 0xC0, 0xC0)));
+    cell->setForeground(reason.isEmpty() ? QBrush() : QBrush(QColor(0x90, 0, 0)));
+}
+
 void TFrameSkills::FillPage() {
+    for (int row = 0; row < vlSkills->rowCount(); ++row)
+        MarkRank(vlSkills->item(row, 1), QString());
     std::vector<std::string> ranks;
     PagePC().SkillRanks(-1, &ranks);
     const int rows = std::min(static_cast<int>(ranks.size()), vlSkills->rowCount());
@@ -84,7 +109,10 @@ void TFrameSkills::FillPage() {
 
 void TFrameSkills::ClearControls() {
     for (int row = 0; row < vlSkills->rowCount(); ++row)
-        if (QTableWidgetItem* value = vlSkills->item(row, 1)) value->setText(QString());
+        if (QTableWidgetItem* value = vlSkills->item(row, 1)) {
+            value->setText(QString());
+            MarkRank(value, QString());
+        }
 }
 
 } // namespace vesk

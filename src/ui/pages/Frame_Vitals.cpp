@@ -37,7 +37,7 @@ TFrameVitals::TFrameVitals(QWidget* parent) : TFrameBase(parent) {
     OnEdited(edLastName, [this] { StoreEdit(edLastName, "LastName", TypeSTRREF); });
     OnChosen(cbGender, [this] { StoreCombo(cbGender, "Gender", TypeUINT8, "Genders", "Gender"); });
     OnChosen(cbRace, [this] { StoreCombo(cbRace, "Race", TypeUINT8, "Races", "Race"); });
-    OnEdited(edAge, [this] { StoreEdit(edAge, "Age", TypeINT32); });
+    OnNumberField(edAge, "Age", TypeINT32);
     OnEdited(edSubrace, [this] { StoreEdit(edSubrace, "Subrace", TypeSTRING); });
     OnEdited(edDeity, [this] { StoreEdit(edDeity, "Deity", TypeSTRING); });
     connect(meDesc, &QPlainTextEdit::textChanged, this, [this] {

@@ -112,6 +112,71 @@ QString FieldNumberText(const std::string& label) {
     return QString::number(field->Value.AsInteger());
 }
 
+TNumberRange IntegerRange(std::uint8_t type) {
+    switch (type) {
+    case TypeUINT8:
+        return {0, 0xFF};
+    case TypeINT8:
+        return {-128, 127};
+    case TypeUINT16:
+        return {0, 0xFFFF};
+    case TypeINT16:
+        return {-32768, 32767};
+    case TypeUINT32:
+        return {0, std::numeric_limits<std::uint32_t>::max()};
+    case TypeINT32:
+        return {std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()};
+    default:
+        return {};
+    }
+}
+
+int NumberTextLength(TNumberRange range) {
+    if (range.Max < range.Min) return 0;
+    const auto length = [](std::int64_t n) { return static_cast<int>(std::to_string(n).size()); };
+    return std::max(length(range.Min), length(range.Max));
+}
+
+TNumberCheck CheckNumberText(const QString& text, TNumberRange range) {
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) return {TNumberVerdict::Empty, 0};
+    const std::optional<std::int64_t> n = WholeNumber(trimmed);
+    if (!n) return {TNumberVerdict::NotANumber, 0};
+    if (!range.Holds(*n)) return {TNumberVerdict::OutOfRange, *n};
+    return {TNumberVerdict::Accepted, *n};
+}
+
+QString RefusalText(const TNumberCheck& check, TNumberRange range) {
+    const QString span = QStringLiteral("%1 to %2").arg(range.Min).arg(range.Max);
+    switch (check.Verdict) {
+    case TNumberVerdict::Accepted:
+        return QString();
+    case TNumberVerdict::Empty:
+        return QStringLiteral("Not stored: the box is empty. Type a whole number from ") + span +
+               QStringLiteral("; the field keeps its value.");
+    case TNumberVerdict::NotANumber:
+        return QStringLiteral("Not stored: not a whole number. Type one from ") + span +
+               QStringLiteral("; the field keeps its value.");
+    case TNumberVerdict::OutOfRange:
+        return QStringLiteral("Not stored: this field holds ") + span +
+               QStringLiteral(" only; it keeps its value.");
+    }
+    return QString();
+}
+
+void ShowRefusal(QWidget* box, const QString& reason) {
+    if (!box) return;
+    const bool refused = !reason.isEmpty();
+    if (box->property("Refused").toBool() == refused && box->toolTip() == reason) return;
+    box->setProperty("Refused", refused);
+    box->setToolTip(reason);
+    box->setStyleSheet(refused ? QStringLiteral("border: 2px solid #d01010;") : QString());
+}
+
+bool ShowsRefusal(const QWidget* box) {
+    return box && box->property("Refused").toBool();
+}
+
 // ---- the binding helpers --------------------------------------------------------------------
 
 int FieldComboIndex(const std::string& label, const std::string& key, const std::string& listName) {
@@ -130,22 +195,27 @@ void StoreEdit(QLineEdit* edit, const std::string& label, std::uint8_t type) {
         SetElementText(data, label, FromQt(edit->text()), false, type);
         break;
     case 2: {
-        if (edit->text().isEmpty()) return;
-        const std::optional<std::int64_t> n = WholeNumber(edit->text());
-        // A number the field cannot hold would be stored cut to its width (-1 as 255):
-        // refused like any other text that is not a number for this field.
-        if (!n || !FitsIntegerType(StoredIntegerType(label, type), *n)) {
-            edit->clear();
-            return;
-        }
+        // A number the field cannot hold would be stored cut to its width (-1 as 255): it is
+        // refused like any other text, and the box keeps what was typed to show why.
+        const TNumberRange range = FieldRange(label, type);
+        const TNumberCheck check = CheckNumberText(edit->text(), range);
+        ShowRefusal(edit, RefusalText(check, range));
+        if (check.Verdict != TNumberVerdict::Accepted) return;
         // The setter takes 32 bits; a UINT32 past 2^31 goes over as the same bits.
-        SetElementInt(data, label, static_cast<std::int32_t>(static_cast<std::uint32_t>(*n)), false,
-                      type);
+        const auto value = static_cast<std::int32_t>(static_cast<std::uint32_t>(check.Value));
+        const TBicElement* field = data.FindElement(label);
+        if (field->IsValid() && field->Type <= TypeINT32 && field->Value.AsInteger() == value)
+            return; // unchanged: nothing to write
+        SetElementInt(data, label, value, false, type);
         break;
     }
     default:
         break;
     }
+}
+
+TNumberRange FieldRange(const std::string& label, std::uint8_t type) {
+    return IntegerRange(StoredIntegerType(label, type));
 }
 
 void StoreCombo(QComboBox* combo, const std::string& label, std::uint8_t type,
@@ -202,12 +272,38 @@ TFrameBase::TFrameBase(QWidget* parent) : QWidget(parent) {
 void TFrameBase::FrameEnter() {
     if (!PageLoaded()) return;
     TFilling filling(*this);
+    // Lengths first: a box must take the whole stored number it is filled with.
+    ResetNumberBoxes();
     FillPage();
 }
 
 void TFrameBase::ClearPage() {
     TFilling filling(*this);
     ClearControls();
+    ResetNumberBoxes();
+}
+
+void TFrameBase::CommitEdits() {
+    for (TNumberBox& box : FNumbers)
+        if (box.Pending) CommitNumber(box);
+}
+
+void TFrameBase::CommitNumber(TNumberBox& box) {
+    box.Pending = false;
+    if (!Writing()) return;
+    const TNumberRange range = box.Range();
+    const TNumberCheck check = CheckNumberText(box.Edit->text(), range);
+    ShowRefusal(box.Edit, RefusalText(check, range));
+    if (check.Verdict == TNumberVerdict::Accepted) box.Store(check.Value);
+}
+
+void TFrameBase::ResetNumberBoxes() {
+    for (TNumberBox& box : FNumbers) {
+        box.Pending = false;
+        // The sign of a signed field and every digit of its range fit, and no more.
+        box.Edit->setMaxLength(std::max(1, NumberTextLength(box.Range())));
+        ShowRefusal(box.Edit, QString());
+    }
 }
 
 void TFrameBase::ClearControls() {
@@ -268,6 +364,37 @@ void TFrameBase::OnEdited(QLineEdit* edit, std::function<void()> store) {
     connect(edit, &QLineEdit::textChanged, this, [this, store = std::move(store)] {
         if (Writing()) store();
     });
+}
+
+void TFrameBase::OnNumber(QLineEdit* edit, std::function<TNumberRange()> range,
+                          std::function<void(std::int64_t)> store) {
+    const std::size_t at = FNumbers.size();
+    FNumbers.push_back({edit, std::move(range), std::move(store), false});
+    edit->setMaxLength(std::max(1, NumberTextLength(FNumbers[at].Range())));
+    // Typed text is only checked: a partial number ("-", "1e") must never become a value.
+    connect(edit, &QLineEdit::textEdited, this, [this, at] {
+        TNumberBox& box = FNumbers[at];
+        if (!Writing()) return;
+        box.Pending = true;
+        const TNumberRange r = box.Range();
+        ShowRefusal(box.Edit, RefusalText(CheckNumberText(box.Edit->text(), r), r));
+    });
+    // A text set by a command (paste, undo, replace) counts as typed as well.
+    connect(edit, &QLineEdit::textChanged, this, [this, at] {
+        if (Writing() && !FNumbers[at].Edit->hasFocus())
+            CommitNumber(FNumbers[at]);
+        else if (Writing())
+            FNumbers[at].Pending = true;
+    });
+    connect(edit, &QLineEdit::editingFinished, this, [this, at] {
+        if (FNumbers[at].Pending) CommitNumber(FNumbers[at]);
+    });
+}
+
+void TFrameBase::OnNumberField(QLineEdit* edit, const std::string& label, std::uint8_t type) {
+    OnNumber(
+        edit, [label, type] { return FieldRange(label, type); },
+        [edit, label, type](std::int64_t) { StoreEdit(edit, label, type); });
 }
 
 void TFrameBase::OnChosen(QComboBox* combo, std::function<void()> store) {

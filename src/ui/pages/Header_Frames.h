@@ -6,7 +6,9 @@
 // picture, so the places in the Frame_* units must match the skin's drawings pixel for pixel.
 //
 // Pages keep no copy of the character. FrameEnter fills the controls from the loaded structure
-// each time the page is switched to; every change the user makes is written at once. Filling
+// each time the page is switched to; every change the user makes is written at once, except in
+// a number box, which writes when the user is done with it and only a whole number its field
+// holds (a partial "-" or "1e" is never a value; a refused text is marked on the box). Filling
 // writes nothing (only the Skills page writes back its limited ranks): a page shown and left
 // alone leaves the structure as it was, so no field appears in a file because it was shown.
 // Pages reach the character and the lookup lists through the main window (fmSkin).
@@ -22,6 +24,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vesk {
 
@@ -62,6 +65,34 @@ std::uint8_t StoredIntegerType(const std::string& label, std::uint8_t type);
 /// missing field as -1).
 QString FieldNumberText(const std::string& label);
 
+/// The whole numbers a number box takes, both ends included.
+struct TNumberRange {
+    std::int64_t Min = 0;
+    std::int64_t Max = -1;
+    bool Holds(std::int64_t value) const { return value >= Min && value <= Max; }
+};
+/// What an integer field of that type holds; an empty range for other types.
+TNumberRange IntegerRange(std::uint8_t type);
+/// The characters a box needs for every number of the range: the longer end with its sign.
+int NumberTextLength(TNumberRange range);
+
+/// What a number box makes of its text.
+enum class TNumberVerdict { Empty, Accepted, NotANumber, OutOfRange };
+struct TNumberCheck {
+    TNumberVerdict Verdict = TNumberVerdict::Empty;
+    std::int64_t Value = 0;
+};
+/// The text as a number of the range: accepted only when the whole text (blanks around it
+/// aside) is one whole decimal number, with its sign, inside the range.
+TNumberCheck CheckNumberText(const QString& text, TNumberRange range);
+/// Why a box refuses its text, as the box shows it; empty for an accepted number.
+QString RefusalText(const TNumberCheck& check, TNumberRange range);
+/// Marks a box as refusing its text (a red frame, the reason as its tip), or, with an empty
+/// reason, takes the mark off.
+void ShowRefusal(QWidget* box, const QString& reason);
+/// Whether the box carries the refusal mark.
+bool ShowsRefusal(const QWidget* box);
+
 // ---- the binding helpers --------------------------------------------------------------------
 
 /// Combo position that shows the number stored in the field: the ordinal of the first item of
@@ -69,10 +100,12 @@ QString FieldNumberText(const std::string& label);
 /// name to Key + "s".
 int FieldComboIndex(const std::string& label, const std::string& key = {},
                     const std::string& listName = {});
-/// Writes an edit box into the field by its tag: 1 the text, 2 a whole number (text that is
-/// not one, or a number the field's type cannot hold, empties the box and writes nothing).
-/// Creates the field with Type in the top-level Entry when it is missing.
+/// Writes an edit box into the field by its tag: 1 the text, 2 a whole number the field's type
+/// holds (any other text writes nothing; the box keeps it and shows the refusal). Creates the
+/// field with Type in the top-level Entry when it is missing.
 void StoreEdit(QLineEdit* edit, const std::string& label, std::uint8_t type);
+/// The range of the top-level field as StoreEdit would write it.
+TNumberRange FieldRange(const std::string& label, std::uint8_t type);
 /// Writes the Key value of the selected item into the field (created with Type when missing).
 /// Key defaults to the label, the list name to Key + "s".
 void StoreCombo(QComboBox* combo, const std::string& label, std::uint8_t type,
@@ -93,6 +126,9 @@ public:
     void FrameEnter();
     /// Empties the page's controls before another file is opened.
     void ClearPage();
+    /// Writes every number box whose typed text has not been written yet (a refused text
+    /// stays marked and writes nothing).
+    void CommitEdits();
 
     TImage32* imgFrame;
 
@@ -134,8 +170,26 @@ protected:
     void OnEdited(QLineEdit* edit, std::function<void()> store);
     /// Runs Store whenever the user chooses another item.
     void OnChosen(QComboBox* combo, std::function<void()> store);
+    /// A number box. Its text is checked as it is typed and a refused one is marked; it is
+    /// written only when the user is done with it (Enter, leaving the box, and before a page
+    /// switch or a save) and only as a number of Range, by Store. Range is asked each time, as
+    /// it follows the type of the field the character holds.
+    void OnNumber(QLineEdit* edit, std::function<TNumberRange()> range,
+                  std::function<void(std::int64_t)> store);
+    /// A number box bound to a top-level field with StoreEdit's rules.
+    void OnNumberField(QLineEdit* edit, const std::string& label, std::uint8_t type);
 
 private:
+    struct TNumberBox {
+        QLineEdit* Edit;
+        std::function<TNumberRange()> Range;
+        std::function<void(std::int64_t)> Store;
+        bool Pending = false;
+    };
+    void CommitNumber(TNumberBox& box);
+    /// Fits the boxes' lengths to their ranges and takes the refusal marks off.
+    void ResetNumberBoxes();
+    std::vector<TNumberBox> FNumbers;
     bool FFilling = false;
 };
 

@@ -90,7 +90,7 @@ TFrameAbilities::TFrameAbilities(QWidget* parent) : TFrameBase(parent) {
     }
     edFilter = AddEdit("edFilter", 16, 214, 153, 0);
     edFilter->setFont(PageFont(false));
-    edFilter->setClearButtonEnabled(false);
+    edFilter->setPlaceholderText(QStringLiteral("Part of a name"));
     lvSpells = AddList(this, "lvSpells", {16, 238, 153, 67});
     cbMetaMagic = AddCombo("cbMetaMagic", 184, 214, 150, 3);
     btLearn = AddButton(this, "btLearn", QStringLiteral("Learn"), {184, 246, 72, 21});

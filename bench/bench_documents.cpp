@@ -1,6 +1,6 @@
 // What the document's everyday safety costs: the unsaved-changes check (the structure written
 // into memory and hashed) on a real character and on a large generated structure, and a save
-// that keeps three backups against one that keeps none.
+// that keeps three backups against one that keeps none, and a package save in a full folder.
 #include "documents/Class_NwnFile.h"
 #include "structures/Header_Files.h"
 #include "structures/Header_NwnDataHL.h"
@@ -95,8 +95,31 @@ void BM_SaveKeepingBackups(benchmark::State& state) {
         std::filesystem::remove(BackupName(file, n));
 }
 
+// A named save into a small package (the lock beside it, the look for stale temporary files
+// and the rebuild) in a folder that holds Arg(0) other files, as a saves or vault folder may.
+void BM_SaveIntoPackageBesideOtherFiles(benchmark::State& state) {
+    const std::filesystem::path folder = Scratch("folder");
+    std::filesystem::create_directories(folder);
+    for (int i = 0; i < state.range(0); ++i)
+        std::fclose(std::fopen((folder / ("other" + std::to_string(i) + ".bic")).c_str(), "wb"));
+    const std::string package = (folder / "module.mod").string();
+    TNwnPackageData d;
+    d.NewStructure("BIC ", "V3.2");
+    SetElementText(d, "FirstName", "Bench");
+    for (const char* name : {"a", "b", "c", "d"})
+        (void)d.SaveIntoPackage(package, name, 2015);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(d.SaveIntoPackage(package, "b", 2015));
+    std::filesystem::remove_all(folder);
+}
+
 } // namespace
 
+BENCHMARK(BM_SaveIntoPackageBesideOtherFiles)
+    ->Arg(0)
+    ->Arg(5000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(200);
 BENCHMARK(BM_UnsavedCheckCharacter)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UnsavedCheckLarge)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveKeepingBackups)

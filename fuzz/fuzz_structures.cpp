@@ -16,13 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TMODHeader package;
     ReadPackageHeader(stream, package);
 
+    // Every damage is a result: an error raised here is a finding.
     TNwnData structure;
-    TResult result;
-    try {
-        result = structure.LoadStructure(&stream);
-    } catch (const EListError&) {
-        return 0; // a label index outside the label table: the documented error
-    }
+    const TResult result = structure.LoadStructure(&stream);
     if (result != ResultSucceeded) return 0;
 
     (void)structure.FindElement("ClassList:Class[0]");

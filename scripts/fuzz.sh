@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Builds the fuzzers (clang, ASan + UBSan) and runs each for SECONDS (default 60): the structure
-# loader, the template expander and the install's readers (talk table, resource index, 2DA).
+# loader, the template expander, the install's readers (talk table, resource index, 2DA) and
+# the package and BIF readers.
 # scripts/fuzz.sh [SECONDS [TARGET]] runs only TARGET. Exits non-zero on a crash, leak,
 # sanitizer report or a hang (an input over 10 seconds).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 only="${2:-}"
-targets=(fuzz_structures fuzz_templates fuzz_resources)
+targets=(fuzz_structures fuzz_templates fuzz_resources fuzz_packages)
 [ -n "$only" ] && targets=("$only")
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DVESK_FUZZ=ON -DVESK_GUI=OFF -DVESK_TESTS=OFF -DVESK_BENCH=OFF >/dev/null

@@ -353,7 +353,7 @@ TResult TNwnPackageData::LoadFromFile(const std::string& fileName) {
         // structure is read whole.
         const TFileReader file(fileName);
         const TFileKind kind = DetectFileKindOf(file);
-        if (kind >= KindSav && kind <= KindMod) {
+        if (IsPackageKind(kind)) {
             result = LoadFromPackageFile(file);
         } else if (IsItpKind(kind)) {
             TMemoryStream stream;
@@ -396,7 +396,7 @@ TResult TNwnPackageData::LoadFromStream(TMemoryStream& stream) {
         TUIHourglass hourglass(UI);
         return LoadStructure(&stream);
     }
-    if (kind >= KindSav && kind <= KindMod) return LoadFromPackage(stream);
+    if (IsPackageKind(kind)) return LoadFromPackage(stream);
     return ResultUnexpectedData;
 }
 
@@ -534,6 +534,7 @@ namespace {
 // block (Head), and the file its resources are copied from.
 struct TOldPackage {
     bool Exists = false;
+    TFileStamp Stamp; // of the file read, or of none
     std::unique_ptr<TFileReader> Source;
     TMemoryStream Head;
     TPackageIndex Index;
@@ -553,12 +554,13 @@ struct TSaveTarget {
     old.Exists = FileExists(fileName);
     if (!old.Exists) return ResultSucceeded;
     old.Source = std::make_unique<TFileReader>(fileName);
+    old.Stamp = old.Source->Stamp();
     const std::int64_t size = old.Source->Size();
     // The kind needs the first 160 bytes only: a package of unknown signature is told by its
     // reserved words, which also hold the words of the layout test.
     std::int64_t extent = std::min<std::int64_t>(size, PackageHeaderSize);
     TMemoryStream head(old.Source->ReadAt(0, static_cast<std::size_t>(extent)));
-    if (DetectFileKind(head) < KindPackage) return ResultUnknownFormat;
+    if (!IsPackageKind(DetectFileKind(head, size))) return ResultUnknownFormat;
     TMODHeader h;
     ReadPackageHeader(head, h);
     auto reach = [&](std::int64_t offset, std::int64_t length) {
@@ -696,6 +698,7 @@ TMemoryStream BuildHead(const TOldPackage& old, const TSaveTarget& target,
 void StreamPackage(const std::string& fileName, const TOldPackage& old, const TSaveTarget& target,
                    const TMemoryStream& head, const TMemoryStream& resource, std::int64_t count) {
     TAtomicFileWriter out(fileName);
+    out.ExpectUnchanged(old.Stamp);
     out.Write(head.View());
     std::int64_t runStart = 0, runSize = 0;
     auto flush = [&] {
@@ -724,8 +727,15 @@ TResult TNwnPackageData::SaveIntoPackage(const std::string& fileName, std::strin
                                          const std::string& signature, const std::string& version) {
     const std::string sig = signature.empty() ? Signature : signature;
     const std::string ver = version.empty() ? Version : version;
+    // Held from before the old package is read until the new one is in its place, so that a
+    // second save of the same file waits for this one and builds on what it wrote.
+    const TFileLock lock(fileName);
     TOldPackage old;
     if (TResult r = ReadOldPackage(fileName, old); r != ResultSucceeded) return r;
+    if (TargetAsRead && old.Stamp != *TargetAsRead)
+        throw ETargetChanged(Format("\"%s\" was changed by another program after it was read; "
+                                    "nothing was written. Open it again and repeat the save.",
+                                    fileName.c_str()));
     TSaveTarget target{std::move(resName), resType};
     if (TResult r = ChooseTarget(*this, old, sig, target); r != ResultSucceeded) return r;
     if (!old.Exists)
@@ -768,7 +778,8 @@ const TLPNodeRec* PickListTarget(TNwnPackageData& target, TPickList& browser, TL
     if (ui) ui->RepaintOwner();
     if (!ok) return nullptr;
     const TLPNodeRec* chosen = browser.Result.get();
-    if (!chosen || (chosen->Kind == "List" && !(chosen->Element && chosen->Element->Value.List())) ||
+    if (!chosen ||
+        (chosen->Kind == "List" && !(chosen->Element && chosen->Element->Value.List())) ||
         (chosen->Kind == "Entry" && !chosen->Entry)) {
         stop = TListStop::NoNode;
         return nullptr;
@@ -781,6 +792,10 @@ const TLPNodeRec* PickListTarget(TNwnPackageData& target, TPickList& browser, TL
 TListSaveResult TNwnPackageData::SaveIntoList(const std::string& fileName, TBicEntry* topEntry,
                                               const std::string& signature,
                                               const std::string& version) {
+    // The target is locked before it is read and until it is written back; what was read is
+    // what the write checks for.
+    const TFileLock lock(fileName);
+    const TFileStamp asRead = FileStampOf(fileName);
     TNwnPackageData target;
     target.UI = UI;
     TResult result = target.LoadFromFile(fileName);
@@ -816,7 +831,17 @@ TListSaveResult TNwnPackageData::SaveIntoList(const std::string& fileName, TBicE
     if (!signature.empty()) Signature = signature;
     if (!version.empty()) Version = version;
     TUIHourglass hourglass(UI);
-    return {target.SaveDocument(fileName)};
+    if (!target.ResName.empty()) {
+        target.TargetAsRead = asRead;
+        return {target.SaveDocument(fileName)};
+    }
+    TMemoryStream stream;
+    target.SaveToStream(&stream);
+    TAtomicFileWriter out(fileName);
+    out.ExpectUnchanged(asRead);
+    out.Write(stream.View());
+    out.Commit();
+    return {ResultSucceeded};
 }
 
 } // namespace vesk

@@ -11,14 +11,15 @@
 #pragma once
 
 #include "structures/Class_NwnData.h"
+#include "structures/Header_Files.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace vesk {
 
 class TUserInterface; // documents/TUserInterface.h
-class TFileReader;    // structures/Header_Files.h
 
 /// Why a save into a List found no target in the list browser, beyond a cancel.
 enum class TListStop : std::uint8_t {
@@ -39,6 +40,9 @@ public:
     /// The dialogs of the package side (resource pickers, list browser); none answers as a
     /// cancel.
     TUserInterface* UI = nullptr;
+    /// When set, a save into a package requires the file to be still what was read then (a
+    /// List's target, read before the user chose where the Entry goes); else ETargetChanged.
+    std::optional<TFileStamp> TargetAsRead;
 
     // ---- Loading ----
     /// Reads a loose structure whole, or a package at its header, its lists and the one

@@ -84,7 +84,16 @@ bool TPickResInto::OKPressed(TUserInterface* ui) {
             if (ui) ui->ShowMessage(LongNameMessage);
             return false;
         }
-        return ConfirmType(ui, TypeText());
+        // The game finds a resource only by a name of a-z, 0-9 and "_": anything else is
+        // refused, and upper case is stored as the lower case the game looks up.
+        if (const std::string problem = ResRefProblem(Name); !problem.empty()) {
+            if (ui) ui->ShowMessage(BadNameMessage + problem + ".");
+            return false;
+        }
+        if (TypeText().empty() || ExtToResType(TypeText()) < 0) return false;
+        if (!ConfirmType(ui, TypeText())) return false;
+        Name = ResRefOf(Name);
+        return true;
     }
     if (Row < 0 || Row >= static_cast<int>(Rows.size())) return false;
     return ConfirmType(ui, Rows[static_cast<std::size_t>(Row)].Type);

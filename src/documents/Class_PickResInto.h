@@ -24,6 +24,8 @@ public:
     static constexpr const char* LongNameMessage =
         "Resource name cannot be longer than 16 characters. Please re-enter.";
     static constexpr int MaxNameLength = 16;
+    /// Before the reason a typed name cannot be a resource name.
+    static constexpr const char* BadNameMessage = "This name cannot be used for a resource: ";
 
     /// Which control has the focus when the dialog opens.
     enum class TFocus { Name, Grid };

@@ -14,14 +14,29 @@
 // Sockets are private to the user: they live in the user's runtime folder (mode 0700, kept so by
 // Qt), are created with owner-only access, and on Linux every connection's peer must run as the
 // same user. A connection that does not speak the protocol is dropped and changes nothing.
+//
+// Being the same user is not enough to be the partner: every request carries a secret, and an
+// endpoint that has one (Secret) takes only requests that carry it. Vesk makes the secret for
+// each task pad it starts and hands it over in a private file that becomes the task pad's
+// standard input (never on its command line, which every user of the machine can read); each
+// side sends it to the other (SetPartnerSecret). So no other program can announce itself, ask
+// for a value or write into the character.
+//
+// An endpoint holds only so much for requests still arriving: a connection that sends nothing
+// for IdleTimeout mid-request is closed, all the requests being read together may hold at most
+// PendingLimit bytes, and at most MaxConnections are read at once. Its socket file goes when
+// the program ends, also on SIGTERM and SIGINT, and one left by a program that is gone is
+// removed when the next endpoint starts.
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QLocalSocket>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -50,6 +65,22 @@ unsigned RegisterMessage(const char* name);
 /// The socket file of the endpoint with that number (in the user's runtime folder).
 QString EndpointPath(TWindowHandle window);
 
+/// The length of a secret, in characters.
+inline constexpr int IpcSecretSize = 32;
+/// A new secret: 32 hexadecimal digits from the system's random source.
+QByteArray MakeIpcSecret();
+/// The secret every request to Window carries from now on (empty: none).
+void SetPartnerSecret(TWindowHandle window, const QByteArray& secret);
+/// Starts Program detached with Arguments in Folder, its standard input a private file that
+/// holds Secret, removed again once the program runs. False when it could not be started.
+bool StartWithSecret(const QString& program, const QStringList& arguments, const QString& folder,
+                     const QByteArray& secret);
+/// The secret a program started by StartWithSecret finds on its standard input; empty when its
+/// input is no file (a terminal, a pipe), so that reading never waits.
+QByteArray ReadSecretFromStandardInput();
+/// Removes the socket files of endpoints whose program is gone; answers how many.
+int RemoveStaleEndpoints();
+
 /// One program's endpoint: listens from construction until destruction.
 class TIpcEndpoint : public QObject {
     Q_OBJECT
@@ -71,17 +102,38 @@ public:
     /// A text block arrived from Sender with DataWord; Text without its NUL.
     std::function<void(TWindowHandle sender, quint32 dataWord, const QByteArray& text)> OnCopyData;
 
+    /// When not empty, only requests that carry this secret are taken; others are answered 0
+    /// and reach neither handler.
+    QByteArray Secret;
+    /// A connection that sends nothing for this long before its request is whole is closed.
+    int IdleTimeout = 5000;
+    /// What all requests still being read may hold together, in bytes.
+    qint64 PendingLimit = 32 << 20;
+    /// Connections read at once; more are closed as they come.
+    int MaxConnections = 32;
+    /// Bytes held for requests still being read.
+    qint64 PendingBytes() const;
+
     /// Serves whatever has arrived at every endpoint of this program, without waiting.
     static void ServePending();
 
 private:
+    struct TPending {
+        QByteArray Frame;
+        qint64 Claimed = 0; // what the request holds or has said it will
+        qint64 LastRead = 0;
+        bool Taken = false;
+    };
     void Accept();
     void Read(QLocalSocket* socket);
     void Serve();
+    void CloseIdle();
+    void Drop(QLocalSocket* socket);
 
     QLocalServer* Server;
     TWindowHandle FHandle = 0;
     QList<QPointer<QLocalSocket>> Incoming; // connections whose request is still being read
+    QHash<QLocalSocket*, TPending> Pending;
 };
 
 /// Sends the announcement (code 100, lParam OwnWindow); true when answered 101 within Timeout.

@@ -9,12 +9,16 @@
 
 namespace vesk {
 
+QString BaseFolder(const char* variable, const QString& fallback) {
+    // Only an absolute value counts; a relative one falls back to the home folder's.
+    const QString value = QFile::decodeName(qgetenv(variable));
+    const QString base =
+        !value.isEmpty() && QDir::isAbsolutePath(value) ? value : QDir::homePath() + fallback;
+    return QDir::cleanPath(base);
+}
+
 QString UserSettingsFolder() {
-    const QString config = QFile::decodeName(qgetenv("XDG_CONFIG_HOME"));
-    const QString base = !config.isEmpty() && QDir::isAbsolutePath(config)
-                             ? config
-                             : QDir::homePath() + QStringLiteral("/.config");
-    return QDir::cleanPath(base) + QStringLiteral("/Vesk/");
+    return BaseFolder("XDG_CONFIG_HOME", QStringLiteral("/.config")) + QStringLiteral("/Vesk/");
 }
 
 bool PortableRequested() {

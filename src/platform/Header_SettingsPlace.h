@@ -27,6 +27,11 @@ struct TSettingsPlace {
     bool Portable = false;
 };
 
+/// A folder of the desktop's base folders: the environment variable's value when it is an
+/// absolute path, else the home folder's Fallback ("/.config", "/.local/state"); cleaned, no
+/// "/" at its end.
+QString BaseFolder(const char* variable, const QString& fallback);
+
 /// The user's settings folder, ending in "/": $XDG_CONFIG_HOME/Vesk/ when that is absolute,
 /// else ~/.config/Vesk/. Not made here.
 QString UserSettingsFolder();

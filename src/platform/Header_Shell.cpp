@@ -1,5 +1,7 @@
 #include "platform/Header_Shell.h"
 
+#include "platform/Header_SettingsPlace.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -37,12 +39,7 @@ void SetProgramFolderOverride(const QString& folder) {
 }
 
 QString StateFolder() {
-    // Only an absolute XDG_STATE_HOME counts; a relative one falls back to ~/.local/state.
-    const QString state = QFile::decodeName(qgetenv("XDG_STATE_HOME"));
-    const QString base = !state.isEmpty() && QDir::isAbsolutePath(state)
-                             ? state
-                             : QDir::homePath() + QStringLiteral("/.local/state");
-    return QDir::cleanPath(base) + QStringLiteral("/Vesk");
+    return BaseFolder("XDG_STATE_HOME", QStringLiteral("/.local/state")) + QStringLiteral("/Vesk");
 }
 
 QString StateFile(const QString& fileName) {

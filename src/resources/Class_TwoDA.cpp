@@ -5,6 +5,7 @@
 #include "structures/Header_Files.h"
 #include "structures/Header_NwnData.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace vesk {
@@ -88,13 +89,27 @@ bool TTwoDA::Parse(std::string_view text) {
     }
     if (n >= lines.size()) return Fail("line " + std::to_string(n + 1) + ": no header row");
     ColumnNames = Tokens(lines[n]);
+    if (ColumnNames.size() > Limits.Columns)
+        return Fail("line " + std::to_string(n + 1) + ": " + std::to_string(ColumnNames.size()) +
+                    " columns, more than the " + std::to_string(Limits.Columns) +
+                    " a table may have");
+    std::size_t cellsHeld = 0;
     for (++n; n < lines.size(); ++n) {
         std::vector<std::string> cells = Tokens(lines[n]);
         if (cells.empty()) continue;
+        if (Rows.size() >= Limits.Rows)
+            return Fail("line " + std::to_string(n + 1) + ": more than the " +
+                        std::to_string(Limits.Rows) + " rows a table may have");
+        // A row holds the cells it has: a short row of a wide table costs what it holds.
+        const std::size_t used = std::min(cells.size() - 1, ColumnNames.size());
+        cellsHeld += used;
+        if (cellsHeld > Limits.Cells)
+            return Fail("line " + std::to_string(n + 1) + ": more than the " +
+                        std::to_string(Limits.Cells) + " cells a table may have");
         TRow row;
         row.Label = std::move(cells[0]);
-        row.Cells.reserve(ColumnNames.size());
-        for (std::size_t c = 1; c < cells.size() && c <= ColumnNames.size(); ++c)
+        row.Cells.reserve(used);
+        for (std::size_t c = 1; c <= used; ++c)
             row.Cells.push_back(cells[c] == "****" ? std::string{} : std::move(cells[c]));
         Rows.push_back(std::move(row));
     }

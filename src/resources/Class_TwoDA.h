@@ -14,7 +14,9 @@
 //   line), as does any cell of a row or column past the end; extra cells are ignored;
 // - a quoted cell without its closing quote runs to the end of the line;
 // - lines end in CR LF or LF, and column names compare without regard to case.
-// A table without the "2DA V2.0" line or without a header row is refused with a reason.
+// A table without the "2DA V2.0" line or without a header row is refused with a reason, as is
+// one beyond the limits below (the game's own widest tables have under a hundred columns and a
+// few thousand rows); memory follows the cells a table holds, never its width times its rows.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +28,14 @@ namespace vesk {
 
 class TTwoDA {
 public:
+    /// The largest table read: columns, rows and cells held in all.
+    struct TLimits {
+        std::size_t Columns = 4096;
+        std::size_t Rows = 1u << 20;
+        std::size_t Cells = 1u << 22;
+    };
+    TLimits Limits;
+
     /// Reads a 2DA file; false with Error() telling why.
     bool Open(const std::string& fileName);
     /// Reads 2DA text held in memory; false with Error() telling why.

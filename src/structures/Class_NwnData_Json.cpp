@@ -126,17 +126,18 @@ private:
         Out += '"';
         std::size_t i = 0;
         for (; i + 3 <= bytes.size(); i += 3) {
-            const std::uint32_t v = (bytes[i] << 16) | (bytes[i + 1] << 8) | bytes[i + 2];
+            const std::uint32_t v = (std::uint32_t{bytes[i]} << 16) | (std::uint32_t{bytes[i + 1]} << 8) |
+                                    bytes[i + 2];
             for (int s = 18; s >= 0; s -= 6)
                 Out += Base64Digits[(v >> s) & 63];
         }
         if (bytes.size() - i == 1) {
-            const std::uint32_t v = bytes[i] << 16;
+            const std::uint32_t v = std::uint32_t{bytes[i]} << 16;
             Out += Base64Digits[(v >> 18) & 63];
             Out += Base64Digits[(v >> 12) & 63];
             Out += "==";
         } else if (bytes.size() - i == 2) {
-            const std::uint32_t v = (bytes[i] << 16) | (bytes[i + 1] << 8);
+            const std::uint32_t v = (std::uint32_t{bytes[i]} << 16) | (std::uint32_t{bytes[i + 1]} << 8);
             Out += Base64Digits[(v >> 18) & 63];
             Out += Base64Digits[(v >> 12) & 63];
             Out += Base64Digits[(v >> 6) & 63];
@@ -291,12 +292,15 @@ struct TJson {
     enum TKind : std::uint8_t { Null, Bool, Number, String, Object, Array } Kind = Null;
     int Line = 0, Column = 0;
     std::string Text; // a string's UTF-8 text, a number's literal, "true"/"false"
-    std::vector<std::pair<std::string, TJson>> Members;
+    // An object's members in their order: names and values side by side (a vector of pairs
+    // would hold the type before it is complete).
+    std::vector<std::string> Names;
+    std::vector<TJson> Values;
     std::vector<TJson> Items;
 
     const TJson* Find(std::string_view key) const {
-        for (const auto& m : Members)
-            if (m.first == key) return &m.second;
+        for (std::size_t i = 0; i < Names.size(); ++i)
+            if (Names[i] == key) return &Values[i];
         return nullptr;
     }
 };
@@ -372,7 +376,8 @@ private:
                 SkipBlanks();
                 if (!Take(':')) Fail("':' expected after the member name");
                 SkipBlanks();
-                v.Members.emplace_back(std::move(key), Value(depth + 1));
+                v.Names.push_back(std::move(key));
+                v.Values.push_back(Value(depth + 1));
                 SkipBlanks();
                 if (Take('}')) return v;
                 if (!Take(',')) Fail("',' or '}' expected");
@@ -630,7 +635,9 @@ private:
 
     void Fields(const TJson& object, TBicEntry* entry, int depth) {
         if (depth > MaxDepth) Fail(object, "nested too deeply");
-        for (const auto& [label, field] : object.Members) {
+        for (std::size_t m = 0; m < object.Names.size(); ++m) {
+            const std::string& label = object.Names[m];
+            const TJson& field = object.Values[m];
             if (label == "__data_type" || label == "__struct_id") continue;
             if (label.empty() || label.size() > MaxLabel)
                 Fail(field, "the label \"" + label + "\" must have 1 to 16 characters");
@@ -755,7 +762,9 @@ private:
     void LocalisedString(const TJson& value, TBicStrRef& strings) const {
         if (value.Kind != TJson::Object) Fail(value, "a cexolocstring's value must be an object");
         strings.Reset(true);
-        for (const auto& [key, text] : value.Members) {
+        for (std::size_t m = 0; m < value.Names.size(); ++m) {
+            const std::string& key = value.Names[m];
+            const TJson& text = value.Values[m];
             if (key == "id") {
                 strings.StringRef = Integer<std::uint32_t>(text, 0, 0xFFFFFFFFu, "id");
                 continue;

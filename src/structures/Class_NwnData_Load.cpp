@@ -69,8 +69,8 @@ struct TBicVariantAccess {
     }
     // A fresh value takes a loaded STRREF; with an arena its object and its pairs are kept
     // there, in the layout TBicStrRef::AddString builds.
-    static TBicStrRef& NewStrRef(TBicVariant& v, detail::TArena* arena,
-                                 const TLoadedPair* pairs, int count) {
+    static TBicStrRef& NewStrRef(TBicVariant& v, detail::TArena* arena, const TLoadedPair* pairs,
+                                 int count) {
         v.SwitchType(TypeSTRREF);
         if (!arena || v.FFull || v.Slot.StrRef) { // the ordinary way
             TBicStrRef& ref = v.StrRef();
@@ -543,8 +543,9 @@ TResult TLoader::ReadElements() {
         const std::int32_t labelIndex = static_cast<std::int32_t>(Word(r + 4));
         Stream.Seek(at + 8);
         const std::int64_t labelAt = static_cast<std::int64_t>(FirstLabel) + labelIndex;
+        // A label past the table is damage like any other: a result, not an error raised.
         if (labelIndex < 0 || labelAt >= static_cast<std::int64_t>(Data.Labels.size()))
-            throw EListError(Format("List index out of bounds (%d)", labelIndex));
+            return Fail(ResultBadOffset);
         if (IsInlineType(type)) {
             // Most Elements: the value is the data word itself, read straight into place.
             Child.push_back(-1);

@@ -190,6 +190,32 @@ bool FileExists(const std::string& fileName) {
     return !fileName.empty() && std::filesystem::is_regular_file(fileName, ec);
 }
 
+std::string MissingFileText(const std::string& fileName) {
+    std::error_code ec;
+    if (!fileName.empty() && std::filesystem::is_directory(fileName, ec))
+        return "The specified name is a folder, not a file.";
+    return ResultText(ResultFileNotFound);
+}
+
+std::string ResRefProblem(std::string_view name) {
+    if (name.empty()) return "a resource name needs at least one character";
+    if (name.size() > 16) return "a resource name cannot be longer than 16 characters";
+    for (const char c : name) {
+        const bool fits =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+        if (fits) continue;
+        const auto byte = static_cast<unsigned char>(c);
+        const std::string shown =
+            byte > 32 && byte < 127 ? Format("\"%c\"", c) : Format("the byte 0x%02X", byte);
+        return "a resource name holds only a-z, 0-9 and _, not " + shown;
+    }
+    return {};
+}
+
+std::string ResRefOf(std::string_view name) {
+    return LowerCase(name);
+}
+
 // ---- Readers ----------------------------------------------------------------------------------
 
 std::int32_t ReadInt32(TMemoryStream& stream, int count) {

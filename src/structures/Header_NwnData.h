@@ -81,6 +81,12 @@ std::string ResTypeToExt(std::int32_t code);
 std::int32_t ExtToResType(std::string_view ext);
 /// The 70 extensions in table order (the target resource dialog's type list).
 const std::vector<std::string>& ResTypeExtensions();
+/// Why Name cannot be a resource name, or empty when it can: the game finds a resource by a
+/// ResRef of 1 to 16 characters of a-z, 0-9 and "_" (A-Z are taken as typed and stored in
+/// lower case, ResRefOf).
+std::string ResRefProblem(std::string_view name);
+/// A resource name as it is stored: A-Z in lower case.
+std::string ResRefOf(std::string_view name);
 
 // ---- File kinds ------------------------------------------------------------------------
 using TFileKind = std::uint8_t;
@@ -114,9 +120,11 @@ enum : TFileKind {
 inline bool IsItpKind(int k) {
     return k >= 3 && k <= 18;
 }
-/// Kinds 19-24: packages.
+/// Kinds 20-24: the packages every part of the system reads and writes. A file of another
+/// signature that merely looks like one (kind 19) is none: it is neither opened, listed nor
+/// rebuilt.
 inline bool IsPackageKind(int k) {
-    return k >= 19 && k <= 24;
+    return k >= KindSav && k <= KindMod;
 }
 
 // ---- Errors with fixed texts ----------------------------------------------------------
@@ -210,6 +218,9 @@ private:
 void SaveBytesToFile(const std::string& fileName, std::span<const std::uint8_t> bytes);
 /// Whether a regular file of that name exists.
 bool FileExists(const std::string& fileName);
+/// Why a file that is not there cannot be read: "The specified name is a folder, not a file."
+/// for a folder, else the text of result 5.
+std::string MissingFileText(const std::string& fileName);
 
 /// Reads Count bytes as a little-endian signed integer; -1 (position unchanged) when fewer
 /// remain.

@@ -436,6 +436,16 @@ std::string ExpandTemplate(TNwnData& data, const std::string& text, const std::s
     for (char c : open + close)
         if (static_cast<unsigned char>(c) < ' ') return text;
 
+    // A start marker with no end marker after it is no tag: from there on the text stays as
+    // it is, and the tags before it are expanded.
+    const std::size_t lastClose = text.rfind(close);
+    const std::size_t tail =
+        text.find(open, lastClose == std::string::npos ? 0 : lastClose + close.size());
+    if (tail != std::string::npos)
+        return (tail > 0 ? ExpandTemplate(data, text.substr(0, tail), markers, escape)
+                         : std::string()) +
+               text.substr(tail);
+
     const TCoder coder(open, close);
     std::string result = ProtectSource(text);
 

@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QThread>
@@ -226,6 +227,8 @@ bool TfmWayboard::FormCreate() {
     Settings.Clear();
     IpcMessage = RegisterMessage(IpcMessageName);
     Ipc = std::make_unique<TIpcEndpoint>();
+    // The main program takes only what carries the secret it gave; what it sends carries it.
+    Ipc->Secret = Secret;
     Ipc->OnMessage = [this](quintptr code, quintptr lParam) { OnMessage(code, lParam); };
     Ipc->OnCopyData = [this](TWindowHandle sender, quint32 word, const QByteArray& text) {
         OnCopyData(sender, word, text);
@@ -233,6 +236,7 @@ bool TfmWayboard::FormCreate() {
 
     bool number = false;
     const TWindowHandle main = Arguments.isEmpty() ? 0 : Arguments[0].toULongLong(&number);
+    if (number && main != 0) SetPartnerSecret(main, Secret);
     if (!number || main == 0 || !PingPartner(main, Ipc->Handle(), IpcTimeout)) {
         ShowMessageHook(QString::fromLatin1(LaunchFailedMessage) + QStringLiteral("\r\r") +
                         QString::fromLatin1(StartedByVeskMessage));
@@ -315,8 +319,9 @@ void TfmWayboard::webTasksDocumentComplete(bool ok) {
         alive->jpWeb->raise();
         emit alive->PageShown(url, expanded);
     };
-    // Only local pages are ours to expand; a page from the web is shown as it came.
-    if (!ok || !url.isLocalFile()) return shown(false);
+    // Only the task pages are ours to expand; a page from the web or from any other folder is
+    // shown as it came, so that no page but those can write into the character.
+    if (!ok || !url.isLocalFile() || !IsTaskPage(url.toLocalFile())) return shown(false);
     webTasks->page()->runJavaScript(
         QStringLiteral("document.body ? document.body.innerHTML : null"),
         QWebEngineScript::ApplicationWorld, [alive, shown](const QVariant& body) {
@@ -328,6 +333,23 @@ void TfmWayboard::webTasksDocumentComplete(bool ok) {
                 QStringLiteral("document.body.innerHTML = %1;").arg(ScriptString(expanded)),
                 QWebEngineScript::ApplicationWorld, [shown](const QVariant&) { shown(true); });
         });
+}
+
+QStringList TfmWayboard::TaskFolders() const {
+    return {PagesFolder, QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                             QStringLiteral("/Vesk/Tasks")};
+}
+
+bool TfmWayboard::IsTaskPage(const QString& file) const {
+    // Links are followed to what they name: a link in a task folder to a page elsewhere is
+    // a page elsewhere.
+    const QString page = QFileInfo(file).canonicalFilePath();
+    if (page.isEmpty()) return false;
+    for (const QString& folder : TaskFolders()) {
+        const QString canonical = QFileInfo(folder).canonicalFilePath();
+        if (!canonical.isEmpty() && page.startsWith(canonical + u'/')) return true;
+    }
+    return false;
 }
 
 QString TfmWayboard::WayboardTag(const QString& name) const {
@@ -347,9 +369,10 @@ QString TfmWayboard::ExpandTags(const QString& text) {
         const qsizetype p = result.indexOf(open, from);
         if (p < 0) break;
         const qsizetype q = result.indexOf(close, p + open.size());
-        // Without an end the tag runs to the text's last character, which it leaves out.
-        const qsizetype tagEnd = q < 0 ? std::max(p + open.size(), result.size() - 1) : q;
-        qsizetype replaceEnd = q < 0 ? result.size() : q + close.size();
+        // A start without an end is no tag: from there on the page shows as it is.
+        if (q < 0) break;
+        const qsizetype tagEnd = q;
+        qsizetype replaceEnd = q + close.size();
         const QString tag = result.mid(p + open.size(), tagEnd - p - open.size());
 
         QString value;
@@ -360,7 +383,7 @@ QString TfmWayboard::ExpandTags(const QString& text) {
             // A write goes out with its value and closing tag, so the main program sees the
             // whole block.
             const QString kind = tag.section(u':', 0, 0).trimmed().toLower();
-            if (q >= 0 && kind == QLatin1String("itp") && tag.contains(u':')) {
+            if (kind == QLatin1String("itp") && tag.contains(u':')) {
                 static const QRegularExpression closer(QStringLiteral("%\\{\\s*/(itp)?\\s*\\}%"),
                                                        QRegularExpression::CaseInsensitiveOption);
                 const QRegularExpressionMatch m = closer.match(result, replaceEnd);
@@ -395,6 +418,7 @@ QString TfmWayboard::RequestValue(const QString& request) {
 void TfmWayboard::OnMessage(quintptr code, quintptr lParam) {
     if (code == IpcAnnounce) {
         MainWindow = lParam;
+        SetPartnerSecret(MainWindow, Secret);
     } else if (code == IpcRaise) {
         if (isMinimized()) showNormal();
         raise();

@@ -5,7 +5,9 @@
 // program over the message bus, which answers with the tag's value from the loaded character.
 // An "itp" block goes out whole (opening tag, value, closing tag) so that the main program can
 // perform its write. A page from the web is shown but never expanded, and the pages' own
-// scripts do not run, so only the tags written in a local page reach the main program.
+// scripts do not run, so only the tags written in a task page reach the main program. A local
+// page outside the task folders is shown as it is, like a page from the web, and a start marker
+// without an end is shown as text from there on.
 //
 // Start-up fails, with a message, without a live main program on the command line, without
 // Wayboard.ini or without the home page; closing says goodbye to the main program and writes
@@ -77,6 +79,11 @@ public:
     QString ExpandTags(const QString& text);
     /// The value of a "wayboard:" tag from the settings; empty for unknown names.
     QString WayboardTag(const QString& name) const;
+    /// The folders whose pages are expanded: the pages folder of Wayboard.ini and the user's
+    /// own (the data folder's "Vesk/Tasks").
+    QStringList TaskFolders() const;
+    /// Whether File lies in one of them (links resolved).
+    bool IsTaskPage(const QString& file) const;
 
     // ---- state ----
     /// The command-line words, without the options (BesideOption).
@@ -92,6 +99,9 @@ public:
     bool Answered = false;
     QByteArray Answer;
     unsigned IpcMessage = 0;
+    /// The secret the main program gave at the start (main reads it from standard input);
+    /// every message both ways carries it.
+    QByteArray Secret;
     std::unique_ptr<TIpcEndpoint> Ipc;
     /// Shows a message box (tests replace it); "\r" is a line break.
     std::function<void(const QString&)> ShowMessageHook;

@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
 
     vesk::TfmWayboard form(QApplication::arguments().mid(1),
                            QApplication::applicationDirPath() + u'/');
+    form.Secret = vesk::ReadSecretFromStandardInput();
     if (!form.FormCreate()) return 1;
     form.show();
     return app.exec();

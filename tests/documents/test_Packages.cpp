@@ -600,7 +600,7 @@ TEST(PackageWrite, TargetResourceDialogChoosesWhereToSave) {
         EXPECT_FALSE(replaceEnabled);
         auto res = ReadResources(ReadBytes(fresh));
         ASSERT_EQ(res.size(), 1u);
-        EXPECT_EQ(res[0].Name, "Bea");
+        EXPECT_EQ(res[0].Name, "bea") << "stored in the lower case the game looks up";
         EXPECT_EQ(res[0].Type, 2015) << "type from the signature BIC";
     }
 }
@@ -609,6 +609,8 @@ TEST(PackageWrite, RefusedTargetsStayUntouchedAndSaySo) {
     const TBytes bic = CharacterBytes("Ann");
     TRawLayout v11;
     v11.Version = "V1.1";
+    TRawLayout unknownSig;
+    unknownSig.Signature = "XYZ ";
     TBytes outside = BuildPackage({{"a", 2015, bic}, {"b", 2015, bic}});
     outside[160 + 48 + 8 + 7] = 0x7F; // size of resource 1 far beyond the end
     TBytes negative = BuildPackage({{"a", 2015, bic}});
@@ -621,6 +623,8 @@ TEST(PackageWrite, RefusedTargetsStayUntouchedAndSaySo) {
     } cases[] = {
         {"a plain structure", bic, ResultUnknownFormat},
         {"a V1.1 package", BuildPackage({{"a", 2015, bic}}, v11), ResultUnknownFormat},
+        {"a package of another signature", BuildPackage({{"a", 2015, bic}}, unknownSig),
+         ResultUnknownFormat},
         {"a resource outside the file", outside, ResultUnexpectedData},
         {"a negative entry count", negative, ResultUnexpectedData},
         {"a truncated package", TBytes(outside.begin(), outside.begin() + 200),
@@ -648,6 +652,71 @@ TEST(PackageWrite, RefusedTargetsStayUntouchedAndSaySo) {
             << c.What;
         EXPECT_EQ(ui.Count("PickResourceInto"), 0) << c.What;
     }
+}
+
+// Another program (one that takes no lock) rewrites the target while the user is still choosing
+// where the save goes: the save fails with its reason and the other program's file stays.
+TEST(PackageWrite, ATargetChangedWhileTheUserChoosesIsNotOverwritten) {
+    TNwnPackageData module;
+    MakeModuleInfo(module, {{"Pat", "Ann", "Smith"}});
+    const TBytes ifo = GffBytes(module);
+    const TBytes bic = CharacterBytes("Ann");
+    const TBytes theirs = BuildPackage({{"theirs", 2015, bic}});
+    const struct {
+        const char* What;
+        const char* File;
+        TBytes Before;
+        bool IntoList;
+    } cases[] = {
+        {"into a package, choosing the resource", "target.erf", BuildPackage({{"a", 2015, bic}}),
+         false},
+        {"into the list of a loose file", "module.ifo", ifo, true},
+        {"into the list of a package", "game.sav", BuildPackage({{"module", 2014, ifo}}), true},
+    };
+    for (const auto& c : cases) {
+        TScratchDir dir;
+        const std::string file = dir / c.File;
+        WriteBytes(file, c.Before);
+        TScriptedUI ui;
+        auto meanwhile = [&] { WriteBytes(file, theirs); };
+        ui.OnPickResourceInto = [&](TPickResInto& p) {
+            meanwhile();
+            return ui.ReplaceRow(0)(p);
+        };
+        ui.OnPickList = [&](TPickList& b) {
+            meanwhile();
+            return ui.ChooseNode("(Pat) Ann Smith")(b);
+        };
+        TNwnPackageData d;
+        d.UI = &ui;
+        MakeCharacter(d, "Bea", "Jones");
+        try {
+            if (c.IntoList)
+                (void)d.SaveIntoList(file);
+            else
+                (void)d.SaveIntoPackage(file, "", -1);
+            ADD_FAILURE() << c.What << ": saved over the other program's file";
+        } catch (const ETargetChanged& e) {
+            EXPECT_NE(std::string(e.what()).find("changed by another program"), std::string::npos)
+                << c.What;
+        }
+        EXPECT_EQ(ReadBytes(file), theirs) << c.What;
+        EXPECT_EQ(dir.Files(), std::vector<std::string>{c.File}) << c.What << ": nothing left";
+    }
+}
+
+TEST(PackageRead, ALabelPastTheLabelTableIsAResultWithTheTablesEmpty) {
+    TBytes b = CharacterBytes("Ann");
+    const std::int32_t elements = Int32At(b, 16);
+    PatchWord(b, static_cast<std::size_t>(elements) + 4, 500);
+    TScratchDir dir;
+    WriteBytes(dir / "pc.bic", b);
+    TNwnPackageData d;
+    EXPECT_EQ(d.LoadFromFile(dir / "pc.bic"), ResultBadOffset);
+    EXPECT_FALSE(d.Loaded);
+    EXPECT_EQ(d.Entries.Count(), 0);
+    EXPECT_EQ(d.Elements.Count(), 0);
+    EXPECT_TRUE(d.Labels.empty());
 }
 
 TEST(PackageWrite, AtomicWriterLeavesTheOldFileUnlessCommitted) {

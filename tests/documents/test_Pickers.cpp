@@ -69,6 +69,10 @@ TEST(PickResInto, OffersTheSeventyTypesWithBicSelected) {
 
 TEST(PickResInto, NewResourceNameIsCheckedBeforeTheType) {
     const std::string sixteen = "abcdefghijklmnop";
+    auto Bad = [](const std::string& what) {
+        return std::string(TPickResInto::BadNameMessage) +
+               "a resource name holds only a-z, 0-9 and _, " + what + ".";
+    };
     struct {
         std::string Name;
         std::string Type;
@@ -83,6 +87,12 @@ TEST(PickResInto, NewResourceNameIsCheckedBeforeTheType) {
         {"table", "2DA", {TModalResult::No}, false, {NotItpSaveQuestion}},
         {"table", "2DA", {TModalResult::Yes}, true, {NotItpSaveQuestion}},
         {"hero", "UTC", {}, true, {}},
+        {"Hero_2", "UTC", {}, true, {}},
+        {"../x", "BIC", {}, false, {Bad("not \".\"")}},
+        {"ab/cd", "BIC", {}, false, {Bad("not \"/\"")}},
+        {"a b", "BIC", {}, false, {Bad("not the byte 0x20")}},
+        {"\xc3\xa9", "BIC", {}, false, {Bad("not the byte 0xC3")}},
+        {"a\xff", "BIC", {}, false, {Bad("not the byte 0xFF")}},
     };
     EXPECT_EQ(std::string(TPickResInto::NoNameMessage),
               "Please enter a name for the new resource.");
@@ -97,6 +107,10 @@ TEST(PickResInto, NewResourceNameIsCheckedBeforeTheType) {
         TPickResInto picker;
         EXPECT_EQ(ui.NewResource(c.Name, c.Type)(picker), c.Closes) << c.Name << "." << c.Type;
         EXPECT_EQ(ui.Texts(), c.Texts) << c.Name << "." << c.Type;
+        // What the game looks up: a typed upper case is stored as lower case.
+        if (c.Closes) {
+            EXPECT_EQ(picker.Name, LowerCase(c.Name));
+        }
     }
 }
 
@@ -211,11 +225,11 @@ TEST(PickList, BuildsNodeTextsForPlayersAndTheirAssociates) {
     TPickList browser;
     browser.Fill(d, &ui);
     EXPECT_TRUE(browser.Found);
-    EXPECT_EQ(Texts(browser.Root.get()),
-              (std::vector<std::string>{"module.ifo", "  " + std::string(PlayerListLabel),
-                                        "    (Pat) Ann Smith",
-                                        "      AssociateList", "        Familiar ", "    Entry",
-                                        "    Bob ", "    (Sam)  "}));
+    EXPECT_EQ(
+        Texts(browser.Root.get()),
+        (std::vector<std::string>{"module.ifo", "  " + std::string(PlayerListLabel),
+                                  "    (Pat) Ann Smith", "      AssociateList", "        Familiar ",
+                                  "    Entry", "    Bob ", "    (Sam)  "}));
     EXPECT_TRUE(AllExpanded(browser.Root.get()));
     EXPECT_GT(ui.HourglassCount, 0);
     EXPECT_EQ(ui.HourglassDepth, 0);
@@ -245,9 +259,10 @@ TEST(PickList, PackageResourceNodeHoldsTheLists) {
     d.ResTypeText = "IFO";
     TPickList browser;
     browser.Fill(d);
-    EXPECT_EQ(Texts(browser.Root.get()),
-              (std::vector<std::string>{"quick.sav", "  Module.IFO", "    " + std::string(PlayerListLabel),
-                                        "      (Pat) Ann Smith"}));
+    EXPECT_EQ(
+        Texts(browser.Root.get()),
+        (std::vector<std::string>{"quick.sav", "  Module.IFO",
+                                  "    " + std::string(PlayerListLabel), "      (Pat) Ann Smith"}));
 }
 
 TEST(PickList, EmptyListsShowOnlyWhenSaving) {

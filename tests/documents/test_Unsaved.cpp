@@ -176,8 +176,8 @@ TEST(SaveBackups, AFailedSaveLeavesTheFileAndEveryBackupAndStaysUnsaved) {
         ASSERT_TRUE(run.Doc.SaveAs(false, nullptr, "", "", KindItp, run.File));
     }
     // The backup link cannot be made: the writer's name for it is taken by a folder.
-    std::filesystem::create_directories(
-        run.Dir / (".ann.bic." + std::to_string(::getpid()) + "-0.bak/inside"));
+    const std::string temp = TemporaryFileName(run.File, ::getpid(), 0);
+    std::filesystem::create_directories(temp.substr(0, temp.size() - 4) + ".bak/inside");
     const std::vector<std::string> before = run.Dir.Files();
     SetElementText(run.Doc.Data, "FirstName", "D");
     EXPECT_THROW(run.Doc.SaveAs(false, nullptr, "", "", KindItp, run.File), EStreamError);

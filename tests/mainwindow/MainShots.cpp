@@ -8,6 +8,7 @@
 #include "ui/dialogs/QtUserInterface.h"
 #include "ui/main/Form_About.h"
 #include "ui/main/Form_Main.h"
+#include "ui/main/Form_TextViewer.h"
 #include "ui/main/Form_Options.h"
 #include "ui/main/Form_PickSkin.h"
 #include "ui/pages/Form_MinMax.h"
@@ -137,6 +138,15 @@ int main(int argc, char** argv) {
             Save(options, out + QStringLiteral("/options.png"));
             TfmAbout about(&form);
             Save(about, out + QStringLiteral("/about.png"));
+            // The manual in Vesk's own viewer, a search under way.
+            test::CopyTree(QStringLiteral(VESK_DATA_DIR "/Help"), folder.Path() + QStringLiteral("Help"));
+            form.actHelp->trigger();
+            if (form.ManualViewer) {
+                form.ManualViewer->edFind->setText(QStringLiteral("settings"));
+                form.ManualViewer->Find(QStringLiteral("settings"));
+                Save(*form.ManualViewer, out + QStringLiteral("/manual_viewer.png"));
+                form.ManualViewer->close();
+            }
             // The menu with its Tools part open.
             form.OnClick_Menu();
             QTest::qWait(50);

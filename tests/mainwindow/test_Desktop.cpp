@@ -129,6 +129,7 @@ void TestDesktop::FileAtStart_data() {
     QTest::newRow("character") << "character" << true << "Ann" << 0 << 0;
     QTest::newRow("module with two players") << "module" << true << "Bob" << 1 << 0;
     QTest::newRow("missing file") << "missing" << false << "" << 0 << int(ResultFileNotFound);
+    QTest::newRow("folder named like a file") << "folder" << false << "" << 0 << -1;
     QTest::newRow("damaged file") << "damaged" << false << "" << 0 << int(ResultUnexpectedData);
 }
 
@@ -144,6 +145,7 @@ void TestDesktop::FileAtStart() {
     if (kind == QLatin1String("character")) WriteCharacter(file, "Ann");
     if (kind == QLatin1String("module")) file = WriteModule(run.File(QStringLiteral("module.ifo")));
     if (kind == QLatin1String("damaged")) WriteFile(file, QByteArray(40, 'x'));
+    if (kind == QLatin1String("folder")) QDir().mkpath(file);
     run.UI.OnPickPlayer = [](TPickPC& p) { return p.Row = 1, true; };
 
     QCOMPARE(run.Form->OpenFile(file), opened);
@@ -159,7 +161,8 @@ void TestDesktop::FileAtStart() {
     }
     // The open command's message, in an error box named after the file.
     QCOMPARE(run.UI.Asked.size(), std::size_t(1));
-    QCOMPARE(run.UI.Asked[0].Text, ResultMessage(result));
+    QCOMPARE(run.UI.Asked[0].Text,
+             result < 0 ? MissingFileText(file.toStdString()) : ResultMessage(TResult(result)));
     QCOMPARE(run.UI.Asked[0].Type, TMsgDlgType::Error);
     QCOMPARE(run.UI.Asked[0].Title, "Cannot open " + kind.toStdString() + ".bic");
     QCOMPARE(run.Form->CurrentPage, 0);

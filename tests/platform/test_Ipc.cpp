@@ -9,7 +9,17 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <QDir>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <QProcess>
+
+#include <csignal>
+
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using namespace vesk;
@@ -44,6 +54,37 @@ QByteArray Le64(quint64 n) {
     QByteArray b(8, '\0');
     qToLittleEndian(n, b.data());
     return b;
+}
+
+/// A raw connection to an endpoint that sends what the test says and no more.
+struct TRawPeer {
+    QLocalSocket Socket;
+    explicit TRawPeer(const TIpcEndpoint& target) {
+        Socket.connectToServer(target.SocketPath());
+        Socket.waitForConnected(1000);
+    }
+    void Send(const QByteArray& bytes) {
+        Socket.write(bytes);
+        Socket.flush();
+        Socket.waitForBytesWritten(1000);
+    }
+    bool Connected() const { return Socket.state() == QLocalSocket::ConnectedState; }
+};
+
+/// The start of a text frame that says it will carry Count bytes, with no secret.
+QByteArray TextHead(quint32 count) {
+    return QByteArray("VKB2\x02", 5) + QByteArray(IpcSecretSize, '\0') + Le64(1) +
+           Le32(RegisterMessage(IpcMessageName)) + Le32(count);
+}
+
+/// Lets both ends run for a while.
+void Run(int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) {
+        QCoreApplication::processEvents();
+        QThread::msleep(5);
+    }
 }
 
 } // namespace
@@ -124,15 +165,18 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         const QByteArray word = Le32(RegisterMessage(IpcMessageName));
         QTest::newRow("not ours") << QByteArray("GET / HTTP/1.0\r\n\r\n");
-        QTest::newRow("unknown kind") << QByteArray("VKB1\x07", 5) + QByteArray(40, 'x');
+        const QByteArray none(IpcSecretSize, '\0');
+        QTest::newRow("unknown kind") << QByteArray("VKB2\x07", 5) + QByteArray(40, 'x');
         QTest::newRow("other registered message")
-            << QByteArray("VKB1\x01", 5) + Le32(0xC001) + Le64(IpcGoodbye) + Le64(0);
+            << QByteArray("VKB2\x01", 5) + none + Le32(0xC001) + Le64(IpcGoodbye) + Le64(0);
         QTest::newRow("message with trailing bytes")
-            << QByteArray("VKB1\x01", 5) + word + Le64(IpcGoodbye) + Le64(0) + "junk";
+            << QByteArray("VKB2\x01", 5) + none + word + Le64(IpcGoodbye) + Le64(0) + "junk";
         QTest::newRow("text longer than its count")
-            << QByteArray("VKB1\x02", 5) + Le64(1) + word + Le32(2) + QByteArray("abc\0", 4);
+            << QByteArray("VKB2\x02", 5) + none + Le64(1) + word + Le32(2) + QByteArray("abc\0", 4);
         QTest::newRow("text count beyond any page")
-            << QByteArray("VKB1\x02", 5) + Le64(1) + word + Le32(0x7FFFFFFF) + "a";
+            << QByteArray("VKB2\x02", 5) + none + Le64(1) + word + Le32(0x7FFFFFFF) + "a";
+        QTest::newRow("the frame of the first version")
+            << QByteArray("VKB1\x01", 5) + word + Le64(IpcAnnounce) + Le64(7);
     }
     void foreignConnectionsChangeNothing() {
         QFETCH(QByteArray, bytes);
@@ -157,6 +201,143 @@ private slots:
         // The endpoint still serves the protocol afterwards.
         TRecorder own;
         QVERIFY(PingPartner(target.Handle(), own.Handle(), IpcTimeout));
+    }
+
+    // The partner is who holds the secret: without it the announcement and text blocks are
+    // answered 0 and reach no handler; with it, as ever.
+    void onlyRequestsWithTheSecretAreTaken() {
+        TRecorder target, sender;
+        target.Endpoint.Secret = MakeIpcSecret();
+        QCOMPARE(target.Endpoint.Secret.size(), IpcSecretSize);
+        QVERIFY(MakeIpcSecret() != target.Endpoint.Secret);
+        const struct {
+            const char* What;
+            QByteArray Secret;
+            bool Taken;
+        } cases[] = {
+            {"none", QByteArray(), false},
+            {"another", MakeIpcSecret(), false},
+            {"the first half", target.Endpoint.Secret.left(16), false},
+            {"the secret", target.Endpoint.Secret, true},
+        };
+        for (const auto& c : cases) {
+            target.Messages.clear();
+            target.Texts.clear();
+            SetPartnerSecret(target.Handle(), c.Secret);
+            QCOMPARE(PingPartner(target.Handle(), sender.Handle(), IpcTimeout), c.Taken);
+            QCOMPARE(SendTextTo(target.Handle(), sender.Handle(), "%{itp:FirstName}%x%{/itp}%"),
+                     c.Taken);
+            QCOMPARE(NotifyPartner(target.Handle(), IpcGoodbye, 0, IpcTimeout), c.Taken);
+            QCOMPARE(target.Messages.size(), c.Taken ? 2 : 0);
+            QCOMPARE(target.Texts.size(), c.Taken ? 1 : 0);
+        }
+        SetPartnerSecret(target.Handle(), {});
+    }
+
+    // The secret reaches a started program on its standard input, never on its command line;
+    // a program whose input is not a file reads none (and does not wait for one).
+    void aStartedProgramFindsItsSecretOnItsInput() {
+        const QByteArray secret = MakeIpcSecret();
+        QTemporaryDir folder;
+        const QString out = folder.filePath(QStringLiteral("seen"));
+        const QString script = QStringLiteral("cat > '%1'; echo \"$@\" >> '%1'").arg(out);
+        QVERIFY(StartWithSecret(QStringLiteral("/bin/sh"),
+                                {QStringLiteral("-c"), script, QStringLiteral("sh"),
+                                 QStringLiteral("123"), QStringLiteral("Default")},
+                                folder.path(), secret));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(out).size() > IpcSecretSize, 5000);
+        QFile seen(out);
+        QVERIFY(seen.open(QIODevice::ReadOnly));
+        QCOMPARE(seen.readAll(), secret + "123 Default\n");
+        // The private file it was handed in is gone.
+        const QStringList left = QDir(QFileInfo(EndpointPath(1)).path())
+                                     .entryList({QStringLiteral("vesk-start-*")}, QDir::Files);
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(u' ')));
+        QVERIFY(ReadSecretFromStandardInput().isEmpty()); // this test's input is no file
+    }
+
+    // Half-sent requests cannot hold the endpoint: idle ones are closed, all together may hold
+    // only so much, and only so many are read at once.
+    void halfSentRequestsAreBounded() {
+        TRecorder target, own;
+        target.Endpoint.IdleTimeout = 300;
+        target.Endpoint.PendingLimit = 1 << 20;
+        target.Endpoint.MaxConnections = 4;
+        QCOMPARE(TIpcEndpoint().IdleTimeout, 5000);
+        QCOMPARE(TIpcEndpoint().PendingLimit, qint64(32) << 20);
+
+        // Idle mid-frame: closed.
+        TRawPeer idle(target.Endpoint);
+        idle.Send(TextHead(100) + "abc");
+        Run(100);
+        QVERIFY(idle.Connected());
+        QVERIFY(target.Endpoint.PendingBytes() > 0);
+        Run(600);
+        QVERIFY(!idle.Connected());
+        QCOMPARE(target.Endpoint.PendingBytes(), qint64(0));
+
+        // Two frames that together say more than the limit: the second is closed at once.
+        TRawPeer first(target.Endpoint), second(target.Endpoint);
+        first.Send(TextHead(700 << 10));
+        Run(50);
+        second.Send(TextHead(700 << 10));
+        Run(50);
+        QVERIFY(first.Connected());
+        QVERIFY(!second.Connected());
+        QVERIFY(target.Endpoint.PendingBytes() <= target.Endpoint.PendingLimit);
+
+        // Beyond the number of connections: closed as they come; the endpoint still serves.
+        std::vector<std::unique_ptr<TRawPeer>> crowd;
+        for (int i = 0; i < 6; ++i) {
+            crowd.push_back(std::make_unique<TRawPeer>(target.Endpoint));
+            Run(20);
+        }
+        const auto open =
+            std::count_if(crowd.begin(), crowd.end(), [](const auto& p) { return p->Connected(); });
+        QVERIFY2(open <= 3, qPrintable(QString::number(open))); // "first" holds one place
+        Run(700);                                               // all idle by now
+        QVERIFY(PingPartner(target.Handle(), own.Handle(), IpcTimeout));
+        QVERIFY(SendTextTo(target.Handle(), own.Handle(), "whole"));
+        QCOMPARE(target.Texts.last(), QByteArray("whole"));
+    }
+
+    // The socket file goes when a signal ends the program, and one a program left behind is
+    // removed by the next endpoint when that program is gone.
+    void socketFilesGoWithTheirProgram() {
+        for (const int signal : {SIGTERM, SIGINT}) {
+            QProcess child;
+            child.start(QStringLiteral(IPC_CHILD));
+            QVERIFY(child.waitForStarted(5000));
+            QVERIFY(child.waitForReadyRead(5000));
+            const QString path = QString::fromLocal8Bit(child.readLine().trimmed());
+            QVERIFY(QFileInfo::exists(path));
+            ::kill(static_cast<pid_t>(child.processId()), signal);
+            QVERIFY(child.waitForFinished(5000));
+            QCOMPARE(child.exitStatus(), QProcess::CrashExit); // ended by the signal
+            QVERIFY2(!QFileInfo::exists(path), qPrintable(path));
+        }
+
+        // A socket file of a process that is gone (no process has that number), left as a
+        // crash leaves it, and one of this live process.
+        auto leave = [](TWindowHandle handle) {
+            const QByteArray path = QFile::encodeName(EndpointPath(handle));
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::strncpy(address.sun_path, path.constData(), sizeof address.sun_path - 1);
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            ::unlink(path.constData());
+            const bool bound =
+                ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+            ::close(fd);
+            return bound ? EndpointPath(handle) : QString();
+        };
+        const QString stale = leave(TWindowHandle(999999999) * 1000 + 7);
+        const QString live = leave(TWindowHandle(QCoreApplication::applicationPid()) * 1000 + 998);
+        QVERIFY(!stale.isEmpty() && !live.isEmpty());
+        TRecorder next;
+        QVERIFY(!QFileInfo::exists(stale));
+        QVERIFY(QFileInfo::exists(live));
+        QFile::remove(live);
     }
 
     void endpointIsReachableByItsUserAlone() {

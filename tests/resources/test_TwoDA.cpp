@@ -109,3 +109,45 @@ TEST(TwoDA, RefusedText) {
     TTwoDA t;
     EXPECT_FALSE(t.Open("/nonexistent/classes.2da"));
 }
+
+// A table costs the cells it holds, not its width times its rows; one beyond the limits is
+// refused with the limit it passed.
+TEST(TwoDA, WideTablesCostTheirCellsAndLimitsAreRefusedWithReasons) {
+    auto table = [](std::size_t columns, std::size_t rows, std::size_t cellsPerRow) {
+        std::string text = "2DA V2.0\n\n";
+        for (std::size_t c = 0; c < columns; ++c)
+            text += " C" + std::to_string(c);
+        text += '\n';
+        for (std::size_t r = 0; r < rows; ++r) {
+            text += std::to_string(r);
+            for (std::size_t c = 0; c < cellsPerRow; ++c)
+                text += " v" + std::to_string(c);
+            text += '\n';
+        }
+        return text;
+    };
+    TTwoDA wide;
+    ASSERT_TRUE(wide.Parse(table(4000, 3000, 2))) << wide.Error();
+    EXPECT_EQ(wide.RowCount(), 3000);
+    EXPECT_EQ(wide.Cell(2999, 1), "v1");
+    EXPECT_EQ(wide.Cell(2999, 3999), "") << "a cell the short row does not hold";
+
+    const struct {
+        const char* What;
+        std::string Text;
+        const char* Reason;
+    } refused[] = {
+        {"20,000 columns", table(20000, 3, 1), "line 3: 20000 columns, more than the 4096"},
+        {"too many rows", table(2, 11, 1), "line 14: more than the 10 rows"},
+        {"too many cells", table(4, 5, 4), "line 7: more than the 12 cells"},
+    };
+    for (const auto& c : refused) {
+        TTwoDA t;
+        t.Limits.Rows = 10;
+        t.Limits.Cells = 12;
+        EXPECT_FALSE(t.Parse(c.Text)) << c.What;
+        EXPECT_FALSE(t.IsValid()) << c.What;
+        EXPECT_EQ(t.RowCount(), 0) << c.What;
+        EXPECT_NE(t.Error().find(c.Reason), std::string::npos) << c.What << ": " << t.Error();
+    }
+}

@@ -101,7 +101,8 @@ TEST(Backups, AFailedReplacementLeavesTheFileAndEveryBackupAsTheyWere) {
 
     // A backup that cannot be made (the writer's own name for the new link is taken by a
     // folder) fails the save before anything has moved.
-    const std::string taken = dir / (".module.mod." + std::to_string(::getpid()) + "-0.bak/inside");
+    const std::string temp = TemporaryFileName(file, ::getpid(), 0);
+    const std::string taken = temp.substr(0, temp.size() - 4) + ".bak/inside";
     std::filesystem::create_directories(taken);
     const std::vector<std::string> blocked = dir.Files();
     try {

@@ -316,6 +316,11 @@ TEST(Loader, FailureCodes) {
          ResultBadFieldIndex},
         {"run outside multimap",
          [](auto& b) { PatchWord(b, GffHeader::Size + GffEntry::Fields, 1000); }, ResultBadOffset},
+        {"label past the label table",
+         [&](auto& b) { PatchWord(b, elementOffset + GffElement::Label, 500); }, ResultBadOffset},
+        {"negative label index",
+         [&](auto& b) { PatchWord(b, elementOffset + GffElement::Label, 0xFFFFFFFFu); },
+         ResultBadOffset},
     };
     for (const auto& c : cases) {
         auto b = bytes0;
@@ -326,16 +331,6 @@ TEST(Loader, FailureCodes) {
     }
     TNwnData none;
     EXPECT_EQ(none.LoadStructure(nullptr), ResultUnexpectedData);
-
-    auto badLabel = bytes0;
-    PatchWord(badLabel, elementOffset + GffElement::Label, 500);
-    TNwnData data;
-    try {
-        Load(data, badLabel);
-        FAIL() << "no list index error";
-    } catch (const EListError& e) {
-        EXPECT_STREQ(e.what(), "List index out of bounds (500)");
-    }
 }
 
 namespace {

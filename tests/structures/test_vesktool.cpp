@@ -270,3 +270,113 @@ TEST(VeskTool, JsonErrorsWriteNothing) {
     ASSERT_EQ(Tool("json " + Quoted(good) + " " + Quoted(dir / "good.json")).Status, 0);
     EXPECT_EQ(Tool("get " + Quoted(dir / "good.json") + " FirstName").Out, "Ann\n");
 }
+
+// Several processes insert into one package many times at once: every insert that says it
+// worked is in the package at the end.
+TEST(VeskTool, ConcurrentInsertsIntoOnePackageLoseNothing) {
+    TScratchDir dir;
+    const std::string gff = MakeFile(dir);
+    const std::string pkg = dir / "shared.erf";
+    constexpr int Processes = 6, Rounds = 12;
+    std::string script;
+    for (int p = 0; p < Processes; ++p) {
+        script += "(for r in $(seq 1 " + std::to_string(Rounds) + "); do " + VESKTOOL + " insert " +
+                  Quoted(pkg) + " " + Quoted(gff) + " p" + std::to_string(p) +
+                  "_$r.bic 2>/dev/null && echo p" + std::to_string(p) + "_$r; done) & ";
+    }
+    script += "wait";
+    const TRun run = RunCommand("sh -c " + Quoted(script));
+    std::vector<std::string> succeeded;
+    for (std::size_t at = 0; at < run.Out.size();) {
+        const std::size_t end = run.Out.find('\n', at);
+        succeeded.push_back(run.Out.substr(at, end - at));
+        at = end == std::string::npos ? run.Out.size() : end + 1;
+    }
+    EXPECT_EQ(succeeded.size(), std::size_t(Processes * Rounds)) << "each waits for the others";
+    const TRun list = Tool("list " + Quoted(pkg));
+    ASSERT_EQ(list.Status, 0);
+    for (const std::string& name : succeeded)
+        EXPECT_NE(list.Out.find(name + " "), std::string::npos) << name << " was lost";
+    EXPECT_EQ(dir.Files(), (std::vector<std::string>{"pc.bic", "shared.erf"}));
+}
+
+TEST(VeskTool, InsertTakesOnlyNamesTheGameCanUse) {
+    TScratchDir dir;
+    const std::string gff = MakeFile(dir);
+    const std::string pkg = dir / "names.erf";
+    const struct {
+        std::string Name;
+        const char* Reason;
+    } refused[] = {
+        {"../x.bic", "not \".\""},
+        {"ab/cd.bic", "not \"/\""},
+        {"a b.bic", "not the byte 0x20"},
+        {"\xc3\xa9.bic", "not the byte 0xC3"},
+        {"a\xff.bic", "not the byte 0xFF"},
+        {"seventeen_chars_x.bic", "longer than 16"},
+        {"fine.zzz", "unknown resource type \"zzz\""},
+    };
+    for (const auto& c : refused) {
+        const TRun r =
+            ToolWithErrors("insert " + Quoted(pkg) + " " + Quoted(gff) + " " + Quoted(c.Name));
+        EXPECT_EQ(r.Status, 1) << c.Name;
+        EXPECT_NE(r.Out.find(c.Reason), std::string::npos) << c.Name << ": " << r.Out;
+        EXPECT_FALSE(FileExists(pkg)) << c.Name << ": nothing written";
+    }
+    EXPECT_EQ(Tool("insert " + Quoted(pkg) + " " + Quoted(gff) + " Mixed_Case9.BIC").Status, 0);
+    const TRun list = Tool("list " + Quoted(pkg));
+    EXPECT_EQ(list.Out.substr(0, 17), "mixed_case9      ") << "stored in lower case";
+}
+
+// One rule for what is a package: a file that only looks like one (another signature, all the
+// reserved words zero) is refused by every command, as Open refuses it, and stays as it was.
+TEST(VeskTool, AFileOfAnotherSignatureIsNoPackageAnywhere) {
+    TScratchDir dir;
+    const std::string gff = MakeFile(dir);
+    const std::string real = dir / "real.erf";
+    ASSERT_EQ(Tool("insert " + Quoted(real) + " " + Quoted(gff) + " one.bic").Status, 0);
+    std::string bytes = ReadAll(real);
+    bytes.replace(0, 4, "XYZ ");
+    const std::string other = dir / "other.erf";
+    SaveBytesToFile(other,
+                    std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    for (const std::string& command :
+         {"list " + Quoted(other), "extract " + Quoted(other) + " one.bic " + Quoted(dir / "o"),
+          "insert " + Quoted(other) + " " + Quoted(gff) + " two.bic"}) {
+        const TRun r = ToolWithErrors(command);
+        EXPECT_EQ(r.Status, 1) << command;
+        EXPECT_EQ(ReadAll(other), bytes) << command;
+    }
+    EXPECT_NE(ToolWithErrors("list " + Quoted(other)).Out.find("is not a package"),
+              std::string::npos);
+}
+
+TEST(VeskTool, InfoOfAPackageShowsThePackageHeader) {
+    TScratchDir dir;
+    const std::string gff = MakeFile(dir);
+    const std::string pkg = dir / "p.mod";
+    ASSERT_EQ(Tool("insert " + Quoted(pkg) + " " + Quoted(gff) + " one.bic").Status, 0);
+    const TRun r = Tool("info " + Quoted(pkg));
+    EXPECT_EQ(r.Status, 0);
+    for (const char* line : {"Signature: \"MOD \"", "Version: \"V1.0\"", "EntryCount           : 1",
+                             "KeyListOffset", "ResourceListOffset", "is a package"})
+        EXPECT_NE(r.Out.find(line), std::string::npos) << line << "\n" << r.Out;
+    for (const char* gffName : {"ElementOffset", "VarNameCount", "ListSize"})
+        EXPECT_EQ(r.Out.find(gffName), std::string::npos) << gffName << "\n" << r.Out;
+}
+
+TEST(VeskTool, AFolderNamedLikeAFileIsCalledAFolder) {
+    TScratchDir dir;
+    const std::string gff = MakeFile(dir);
+    const std::string folder = dir / "dir.bic";
+    std::filesystem::create_directories(folder);
+    for (const std::string& command :
+         {"info " + Quoted(folder), "get " + Quoted(folder) + " FirstName",
+          "list " + Quoted(folder), "insert " + Quoted(dir / "x.erf") + " " + Quoted(folder),
+          "insert " + Quoted(folder) + " " + Quoted(gff) + " a.bic"}) {
+        const TRun r = ToolWithErrors(command);
+        EXPECT_EQ(r.Status, 1) << command;
+        EXPECT_NE(r.Out.find("is a folder, not a file"), std::string::npos)
+            << command << ": " << r.Out;
+    }
+}

@@ -129,8 +129,25 @@ TEST_F(Expander, NestedAndRepeatedTags) {
     EXPECT_EQ(Expand("%{Deity}%, %{DEITY}% and %{Deity}%"), "Tyr, Tyr and Tyr");
     // An empty tag ends the first pass; tags before it stay.
     EXPECT_EQ(Expand("%{Deity}% %{}% %{FirstName}%"), "%{Deity}% %{}% Aribeth");
-    // So does a last start marker without an end.
-    EXPECT_EQ(Expand("%{Deity}% %{Deity"), "%{Deity}% %{Deity");
+}
+
+// A start marker with no end after it is text from there on; the tags before it are expanded
+// and nothing after it is lost or taken for a tag.
+TEST_F(Expander, AnUnterminatedTagIsTextFromThere) {
+    const struct {
+        const char* Text;
+        const char* Expanded;
+    } cases[] = {
+        {"%{Deity}% %{Deity", "Tyr %{Deity"},
+        {"Hello %{FirstName and the rest </p>", "Hello %{FirstName and the rest </p>"},
+        {"%{FirstName}% %{a %{b", "Aribeth %{a %{b"},
+        {"%{Deity}% ends with %{", "Tyr ends with %{"},
+        {"%{itp:FirstName}%Bob%{/itp}% %{itp:Deity", " %{itp:Deity"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Expand(c.Text), c.Expanded) << c.Text;
+    EXPECT_EQ(Text("FirstName"), "Bob");
+    EXPECT_EQ(Text("Deity"), "Tyr") << "an unterminated block writes nothing";
 }
 
 TEST_F(Expander, BlockWritesAndLastShowsTheNewValue) {

@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineView>
@@ -102,6 +103,7 @@ struct TBoth {
             words ? *words
                   : QStringList{QString::number(Main->Ipc->Handle()), QStringLiteral("Default")};
         Pad = std::make_unique<TfmWayboard>(arguments, Folder.Path());
+        Pad->Secret = Main->WayboardSecret; // as Vesk hands it over
         Pad->ShowMessageHook = [this](const QString& text) { PadMessages.append(text); };
         Shown = std::make_unique<QSignalSpy>(Pad.get(), &TfmWayboard::PageShown);
         if (!Pad->FormCreate()) return false;
@@ -293,14 +295,62 @@ private slots:
         QCOMPARE(both.Text("FirstName"), QStringLiteral("Aribeth"));
     }
 
+    // Only pages of the task folders (the pages folder and the user's own) are expanded; a
+    // local page anywhere else, also one reached through a link in the task folder, is shown
+    // as it is and writes nothing.
+    void onlyTaskFolderPagesAreExpanded() {
+        TBoth both(QStringLiteral("home"));
+        QTemporaryDir userData;
+        const QByteArray oldData = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(userData.path()));
+        const QString body = QStringLiteral("<p id=v>%{itp:Deity}%Evil%{/itp}%%{FirstName}%</p>");
+        const QString elsewhere = both.Folder.Path() + QStringLiteral("Elsewhere/");
+        QDir().mkpath(elsewhere);
+        WriteFile(elsewhere + QStringLiteral("page.html"), Page(body).toUtf8());
+        QFile::link(elsewhere + QStringLiteral("page.html"),
+                    both.Folder.Path() + QStringLiteral("Tasks/link.html"));
+        const QString user = userData.path() + QStringLiteral("/Vesk/Tasks/");
+        QDir().mkpath(user);
+        WriteFile(user + QStringLiteral("mine.html"),
+                  Page(QStringLiteral("<p id=v>%{FirstName}%</p>")).toUtf8());
+        QVERIFY(both.StartPad());
+        QVERIFY(both.WaitPage());
+        const struct {
+            QString File;
+            bool Expanded;
+            const char* Shows;
+        } pages[] = {
+            {elsewhere + QStringLiteral("page.html"), false,
+             "%{itp:Deity}%Evil%{/itp}%%{FirstName}%"},
+            {both.Folder.Path() + QStringLiteral("Tasks/link.html"), false,
+             "%{itp:Deity}%Evil%{/itp}%%{FirstName}%"},
+            {user + QStringLiteral("mine.html"), true, "Aribeth"},
+        };
+        int shown = 1;
+        for (const auto& page : pages) {
+            both.Pad->webTasks->setUrl(QUrl::fromLocalFile(page.File));
+            QVERIFY(both.WaitPage(++shown));
+            QCOMPARE(both.Shown->last().at(1).toBool(), page.Expanded);
+            QCOMPARE(RunScript(both.Pad->webTasks->page(),
+                               QStringLiteral("document.getElementById('v').textContent"))
+                         .toString(),
+                     QString::fromLatin1(page.Shows));
+        }
+        QCOMPARE(both.Text("Deity"), QStringLiteral("Tyr"));
+        if (oldData.isNull())
+            qunsetenv("XDG_DATA_HOME");
+        else
+            qputenv("XDG_DATA_HOME", oldData);
+    }
+
     void tagsAreCutAsThePadReadsThem_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expanded");
         QTest::newRow("end before the first start") << "a }% b %{Deity}% c"
                                                     << "a }% b Tyr c";
-        QTest::newRow("start without an end takes the rest but its last character")
-            << "x %{Deity"
-            << "x <!-- No ITP loaded, cannot process: deit -->";
+        QTest::newRow("start without an end is text from there")
+            << "x %{Deity}% %{FirstName and the rest"
+            << "x <!-- No ITP loaded, cannot process: deity --> %{FirstName and the rest";
         QTest::newRow("unknown own tag disappears") << "[%{wayboard:what}%]"
                                                     << "[]";
         QTest::newRow("own tags ignore case") << "%{WayBoard:MoreDesc}%"
@@ -315,7 +365,7 @@ private slots:
         TBoth both(QStringLiteral("home"));
         QVERIFY(both.StartPad());
         // The main program answers for a structure that is not loaded for the unclosed tag.
-        if (text.endsWith(QStringLiteral("%{Deity"))) both.Main->PC->Data().Loaded = false;
+        if (text.endsWith(QStringLiteral("the rest"))) both.Main->PC->Data().Loaded = false;
         QCOMPARE(both.Pad->ExpandTags(text), expanded);
     }
 
@@ -473,12 +523,18 @@ private slots:
         TBoth both(QStringLiteral("home"));
         QVERIFY(both.StartPad());
         QVERIFY(both.WaitPage());
-        // Someone on the bus who did not announce itself asks for a write.
+        // Someone on the bus who did not announce itself asks for a write: another program,
+        // which has not the secret the two share.
+        SetPartnerSecret(both.Main->Ipc->Handle(), {});
+        SetPartnerSecret(both.Pad->Ipc->Handle(), {});
         TIpcEndpoint stranger;
         QList<QByteArray> replies;
         stranger.OnCopyData = [&](TWindowHandle, quint32, const QByteArray& t) { replies << t; };
-        QVERIFY(SendTextTo(both.Main->Ipc->Handle(), stranger.Handle(),
-                           "%{itp:FirstName}%Evil%{/itp}%%{FirstName}%"));
+        const qsizetype requests = both.Requests.size();
+        QVERIFY(!SendTextTo(both.Main->Ipc->Handle(), stranger.Handle(),
+                            "%{itp:FirstName}%Evil%{/itp}%%{FirstName}%"));
+        QVERIFY(!PingPartner(both.Main->Ipc->Handle(), stranger.Handle(), IpcTimeout));
+        QCOMPARE(both.Requests.size(), requests);
         QVERIFY(replies.isEmpty());
         QCOMPARE(both.Text("FirstName"), QStringLiteral("Aribeth"));
         QCOMPARE(both.Main->WayboardWindow, both.Pad->Ipc->Handle());
@@ -486,10 +542,13 @@ private slots:
         both.Main->OnIpcText(both.Pad->Ipc->Handle(), both.Main->IpcMessage + 1,
                              "%{itp:FirstName}%Evil%{/itp}%");
         QCOMPARE(both.Text("FirstName"), QStringLiteral("Aribeth"));
-        // Nor can it answer in the main program's place.
+        // Nor can it answer in the main program's place: without the secret it is refused.
         both.Pad->Answered = false;
-        QVERIFY(SendTextTo(both.Pad->Ipc->Handle(), stranger.Handle(), "forged"));
+        QVERIFY(!SendTextTo(both.Pad->Ipc->Handle(), stranger.Handle(), "forged"));
         QVERIFY(!both.Pad->Answered);
+        // With the secret, the partner is heard again.
+        SetPartnerSecret(both.Main->Ipc->Handle(), both.Pad->Secret);
+        QVERIFY(PingPartner(both.Main->Ipc->Handle(), both.Pad->Ipc->Handle(), IpcTimeout));
     }
 
     void skinPictureComesFromTheSkinFolder_data() {

@@ -35,7 +35,7 @@ bool SplitResource(const std::string& text, std::string& name, std::string& type
 // reason in Error, when the file is missing or no package.
 std::unique_ptr<TFileReader> OpenPackage(const std::string& fileName, std::string& error) {
     if (!FileExists(fileName)) {
-        error = ResultText(ResultFileNotFound) + " " + fileName;
+        error = MissingFileText(fileName) + " " + fileName;
         return nullptr;
     }
     auto file = std::make_unique<TFileReader>(fileName);
@@ -161,11 +161,18 @@ int Insert(const std::vector<std::string>& args) {
         if (!SplitResource(base, name, type))
             return Fail("cannot take a resource name from " + file + "; give NAME.TYPE");
     }
-    if (name.size() > 16) return Fail("resource name cannot be longer than 16 characters");
+    // Only a name the game can look up is stored, in the case it looks up.
+    if (const std::string problem = ResRefProblem(name); !problem.empty())
+        return Fail("cannot insert \"" + name + "\": " + problem + "; nothing was written");
+    name = ResRefOf(name);
     std::int32_t resType = ExtToResType(type);
-    if (resType < 0) return Fail("unknown resource type " + type);
+    if (resType < 0) return Fail("unknown resource type \"" + type + "\"; nothing was written");
 
     TNwnPackageData& data = UntilExit<TNwnPackageData>();
+    if (!FileExists(file)) return Fail(file + ": " + MissingFileText(file));
+    if (const std::string text = MissingFileText(package);
+        !FileExists(package) && text != ResultText(ResultFileNotFound))
+        return Fail(package + ": " + text);
     TResult r = data.LoadFromFile(file);
     if (r != ResultSucceeded) return Fail(file + ": " + ResultText(r));
     r = data.SaveIntoPackage(package, name, resType);
@@ -184,7 +191,7 @@ int Players(const std::vector<std::string>& args) {
             return Fail("usage: players FILE [--res NAME.TYPE]");
     }
     if (file.empty()) return Fail("usage: players FILE [--res NAME.TYPE]");
-    if (!FileExists(file)) return Fail(ResultText(ResultFileNotFound) + " " + file);
+    if (!FileExists(file)) return Fail(MissingFileText(file) + " " + file);
 
     TChooseResource ui;
     const TFileReader reader(file);

@@ -9,6 +9,7 @@
 #include "structures/Header_Json.h"
 #include "structures/Header_NwnDataHL.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -67,7 +68,7 @@ std::string KindName(TFileKind kind) {
 std::string LoadGff(const std::string& fileName, TNwnData& data, TMemoryStream& stream,
                     TResult& result) {
     result = ResultFileNotFound;
-    if (!FileExists(fileName)) return fileName + ": " + ResultText(ResultFileNotFound);
+    if (!FileExists(fileName)) return fileName + ": " + MissingFileText(fileName);
     {
         // One open and one read: a C++ file stream would first set up its locale, a tenth of
         // a millisecond of every command.
@@ -110,6 +111,30 @@ void SaveGff(TNwnData& data, const std::string& fileName) {
     out.SaveToFile(fileName);
 }
 
+// A package's own header, under its own names; its resources are for list.
+int PackageInfo(const std::string& file, TMemoryStream& head, TFileKind kind) {
+    TMODHeader h;
+    ReadPackageHeader(head, h);
+    std::printf("File: %s\n", file.c_str());
+    std::printf("Kind: %d (%s)\n", kind, KindName(kind).c_str());
+    std::printf("Signature: \"%s\"\nVersion: \"%s\"\n", h.Signature.c_str(), h.Version.c_str());
+    const std::pair<const char*, std::int32_t> numbers[] = {
+        {"LanguageCount", h.LanguageCount},
+        {"LocalizedStringSize", h.LocalizedStringSize},
+        {"EntryCount", h.EntryCount},
+        {"LocalizedStringOffset", h.LocalizedStringOffset},
+        {"KeyListOffset", h.KeyListOffset},
+        {"ResourceListOffset", h.ResourceListOffset},
+        {"BuildYear", h.BuildYear},
+        {"BuildDay", h.BuildDay},
+        {"DescriptionStrRef", h.DescriptionStrRef}};
+    for (const auto& [name, value] : numbers)
+        std::printf("  %-21s: %d\n", name, value);
+    std::printf("%s is a package: vesktool list %s shows its resources.\n", file.c_str(),
+                file.c_str());
+    return 0;
+}
+
 int Info(const std::vector<std::string>& arguments) {
     std::vector<std::string> args = arguments;
     std::string codePageError;
@@ -130,6 +155,13 @@ int Info(const std::vector<std::string>& arguments) {
         }
     }
     if (file.empty()) return Usage(InfoUsage);
+    if (FileExists(file)) {
+        const TFileReader reader(file);
+        TMemoryStream head(
+            reader.ReadAt(0, static_cast<std::size_t>(std::min<std::int64_t>(reader.Size(), 160))));
+        const TFileKind kind = DetectFileKind(head, reader.Size());
+        if (IsPackageKind(kind)) return PackageInfo(file, head, kind);
+    }
 
     // Without --log the log stays in memory and is printed: a read-only command writes no file.
     TNwnData& data = UntilExit<TNwnData>();

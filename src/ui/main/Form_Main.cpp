@@ -387,6 +387,9 @@ bool TfmSkin::OnCreate_Form() {
 
     IpcMessage = RegisterMessage(IpcMessageName);
     Ipc = std::make_unique<TIpcEndpoint>();
+    // Until a task pad is started, a secret no one was given: nothing is taken.
+    WayboardSecret = MakeIpcSecret();
+    Ipc->Secret = WayboardSecret;
     Ipc->OnMessage = [this](quintptr code, quintptr lParam) { OnIpcMessage(code, lParam); };
     Ipc->OnCopyData = [this](TWindowHandle sender, quint32 word, const QByteArray& text) {
         OnIpcText(sender, word, text);
@@ -483,21 +486,27 @@ void TfmSkin::actWayboardExecute() {
 #endif
     // Arguments go to the program as they are (no shell), so a skin name with blanks arrives
     // whole; our place on the screen lets the task pad sit beside us. The task pad announces
-    // itself; nothing waits for it here.
+    // itself; nothing waits for it here. Only the task pad started here is answered: it gets
+    // a secret made for this start, on its standard input.
     const QRect place = frameGeometry();
-    QProcess::startDetached(program,
-                            {QString::number(Ipc->Handle()), SkinName,
-                             QStringLiteral("--beside=%1,%2,%3,%4")
-                                 .arg(place.x())
-                                 .arg(place.y())
-                                 .arg(place.width())
-                                 .arg(place.height())},
-                            ProgramFolder);
+    WayboardSecret = MakeIpcSecret();
+    Ipc->Secret = WayboardSecret;
+    StartWithSecret(program,
+                    {QString::number(Ipc->Handle()), SkinName,
+                     QStringLiteral("--beside=%1,%2,%3,%4")
+                         .arg(place.x())
+                         .arg(place.y())
+                         .arg(place.width())
+                         .arg(place.height())},
+                    ProgramFolder, WayboardSecret);
 }
 
 void TfmSkin::OnIpcMessage(quintptr code, quintptr lParam) {
     if (code == IpcAnnounce) {
+        // The announcement carried the secret (the endpoint takes nothing else): what is sent
+        // to the task pad carries it too.
         WayboardWindow = lParam;
+        SetPartnerSecret(WayboardWindow, WayboardSecret);
     } else if (code == IpcRaise) {
         if (isMinimized()) showNormal();
         raise();
@@ -656,9 +665,11 @@ void TfmSkin::ExecuteFileOpen() {
 bool TfmSkin::OpenFile(const QString& fileName, const TListPick& pick) {
     if (!QFileInfo(fileName).isFile()) {
         const std::string name = FileNameBytes(fileName);
+        // A folder named like a file is said to be one.
         if (UI)
-            UI->ShowMessageBox(ResultMessage(ResultFileNotFound), TMsgDlgType::Error,
-                               OpenFailedTitle(name));
+            UI->ShowMessageBox(QFileInfo(fileName).isDir() ? MissingFileText(name)
+                                                           : ResultMessage(ResultFileNotFound),
+                               TMsgDlgType::Error, OpenFailedTitle(name));
         return false;
     }
     if (DocumentLoaded()) {

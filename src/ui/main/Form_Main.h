@@ -123,6 +123,8 @@ public:
     quintptr WayboardWindow = 0;
     /// This window's endpoint on the message bus (made at start-up).
     std::unique_ptr<TIpcEndpoint> Ipc;
+    /// The secret of the task pad last started: only requests carrying it are taken.
+    QByteArray WayboardSecret;
     /// The page shown (1-7); 0 before the first page is chosen.
     int CurrentPage = 0;
     /// "Open &Recent", newest first.

@@ -2,7 +2,10 @@
 
 #include "structures/Header_NwnData.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -110,6 +113,23 @@ std::string ListsFilePath() {
     return folder + "/" + ListsFileName;
 }
 
+bool ReadListsFile(const std::string& fileName, std::string& text, std::string& error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(fileName, ec)) {
+        error = fileName + " is a folder, not a lists file";
+        return false;
+    }
+    errno = 0;
+    std::ifstream in(fileName, std::ios::binary);
+    if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!in || in.bad()) {
+        const int err = errno;
+        error = "cannot read " + fileName + (err ? std::string(": ") + std::strerror(err) : "");
+        return false;
+    }
+    return true;
+}
+
 // ---- TItemRecord ---------------------------------------------------------------------------
 
 void TItemRecord::Add(std::string key, std::string value) {
@@ -177,6 +197,27 @@ void TVeskLists::BuildIndex() {
         const std::string& line = Lines[static_cast<std::size_t>(i)];
         if (IsHeader(line)) Headers.push_back({LowerCase(line.substr(12, line.size() - 14)), i});
     }
+}
+
+std::string TVeskLists::Problem() const {
+    for (std::size_t i = 0; i < Lines.size(); ++i)
+        if (Lines[i].find('\0') != std::string::npos)
+            return "not a text file (line " + std::to_string(i + 1) + " holds a NUL byte)";
+    if (Headers.empty()) return "holds no list (no line of the form <list name=\"NAME\">)";
+    for (std::size_t h = 0; h + 1 < Headers.size(); ++h) {
+        const int from = Headers[h].Line, next = Headers[h + 1].Line;
+        bool closed = false;
+        for (int line = from + 1; line < next && !closed; ++line)
+            closed = IsListEnd(Lines[static_cast<std::size_t>(line)]);
+        if (!closed)
+            return "the list \"" +
+                   Lines[static_cast<std::size_t>(from)].substr(
+                       12, Lines[static_cast<std::size_t>(from)].size() - 14) +
+                   "\" of line " + std::to_string(from + 1) +
+                   " is not closed (no </list> before the list of line " +
+                   std::to_string(next + 1) + ")";
+    }
+    return {};
 }
 
 int TVeskLists::FindList(const std::string& name) const {

@@ -36,6 +36,10 @@ const std::string& ProgramFolderPath();
 /// Full name of Lists.vesk.xml in the program folder.
 std::string ListsFilePath();
 
+/// Reads a lists file whole into Text; false with the reason in Error when it cannot be read
+/// (missing, a folder, not readable).
+bool ReadListsFile(const std::string& fileName, std::string& text, std::string& error);
+
 /// Sets the lists text that the program-folder lists read in place of Lists.vesk.xml (the
 /// lists made from the user's install); empty text goes back to the file.
 void SetInstalledListsText(std::string text);
@@ -71,6 +75,11 @@ public:
 
     TVeskLists(const TVeskLists&) = delete;
     TVeskLists& operator=(const TVeskLists&) = delete;
+
+    /// Why the lines cannot serve as lookup lists, empty when they can: they hold no list, a
+    /// NUL byte (not a text file), or a list header inside another list, which would be read
+    /// as one of its items (a list not closed).
+    std::string Problem() const;
 
     /// Number of lines read (0 when the file was missing).
     int LineCount() const { return static_cast<int>(Lines.size()); }

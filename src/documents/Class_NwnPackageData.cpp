@@ -355,6 +355,8 @@ TResult TNwnPackageData::LoadFromFile(const std::string& fileName) {
         const TFileKind kind = DetectFileKindOf(file);
         if (IsPackageKind(kind)) {
             result = LoadFromPackageFile(file);
+        } else if (IsItpKind(kind) && file.Size() > MaxStructureSize) {
+            result = ResultTooLarge; // refused before it is read into memory
         } else if (IsItpKind(kind)) {
             TMemoryStream stream;
             {

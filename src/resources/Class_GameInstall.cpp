@@ -317,6 +317,37 @@ TResourceOrigin TGameInstall::Locate(const std::string& resRef, std::uint16_t ty
     return o;
 }
 
+std::vector<std::pair<std::string, TResourceOrigin>>
+TGameInstall::ResourcesOfType(std::uint16_t type) const {
+    std::map<std::string, TResourceOrigin> found; // the first place in the order wins
+    if (!Valid) return {};
+    auto offer = [&](const std::string& name) {
+        const std::string lower = Lower(name);
+        if (!lower.empty() && !found.count(lower)) found.emplace(lower, Locate(lower, type));
+    };
+    for (const THak& hak : HakFiles)
+        for (const auto& resource : hak.Resources) {
+            const std::string& key = resource.first; // resref, NUL, two bytes of type
+            if (key.size() < 3) continue;
+            const auto t =
+                static_cast<std::uint16_t>(static_cast<unsigned char>(key[key.size() - 2]) |
+                                           static_cast<unsigned char>(key[key.size() - 1]) << 8);
+            if (t == type) offer(key.substr(0, key.size() - 3));
+        }
+    ListOverride();
+    const std::string ext = "." + Lower(ResTypeToExt(type));
+    for (const auto& file : OverrideFiles) {
+        const std::string& name = file.first;
+        if (name.size() > ext.size() &&
+            name.compare(name.size() - ext.size(), ext.size(), ext) == 0)
+            offer(name.substr(0, name.size() - ext.size()));
+    }
+    for (const auto& k : Keys)
+        for (const TKeyEntry& e : k->Index.Entries())
+            if (e.Type == type) offer(e.ResRef);
+    return {found.begin(), found.end()};
+}
+
 bool TGameInstall::Read(const std::string& resRef, std::uint16_t type,
                         std::vector<std::uint8_t>& out, std::string& error,
                         TResourceOrigin* origin) {

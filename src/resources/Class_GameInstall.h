@@ -111,6 +111,9 @@ public:
 
     /// Where a resource would be read from.
     TResourceOrigin Locate(const std::string& resRef, std::uint16_t type) const;
+    /// Every resource of a type the install can resolve, each name once (lower case), with
+    /// where it would be read from, in name order.
+    std::vector<std::pair<std::string, TResourceOrigin>> ResourcesOfType(std::uint16_t type) const;
     /// Reads a resource through the resolution order; false with `error` telling why.
     bool Read(const std::string& resRef, std::uint16_t type, std::vector<std::uint8_t>& out,
               std::string& error, TResourceOrigin* origin = nullptr);

@@ -162,7 +162,7 @@ private:
     std::size_t WalkLimit() const;
 
     // With an arena the value's texts are kept there (a load); without, on the heap.
-    bool ReadValueInto(TMemoryStream& stream, std::uint8_t type, std::int32_t varDataOffset,
+    bool ReadValueInto(TMemoryStream& stream, std::uint8_t type, std::int64_t varDataOffset,
                        TBicVariant& value, detail::TArena* arena = nullptr);
     friend struct TLoader;
     friend struct TWriter;

@@ -112,6 +112,14 @@ bool Inside(std::int64_t pos, std::int64_t n, std::int64_t size) {
     return pos >= 0 && n >= 0 && pos + n <= size;
 }
 
+// A STRING's or DATREF's length word: unsigned where the bytes are there (a value of 2 GiB or
+// more in a big file), else signed as it always was (a length of 2^31 or more that the stream
+// cannot hold reads as 0 or less, an empty value).
+std::int64_t ValueLength(std::uint32_t word, std::int64_t at, std::int64_t size) {
+    if (Inside(at, word, size)) return word;
+    return static_cast<std::int32_t>(word);
+}
+
 std::string_view WithoutTrailingNuls(const std::uint8_t* p, std::size_t n) {
     while (n > 0 && p[n - 1] == 0)
         --n;
@@ -173,6 +181,14 @@ public:
         const std::string& S;
         std::size_t Width;
     };
+    // An Element's value as its display text, cut short where it would be huge: a VOID shows
+    // its first MaxLoggedBytes bytes, a text its first MaxLoggedText characters, each then
+    // followed by "... (N bytes)". A 1 GB blob would otherwise log 3 GB of hex.
+    struct TValue {
+        const TBicVariant& V;
+    };
+    static constexpr std::size_t MaxLoggedBytes = 64;
+    static constexpr std::size_t MaxLoggedText = 64 << 10;
     template <class... T> void AddLine(const T&... pieces) {
         if (Level < 1) return;
         (Put(pieces), ...);
@@ -241,6 +257,31 @@ private:
         }
         Text.append(first, static_cast<std::size_t>(end - first));
     }
+    void Put(const TValue& v) {
+        std::size_t total = 0;
+        if (v.V.Type() == TypeDATREF) {
+            static const char hex[] = "0123456789ABCDEF";
+            const auto& bytes = v.V.Bytes();
+            total = bytes.size();
+            const std::size_t n = std::min(total, MaxLoggedBytes);
+            for (std::size_t i = 0; i < n; ++i) {
+                const char piece[3] = {hex[bytes[i] >> 4], hex[bytes[i] & 15], ' '};
+                Text.append(piece, 3);
+            }
+            if (total <= MaxLoggedBytes) return;
+        } else if (v.V.HasStoredText()) {
+            const std::string_view text = v.V.TextView();
+            total = text.size();
+            Text += text.substr(0, MaxLoggedText);
+            if (total <= MaxLoggedText) return;
+        } else {
+            v.V.AppendText(Text);
+            return;
+        }
+        Text += "... (";
+        Put(TRight{static_cast<std::int64_t>(total), 0});
+        Text += " bytes)";
+    }
     void Put(const TLeft& l) {
         const std::string_view s(l.S.c_str());
         Text += s;
@@ -253,7 +294,7 @@ using TLeft = TLoadLog::TLeft;
 
 } // namespace
 
-bool TNwnData::ReadValueInto(TMemoryStream& stream, std::uint8_t type, std::int32_t varDataOffset,
+bool TNwnData::ReadValueInto(TMemoryStream& stream, std::uint8_t type, std::int64_t varDataOffset,
                              TBicVariant& value, detail::TArena* arena) {
     const std::int64_t size = stream.Size();
     if (stream.Remaining() < 4) return false;
@@ -261,9 +302,11 @@ bool TNwnData::ReadValueInto(TMemoryStream& stream, std::uint8_t type, std::int3
         value.ReadInline(stream, type, 4);
         return true;
     }
-    const std::int32_t word = static_cast<std::int32_t>(Word(stream.Data() + stream.Position()));
+    // The data word is an unsigned offset into the field data; Reference keeps its bits.
+    const std::uint32_t offset = Word(stream.Data() + stream.Position());
+    const auto word = static_cast<std::int32_t>(offset);
     stream.Seek(stream.Position() + 4);
-    const std::int64_t p = static_cast<std::int64_t>(varDataOffset) + word;
+    const std::int64_t p = varDataOffset + offset;
     const std::uint8_t* data = stream.Data();
     switch (type) {
     case TypeUINT64:
@@ -281,8 +324,8 @@ bool TNwnData::ReadValueInto(TMemoryStream& stream, std::uint8_t type, std::int3
         value.Reference = word;
         const int lengthSize = type == TypeSTRING ? 4 : 1;
         if (!Inside(p, lengthSize, size)) return false;
-        const std::int64_t n = type == TypeSTRING ? static_cast<std::int32_t>(Word(data + p))
-                                                  : static_cast<std::int64_t>(data[p]);
+        const std::int64_t n =
+            type == TypeSTRING ? ValueLength(Word(data + p), p + 4, size) : data[p];
         std::string_view text;
         if (n > 0) {
             if (!Inside(p + lengthSize, n, size)) return false;
@@ -301,8 +344,8 @@ bool TNwnData::ReadValueInto(TMemoryStream& stream, std::uint8_t type, std::int3
         for (; read < count; ++read) {
             if (!Inside(q, 8, size)) break;
             const std::int32_t language = static_cast<std::int32_t>(Word(data + q));
-            const std::int32_t n = static_cast<std::int32_t>(Word(data + q + 4));
-            if (n < 0 || !Inside(q + 8, n, size)) break;
+            const std::int64_t n = Word(data + q + 4);
+            if (!Inside(q + 8, n, size)) break;
             const std::string_view text =
                 WithoutTrailingNuls(data + q + 8, static_cast<std::size_t>(n));
             pairs[read] = {language, static_cast<std::uint32_t>(text.size()), text.data()};
@@ -316,7 +359,7 @@ bool TNwnData::ReadValueInto(TMemoryStream& stream, std::uint8_t type, std::int3
     case TypeDATREF: {
         value.Reference = word;
         if (!Inside(p, 4, size)) return false;
-        const std::int64_t n = static_cast<std::int32_t>(Word(data + p));
+        const std::int64_t n = ValueLength(Word(data + p), p + 4, size);
         value.SetType(TypeDATREF);
         if (n > 0) {
             if (!Inside(p + 4, n, size)) {
@@ -341,7 +384,8 @@ std::unique_ptr<TBicVariant> TNwnData::ReadValue(TMemoryStream& stream, std::uin
                                                  std::int32_t varDataOffset) {
     auto value = std::make_unique<TBicVariant>();
     auto scratch = std::make_unique<TBicVariant>();
-    if (ReadValueInto(stream, type, varDataOffset, *scratch)) return scratch;
+    if (ReadValueInto(stream, type, static_cast<std::uint32_t>(varDataOffset), *scratch))
+        return scratch;
     value->Reference = scratch->Reference;
     return value;
 }
@@ -383,8 +427,19 @@ struct TLoader {
             Log.Add(title);
         }
     }
-    static bool BlockInside(std::int64_t start, std::int64_t length, std::int64_t size) {
-        return start >= 0 && start + std::max<std::int64_t>(length, 0) <= size;
+    // The header's offsets and sizes are unsigned words; only a header cut short (a stream of
+    // under 56 bytes) leaves the -1 of a word that could not be read.
+    std::int64_t H(std::int32_t word) const {
+        return Size >= 56 ? static_cast<std::int64_t>(static_cast<std::uint32_t>(word)) : word;
+    }
+    std::int64_t Count(std::int32_t word) const { return std::max<std::int64_t>(H(word), 0); }
+    // A block must lie inside the stream; one that would end past what the format can hold is
+    // too large for it rather than corrupt.
+    TResult CheckBlock(std::int64_t start, std::int64_t length) const {
+        if (start < 0) return ResultBadOffset;
+        const std::int64_t end = start + std::max<std::int64_t>(length, 0);
+        if (end > MaxStructureSize) return ResultTooLarge;
+        return end <= Size ? ResultSucceeded : ResultBadOffset;
     }
     // The tables hold no gaps while a load runs (Run closes them first), so the loader reads
     // their positions directly.
@@ -418,14 +473,14 @@ TResult TLoader::Run() {
     ReadItpHeader(Stream, Header);
     if (Level >= 2) {
         // About the length of the item lines each block will log.
-        const auto n = [](std::int32_t count, std::size_t bytes) {
-            return count > 0 ? static_cast<std::size_t>(count) * bytes : 0;
+        const auto n = [this](std::int32_t word, std::size_t bytes) {
+            return static_cast<std::size_t>(Count(word)) * bytes;
         };
         std::size_t expected = 4096;
-        if (Items(Header.VarNameCount)) expected += n(Header.VarNameCount, 32);
-        if (Items(Header.EntryCount))
+        if (Items(Count(Header.VarNameCount))) expected += n(Header.VarNameCount, 32);
+        if (Items(Count(Header.EntryCount)))
             expected += n(Header.EntryCount, 96) + n(Header.ElementCount, 40);
-        if (Items(Header.ElementCount)) expected += n(Header.ElementCount, 72);
+        if (Items(Count(Header.ElementCount))) expected += n(Header.ElementCount, 72);
         Log.Expect(std::min<std::size_t>(expected, std::size_t(1) << 28));
     }
     Data.Signature = Header.Signature;
@@ -443,8 +498,9 @@ TResult TLoader::Run() {
             {"MultiMapOffset", Header.MultiMapOffset}, {"MultiMapSize", Header.MultiMapSize},
             {"ListOffset", Header.ListOffset},         {"ListSize", Header.ListSize}};
         for (const auto& [name, value] : numbers)
-            Log.AddFormat("  %-16s: %d", name, value);
+            Log.AddFormat("  %-16s: %lld", name, static_cast<long long>(H(value)));
     }
+    if (Size > MaxStructureSize) return Fail(ResultTooLarge);
     TResult r;
     if ((r = ReadLabels()) != ResultSucceeded) return r;
     if ((r = ReadEntries()) != ResultSucceeded) return r;
@@ -463,9 +519,10 @@ TResult TLoader::Run() {
 
 TResult TLoader::ReadLabels() {
     Title("VARNAME:");
-    const std::int64_t count = Header.VarNameCount;
-    if (!BlockInside(Header.VarNameOffset, count * 16, Size)) return Fail(ResultBadOffset);
-    Stream.Seek(Header.VarNameOffset);
+    const std::int64_t count = H(Header.VarNameCount);
+    if (const TResult r = CheckBlock(H(Header.VarNameOffset), count * 16); r != ResultSucceeded)
+        return Fail(r);
+    Stream.Seek(H(Header.VarNameOffset));
     const bool items = Items(count);
     if (count > 0) {
         Data.Labels.reserve(Data.Labels.size() + static_cast<std::size_t>(count));
@@ -483,9 +540,10 @@ TResult TLoader::ReadLabels() {
 
 TResult TLoader::ReadEntries() {
     Title("ENTRIES:");
-    const std::int64_t count = Header.EntryCount;
-    if (!BlockInside(Header.EntryOffset, count * 12, Size)) return Fail(ResultBadOffset);
-    Stream.Seek(Header.EntryOffset);
+    const std::int64_t count = H(Header.EntryCount);
+    const std::int64_t offset = H(Header.EntryOffset);
+    if (const TResult r = CheckBlock(offset, count * 12); r != ResultSucceeded) return Fail(r);
+    Stream.Seek(offset);
     const bool items = Items(count);
     if (count > 0) {
         if (Data.Entries.Count() + count > Data.Entries.Capacity())
@@ -493,7 +551,7 @@ TResult TLoader::ReadEntries() {
         Data.Entries.Store.Reserve(static_cast<std::size_t>(count));
     }
     // The block lies inside the stream (checked above), so records are read in place.
-    const std::uint8_t* records = Stream.Data() + Header.EntryOffset;
+    const std::uint8_t* records = Stream.Data() + offset;
     TBicEntry templ;
     for (std::int64_t i = 0; i < count; ++i) {
         const std::uint8_t* r = records + 12 * i;
@@ -508,16 +566,17 @@ TResult TLoader::ReadEntries() {
                         TRight{templ.FileDataField, 6}, ", Count ",
                         TRight{templ.FileFieldCount, 4});
     }
-    Stream.Seek(Header.EntryOffset + 12 * std::max<std::int64_t>(count, 0));
+    Stream.Seek(offset + 12 * std::max<std::int64_t>(count, 0));
     Data.Entries.InvalidateIndexCache();
     return ResultSucceeded;
 }
 
 TResult TLoader::ReadElements() {
     Title("ELEMENTS:");
-    const std::int64_t count = Header.ElementCount;
-    if (!BlockInside(Header.ElementOffset, count * 12, Size)) return Fail(ResultBadOffset);
-    Stream.Seek(Header.ElementOffset);
+    const std::int64_t count = H(Header.ElementCount);
+    const std::int64_t offset = H(Header.ElementOffset);
+    if (const TResult r = CheckBlock(offset, count * 12); r != ResultSucceeded) return Fail(r);
+    Stream.Seek(offset);
     const bool items = Items(count);
     if (count > 0) {
         if (Data.Elements.Count() + count > Data.Elements.Capacity())
@@ -526,16 +585,17 @@ TResult TLoader::ReadElements() {
         // Loaded texts take about the room of the file's field data: blocks of a quarter of
         // it leave little over.
         Data.Elements.Texts.SetBlockSize(std::min<std::size_t>(
-            static_cast<std::size_t>(std::max(Header.VarDataSize, 0)) / 4, 256u << 10));
+            static_cast<std::size_t>(Count(Header.VarDataSize)) / 4, 256u << 10));
     }
-    const std::int64_t entryCount = std::max<std::int32_t>(Header.EntryCount, 0);
+    const std::int64_t entryCount = Count(Header.EntryCount);
+    const std::int64_t varDataOffset = H(Header.VarDataOffset);
     if (count > 0) {
         Child.reserve(static_cast<std::size_t>(count));
         NewElements.reserve(static_cast<std::size_t>(count));
     }
     TBicVariant value;
     for (std::int64_t i = 0; i < count; ++i) {
-        const std::int64_t at = Header.ElementOffset + 12 * i;
+        const std::int64_t at = offset + 12 * i;
         const std::uint8_t* r = Stream.Data() + at;
         const std::int32_t type = static_cast<std::int32_t>(Word(r));
         Stream.Seek(at + 4);
@@ -559,11 +619,11 @@ TResult TLoader::ReadElements() {
             Stream.Seek(at + 12);
             if (items)
                 Log.AddLine("  [", TRight{i, 4}, "]: ", TLeft{e->Label.str(), 16}, ", type ",
-                            TLeft{TypeName(type), 8}, ", data ", e->Value.ToText());
+                            TLeft{TypeName(type), 8}, ", data ", TLoadLog::TValue{e->Value});
             continue;
         }
-        if (!Data.ReadValueInto(Stream, static_cast<std::uint8_t>(type), Header.VarDataOffset,
-                                value, &Data.Elements.Texts) ||
+        if (!Data.ReadValueInto(Stream, static_cast<std::uint8_t>(type), varDataOffset, value,
+                                &Data.Elements.Texts) ||
             value.Type() == TypeINVALID) {
             return Fail(ResultInvalidType);
         }
@@ -593,16 +653,18 @@ TResult TLoader::ReadElements() {
         }
         if (items)
             Log.AddLine("  [", TRight{i, 4}, "]: ", TLeft{e->Label.str(), 16}, ", type ",
-                        TLeft{TypeName(type), 8}, ", data ", e->Value.ToText());
+                        TLeft{TypeName(type), 8}, ", data ", TLoadLog::TValue{e->Value});
     }
     return ResultSucceeded;
 }
 
 TResult TLoader::ReadLists() {
     Title("LISTS:");
-    if (!BlockInside(Header.ListOffset, Header.ListSize, Size)) return Fail(ResultBadOffset);
-    const std::int64_t listSize = std::max<std::int32_t>(Header.ListSize, 0);
-    const std::int64_t entryCount = std::max<std::int32_t>(Header.EntryCount, 0);
+    const std::int64_t listOffset = H(Header.ListOffset);
+    if (const TResult r = CheckBlock(listOffset, H(Header.ListSize)); r != ResultSucceeded)
+        return Fail(r);
+    const std::int64_t listSize = Count(Header.ListSize);
+    const std::int64_t entryCount = Count(Header.EntryCount);
     const bool items = Items(static_cast<std::int64_t>(NewLists.size()));
     ListStart.reserve(NewLists.size() + 1);
     // The Lists' references take twice the room of their words in the list block (in blocks of
@@ -613,9 +675,10 @@ TResult TLoader::ReadLists() {
         ListStart.push_back(static_cast<std::int32_t>(ListRuns.size()));
         TBicList* list = NewLists[n];
         const TBicElement* owner = list->OwnerElement;
-        const std::int64_t at = owner->Value.Reference; // offset into the list block
+        // The data word: an unsigned offset into the list block.
+        const std::int64_t at = static_cast<std::uint32_t>(owner->Value.Reference);
         if (!Inside(at, 4, listSize)) return Fail(ResultBadOffset);
-        Stream.Seek(Header.ListOffset + at);
+        Stream.Seek(listOffset + at);
         list->FileCount = ReadInt32(Stream);
         const std::int64_t count = std::max<std::int32_t>(list->FileCount, 0);
         if (!Inside(at + 4, count * 4, listSize)) return Fail(ResultBadOffset);
@@ -625,7 +688,7 @@ TResult TLoader::ReadLists() {
         if (count > 0) list->SetCapacity(count);
         list->Entries.Borrow(refs, static_cast<std::size_t>(count));
         // The group lies inside the list block (checked above): its words are read in place.
-        const std::int64_t first = Header.ListOffset + at + 4;
+        const std::int64_t first = listOffset + at + 4;
         const std::uint8_t* words = Stream.Data() + first;
         for (std::int64_t k = 0; k < count; ++k) {
             const std::int32_t number = static_cast<std::int32_t>(Word(words + 4 * k));
@@ -647,12 +710,13 @@ TResult TLoader::ReadLists() {
 
 TResult TLoader::ReadMultiMap() {
     Title("MULTIMAP:");
-    if (!BlockInside(Header.MultiMapOffset, Header.MultiMapSize, Size))
-        return Fail(ResultBadOffset);
-    const std::int64_t mmSize = std::max<std::int32_t>(Header.MultiMapSize, 0);
-    const std::uint8_t* block = Stream.Data() + Header.MultiMapOffset;
-    const std::int64_t elementCount = std::max<std::int32_t>(Header.ElementCount, 0);
-    const std::int64_t entryCount = std::max<std::int32_t>(Header.EntryCount, 0);
+    if (const TResult r = CheckBlock(H(Header.MultiMapOffset), H(Header.MultiMapSize));
+        r != ResultSucceeded)
+        return Fail(r);
+    const std::int64_t mmSize = Count(Header.MultiMapSize);
+    const std::uint8_t* block = Stream.Data() + H(Header.MultiMapOffset);
+    const std::int64_t elementCount = Count(Header.ElementCount);
+    const std::int64_t entryCount = Count(Header.EntryCount);
     const bool items = Items(entryCount);
     std::int64_t pos = 0; // read position inside the block
     EntryStart.reserve(static_cast<std::size_t>(entryCount) + 1);
@@ -685,8 +749,9 @@ TResult TLoader::ReadMultiMap() {
             }
             continue;
         }
-        if (count > 0 &&
-            !Inside(entry->FileDataField, static_cast<std::int64_t>(count) * 4, mmSize)) {
+        // The data word of a run: an unsigned offset into the multimap block.
+        const std::int64_t runAt = static_cast<std::uint32_t>(entry->FileDataField);
+        if (count > 0 && !Inside(runAt, static_cast<std::int64_t>(count) * 4, mmSize)) {
             Log.AddFormat("ERROR (mmap offset %lld): %s", static_cast<long long>(pos),
                           ResultText(ResultBadOffset).c_str());
             Log.Save();
@@ -696,7 +761,7 @@ TResult TLoader::ReadMultiMap() {
             Log.AddLine("  Entry ", TRight{j, 4}, " (mmap offset ", TRight{entry->FileDataField, 6},
                         ")");
         if (count <= 0) continue;
-        pos = entry->FileDataField;
+        pos = runAt;
         entry->SetCapacity(count);
         entry->Elements.Borrow(refs, static_cast<std::size_t>(count));
         for (std::int32_t k = 0; k < count; ++k) {

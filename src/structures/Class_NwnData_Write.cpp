@@ -274,6 +274,10 @@ void TWriter::Assemble() {
     const std::size_t mmOffset = dataOffset + dataSize;
     const std::size_t listOffset = mmOffset + multimapSize;
     const std::size_t total = listOffset + listSize;
+    // Every offset and size is a 32-bit word: past 4 GiB they would wrap into a corrupt file.
+    if (total > static_cast<std::size_t>(MaxStructureSize) || listOffset > 0xFFFFFFFFu)
+        throw EStreamError("The structure is too large for the format: a structure file holds "
+                           "at most 4 GiB.");
 
     std::uint8_t head[56];
     PutFixed(head, Data.Signature, 4);

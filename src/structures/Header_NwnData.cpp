@@ -43,8 +43,9 @@ std::string ResultText(int code) {
         "List table exceeds number of actual List Elements.",
         "Lists refers to a non-existant Entry.",
         "MultiMap refers to a non-existant Element.",
-        "No obvious Entries for a player character were found."};
-    if (code < 0 || code > 14) return "Unspecified error.";
+        "No obvious Entries for a player character were found.",
+        "The file is too large for the format: a structure file holds at most 4 GiB."};
+    if (code < 0 || code > 15) return "Unspecified error.";
     return texts[code];
 }
 
@@ -262,8 +263,8 @@ TFileKind DetectFileKind(TMemoryStream& stream, std::int64_t fileSize) {
 
     // A structure of unknown signature is recognised by its list block ending the file.
     stream.Seek(48);
-    const std::int64_t a = ReadInt32(stream);
-    const std::int64_t b = ReadInt32(stream);
+    const std::int64_t a = static_cast<std::uint32_t>(ReadInt32(stream)); // offsets are unsigned
+    const std::int64_t b = static_cast<std::uint32_t>(ReadInt32(stream));
     if (a + b == size) return KindItp;
 
     // A package of unknown signature: its 29 reserved header words are all zero.

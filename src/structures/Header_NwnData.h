@@ -65,6 +65,7 @@ enum class TResult : std::uint8_t {
     ResultBadListEntry = 12,
     ResultBadFieldIndex = 13,
     ResultNoPlayerFound = 14,
+    ResultTooLarge = 15, // beyond what the format's unsigned 32-bit offsets reach
 };
 using enum TResult;
 
@@ -231,6 +232,11 @@ void ReadFixedText(TMemoryStream& stream, int count, std::string& text);
 /// What the bytes hold, from their first bytes only (never from a file name). FileSize is the
 /// size of the whole file when the stream holds only its start (-1: the stream is the file).
 TFileKind DetectFileKind(TMemoryStream& stream, std::int64_t fileSize = -1);
+
+/// The largest structure file: the format's offsets and sizes are unsigned 32-bit words, so no
+/// block can end past 4 GiB. A larger file, or a header that claims more, is refused with
+/// ResultTooLarge.
+inline constexpr std::int64_t MaxStructureSize = std::int64_t(1) << 32;
 
 /// The GFF header record as the loader reads it.
 struct TITPHeader {

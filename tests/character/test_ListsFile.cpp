@@ -45,6 +45,7 @@ const std::map<std::string, std::string> kLists = {
     {"Appearances", "appearance"},
     {"NPCPortraits", "portraitid"},
     {"MoveRates", "moverate"},
+    {"BaseItems", "baseitem"},
     {"Spells", "spell"},
     {"SpellClasses", "class"},
 };

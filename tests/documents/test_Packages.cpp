@@ -141,6 +141,22 @@ TEST(PackageRead, OneResourceLoadsWithoutAskingAndIsRemembered) {
     EXPECT_EQ(ui.HourglassDepth, 0);
 }
 
+// A loose structure file past 4 GiB (a sparse one here) is refused by its size before any of
+// it is read; the same bytes in a file of ordinary size load.
+TEST(PackageRead, ALooseStructurePast4GiBIsTooLargeAndNotRead) {
+    TScratchDir dir;
+    const std::string file = dir / "huge.bic";
+    WriteBytes(file, CharacterBytes("Ann"));
+    TNwnPackageData d;
+    ASSERT_EQ(d.LoadFromFile(file), ResultSucceeded);
+    std::error_code ec;
+    std::filesystem::resize_file(file, MaxStructureSize + 1, ec);
+    if (ec) GTEST_SKIP() << "no sparse file of 4 GiB in the scratch folder: " << ec.message();
+    EXPECT_EQ(d.LoadFromFile(file), ResultTooLarge);
+    EXPECT_FALSE(d.Loaded);
+    EXPECT_EQ(d.FileName, file);
+}
+
 // A package is read at its header, its two lists and the chosen resource only: with the data
 // of the other resources cut off, the picker still lists them all and the chosen one loads.
 TEST(PackageRead, OnlyTheIndexAndTheChosenResourceAreRead) {

@@ -33,6 +33,7 @@ foreach(entry IN ITEMS "./usr/lib/vesk/Vesk" "./usr/lib/vesk/Wayboard" "./usr/li
         "./usr/lib/vesk/Tasks/Home.html" "./usr/share/applications/vesk.desktop"
         "./usr/share/mime/packages/vesk.xml" "./usr/share/icons/hicolor/48x48/apps/vesk.png"
         "./usr/share/man/man1/vesk.1" "./usr/share/man/man1/vesktool.1"
+        "./usr/share/bash-completion/completions/vesktool"
         "./usr/bin/Vesk -> ../lib/vesk/Vesk" "./usr/bin/Wayboard -> ../lib/vesk/Wayboard"
         "./usr/bin/vesktool -> ../lib/vesk/vesktool")
     string(FIND "${listing}" " ${entry}\n" at)

@@ -14,7 +14,8 @@ endif()
 foreach(file IN ITEMS lib/vesk/Vesk lib/vesk/vesktool lib/vesk/Wayboard lib/vesk/Wayboard.ini
         lib/vesk/Tasks/Home.html lib/vesk/Lists.vesk.xml lib/vesk/Skins/Default
         lib/vesk/Help/Manual.html lib/vesk/Icons/vesk-48.png share/applications/vesk.desktop
-        share/mime/packages/vesk.xml share/man/man1/vesk.1 share/man/man1/vesktool.1)
+        share/mime/packages/vesk.xml share/man/man1/vesk.1 share/man/man1/vesktool.1
+        share/bash-completion/completions/vesktool)
     if(NOT EXISTS "${prefix}/${file}")
         message(FATAL_ERROR "not installed: ${file}")
     endif()

@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
         if (QFileInfo::exists(sample)) {
             ui.OpenAnswers.push_back(test::TScriptedUI::TFileChoice{sample.toStdString(), 1});
             form.OnClick_Button(1);
-            for (int page = 1; page <= 7; ++page) {
+            for (int page = 1; page <= PageCount; ++page) {
                 form.OnClick_Button(page);
                 Save(form, out + QStringLiteral("/main_%1_page%2.png").arg(skin).arg(page));
             }

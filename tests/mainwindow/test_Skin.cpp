@@ -33,11 +33,14 @@ void TestSkin::TablesHaveTheLoadOrder() {
     QCOMPARE(required[16], std::string("align_lc_chaotic"));
     QCOMPARE(required[19], std::string("align_ge_evil"));
     const auto& optional = OptionalSkinImageNames();
-    QCOMPARE(optional.size(), std::size_t(21));
+    QCOMPARE(optional.size(), std::size_t(25));
     QCOMPARE(optional[0], std::string("btnh_vitals"));
     QCOMPARE(optional[1], std::string("frame_vitals"));
     QCOMPARE(optional[2], std::string("form_vitals"));
     QCOMPARE(optional[20], std::string("form_abilities"));
+    // A page added later has its button among the optional pictures.
+    QCOMPARE(optional[21], std::string("btn_inventory"));
+    QCOMPARE(optional[24], std::string("form_inventory"));
 }
 
 void TestSkin::RequiredOnlySkinUsesStandIns() {
@@ -46,9 +49,13 @@ void TestSkin::RequiredOnlySkinUsesStandIns() {
     TSkinTables tables;
     TSkinFailure failure;
     QVERIFY(ReadSkinPictures(folder, tables, failure));
-    QCOMPARE(tables.SkinImageNames.size(), std::size_t(41));
-    QCOMPARE(tables.SkinImages.size(), std::size_t(41));
-    for (int page = 1; page <= 7; ++page) {
+    QCOMPARE(tables.SkinImageNames.size(), std::size_t(45));
+    QCOMPARE(tables.SkinImages.size(), std::size_t(45));
+    // A skin made for the seven first pages has no button for a later one.
+    QVERIFY(tables.Image("btn_inventory").isNull());
+    QVERIFY(tables.Image("btnh_inventory").isNull());
+    QCOMPARE(tables.Image("frame_inventory"), tables.Image("frame"));
+    for (int page = 1; page <= RequiredPageCount; ++page) {
         const std::string name = PageNameTexts[page];
         // The highlighted button is the normal one, every page shows "frame" and "form".
         QCOMPARE(tables.Image("btnh_" + name), tables.Image("btn_" + name));

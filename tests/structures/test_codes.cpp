@@ -27,7 +27,9 @@ TEST(Codes, ResultTexts) {
     EXPECT_EQ(ResultText(4), "Succeeded.");
     EXPECT_EQ(ResultText(8), "Bad offset. File corrupt, or an unrecognised type / structure.");
     EXPECT_EQ(ResultText(14), "No obvious Entries for a player character were found.");
-    EXPECT_EQ(ResultText(15), "Unspecified error.");
+    EXPECT_EQ(ResultText(15),
+              "The file is too large for the format: a structure file holds at most 4 GiB.");
+    EXPECT_EQ(ResultText(16), "Unspecified error.");
     EXPECT_EQ(ResultText(200), "Unspecified error.");
 }
 
@@ -39,7 +41,8 @@ TEST(Codes, ResultsKeepTheirValuesAndPrintByName) {
     EXPECT_EQ(::testing::PrintToString(ResultBadOffset), "ResultBadOffset");
     EXPECT_EQ(::testing::PrintToString(ResultUnknownError), "ResultUnknownError");
     EXPECT_EQ(::testing::PrintToString(ResultNoPlayerFound), "ResultNoPlayerFound");
-    EXPECT_EQ(::testing::PrintToString(static_cast<TResult>(15)), "TResult(15)");
+    EXPECT_EQ(::testing::PrintToString(ResultTooLarge), "ResultTooLarge");
+    EXPECT_EQ(::testing::PrintToString(static_cast<TResult>(16)), "TResult(16)");
 }
 
 TEST(Codes, ResourceTypesAgreeBothWays) {

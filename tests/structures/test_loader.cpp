@@ -276,8 +276,19 @@ TEST(Loader, FailureCodes) {
     const TCase cases[] = {
         {"labels outside", [](auto& b) { PatchWord(b, GffHeader::VarNameCount, 100000); },
          ResultBadOffset},
-        {"negative entry offset",
-         [](auto& b) { PatchWord(b, GffHeader::EntryOffset, 0xFFFFFFF0u); }, ResultBadOffset},
+        {"entry offset past the end",
+         [](auto& b) { PatchWord(b, GffHeader::EntryOffset, 0x7FFFFFF0u); }, ResultBadOffset},
+        // Offsets and sizes are unsigned: a block that would end past 4 GiB cannot be.
+        {"entry block past 4 GiB",
+         [](auto& b) { PatchWord(b, GffHeader::EntryOffset, 0xFFFFFFF0u); }, ResultTooLarge},
+        {"element count past 4 GiB",
+         [](auto& b) { PatchWord(b, GffHeader::ElementCount, 0x80000000u); }, ResultTooLarge},
+        {"list block past 4 GiB",
+         [](auto& b) {
+             PatchWord(b, GffHeader::ListOffset, 0xFFFFFF00u);
+             PatchWord(b, GffHeader::ListSize, 0x200);
+         },
+         ResultTooLarge},
         {"elements outside", [](auto& b) { PatchWord(b, GffHeader::ElementCount, 5000); },
          ResultBadOffset},
         {"multimap outside", [](auto& b) { PatchWord(b, GffHeader::MultiMapSize, 100000); },

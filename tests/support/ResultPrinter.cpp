@@ -11,7 +11,8 @@ std::string ResultName(TResult code) {
         "ResultUserCancelled", "ResultSucceeded",        "ResultFileNotFound",
         "ResultUnknownFormat", "ResultUnexpectedData",   "ResultBadOffset",
         "ResultInvalidType",   "ResultBadStructRef",     "ResultListTableOverflow",
-        "ResultBadListEntry",  "ResultBadFieldIndex",    "ResultNoPlayerFound"};
+        "ResultBadListEntry",  "ResultBadFieldIndex",    "ResultNoPlayerFound",
+        "ResultTooLarge"};
     const auto n = static_cast<std::size_t>(code);
     if (n >= std::size(names)) return "TResult(" + std::to_string(n) + ")";
     return names[n];

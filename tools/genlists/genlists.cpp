@@ -3,8 +3,9 @@
 //   genlists GAMEDATA_FOLDER OUTPUT_FILE
 //
 // GAMEDATA_FOLDER holds the game's 2DA tables (gender, racialtypes, classes, domains, feat,
-// skills, soundset, appearance, portraits, creaturespeed, spells) and nwscript_constants.nss. The
-// tables are facts we read; only the generated file ships beside the program.
+// skills, soundset, appearance, portraits, creaturespeed, spells, baseitems) and
+// nwscript_constants.nss. The tables are facts we read; only the generated file ships beside
+// the program.
 //
 // Reading a 2DA: line 1 is "2DA V2.0"; the header row is the first non-blank line after it
 // that is not a "DEFAULT:" line; every later line whose first cell is a number is a row,
@@ -44,6 +45,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -494,6 +496,76 @@ void WriteSpellLists(TWriter& w, const TConstants& constants, const TTable& spel
     w.End();
 }
 
+// Base item constants run their words together (BASE_ITEM_HEAVYCROSSBOW, and the labels do
+// too): a word that is wholly made of these words is written with its breaks ("Heavy
+// Crossbow"); any other word stays as it is.
+std::string BreakCompound(const std::string& word) {
+    static const std::vector<std::string> words = {
+        "battle",   "bastard",  "bladed", "bow",     "box",     "comp",    "craft",
+        "creature", "crossbow", "dire",   "double",  "dwarven", "axe",     "flail",
+        "great",    "hammer",   "hand",   "healers", "heavy",   "item",    "kit",
+        "large",    "light",    "long",   "mace",    "magic",   "medium",  "misc",
+        "morning",  "quarter",  "rod",    "scroll",  "shield",  "short",   "small",
+        "spear",    "spell",    "staff",  "star",    "sword",   "thieves", "thin",
+        "throwing", "tools",    "tower",  "trap",    "two",     "wand",    "war"};
+    const std::string lower = LowerCase(word);
+    // Breaks found from the left, the longest word first, going back when the rest fails.
+    std::function<bool(std::size_t, std::vector<std::string>&)> split =
+        [&](std::size_t at, std::vector<std::string>& parts) {
+            if (at == lower.size()) return true;
+            std::vector<std::string> fits;
+            for (const std::string& w : words)
+                if (lower.compare(at, w.size(), w) == 0) fits.push_back(w);
+            std::sort(fits.begin(), fits.end(), [](const std::string& a, const std::string& b) {
+                return a.size() > b.size();
+            });
+            for (const std::string& w : fits) {
+                parts.push_back(w);
+                if (split(at + w.size(), parts)) return true;
+                parts.pop_back();
+            }
+            return false;
+        };
+    std::vector<std::string> parts;
+    if (!split(0, parts) || parts.size() < 2) return word;
+    std::string out;
+    for (const std::string& p : parts)
+        out += (out.empty() ? "" : " ") + TitleWord(p, out.empty());
+    return out;
+}
+
+std::string BaseItemName(const std::string& name) {
+    std::string out, word;
+    std::istringstream in(name);
+    while (in >> word)
+        out += (out.empty() ? "" : " ") + BreakCompound(word);
+    return out;
+}
+
+// Base items: the inventory's sizes, slots and stack limits of every named row, so that a
+// character's items read without an install. Rows without a name number (padding, requests
+// of the expansions) are no items; deleted rows are left out as elsewhere.
+void WriteBaseItems(TWriter& w, const TTable& t, const TConstants& constants) {
+    TNamer namer{&constants, "BASE_ITEM_"};
+    w.Begin("BaseItems");
+    for (const TRow& row : t.Rows) {
+        if (Deleted(namer.LabelOf(t, row)) || row.Cell("Name").empty()) continue;
+        auto number = [&](const char* column, const char* fallback) {
+            std::string v = row.Cell(column);
+            if (v.empty()) return std::string(fallback);
+            return std::to_string(std::stoll(v, nullptr, 0)); // "0x1C030" as a decimal
+        };
+        w.Item({{"baseitem", std::to_string(row.Number)},
+                {"slots", number("EquipableSlots", "0")},
+                {"stacking", number("Stacking", "1")},
+                {"width", number("InvSlotWidth", "1")},
+                {"height", number("InvSlotHeight", "1")},
+                {"container", number("Container", "0")}},
+               BaseItemName(namer.Name(t, row)));
+    }
+    w.End();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -507,8 +579,9 @@ int main(int argc, char** argv) {
         return Fail("cannot read nwscript_constants.nss");
 
     std::map<std::string, TTable> tables;
-    for (const char* name : {"gender", "racialtypes", "classes", "domains", "feat", "skills",
-                             "soundset", "appearance", "portraits", "creaturespeed", "spells"}) {
+    for (const char* name :
+         {"gender", "racialtypes", "classes", "domains", "feat", "skills", "soundset", "appearance",
+          "portraits", "creaturespeed", "spells", "baseitems"}) {
         std::optional<TTable> t = ReadTable(folder / (std::string(name) + ".2da"));
         if (!t) return Fail(std::string("cannot read ") + name + ".2da");
         tables[name] = std::move(*t);
@@ -596,6 +669,7 @@ int main(int argc, char** argv) {
 
     simple("MoveRates", "creaturespeed", "moverate", "");
     WriteSpellLists(w, constants, tables["spells"], tables["classes"]);
+    WriteBaseItems(w, tables["baseitems"], constants);
 
     w.Line("</lists>");
     if (!WriteAtomically(argv[2], w.Out.str())) return Fail(std::string("cannot write ") + argv[2]);

@@ -21,6 +21,8 @@ struct TExpected {
 
 const QStringList PageNames = {"vitals", "appearance", "stats",    "classes",
                                "skills", "feats",      "abilities"};
+// Pages added later: a skin may lack even their buttons, but ours have them all.
+const QStringList LaterPageNames = {"inventory"};
 
 // The pictures the program loads from a skin, with the size of the control each one fills.
 std::vector<TExpected> RequiredPictures() {
@@ -42,6 +44,12 @@ std::vector<TExpected> RequiredPictures() {
 std::vector<TExpected> OptionalPictures() {
     std::vector<TExpected> list;
     for (const QString& page : PageNames) {
+        list.push_back({"btnh_" + page, {130, 40}});
+        list.push_back({"frame_" + page, {350, 320}});
+        list.push_back({"form_" + page, {510, 370}});
+    }
+    for (const QString& page : LaterPageNames) {
+        list.push_back({"btn_" + page, {130, 40}});
         list.push_back({"btnh_" + page, {130, 40}});
         list.push_back({"frame_" + page, {350, 320}});
         list.push_back({"form_" + page, {510, 370}});

@@ -59,7 +59,45 @@ inline TPageLayout AbilitiesLayout() {
             {}};
 }
 
-/// The seven pages in page order.
+// ---- The Inventory page ------------------------------------------------------------------
+// A paper doll of the equipment slots in a grid of four columns and five rows (the body's
+// slots around the middle column, ammunition and gold on the right, the creature slots below),
+// the list of every item under it, and a row of buttons. Frame_Inventory places its controls on
+// these rectangles.
+constexpr int InventorySlotWidth = 72, InventorySlotHeight = 19;
+/// The slot cell of column C and row R.
+inline QRect InventoryCell(int column, int row) {
+    return {16 + 80 * column, 24 + 36 * row, InventorySlotWidth, InventorySlotHeight};
+}
+inline QRect InventoryListRect() {
+    return {16, 196, 289, 92};
+}
+/// Button I (0-4) of the row under the list.
+inline QRect InventoryButtonRect(int i) {
+    return {16 + 64 * i, 294, 60, 21};
+}
+
+inline TPageLayout InventoryPageLayout() {
+    using K = TControlKind;
+    const auto none = TCaptionAt::None;
+    // Captions in cell order, row by row; an empty one leaves its cell free.
+    const char* const cells[5][4] = {{"Cloak", "Head", "Neck", "Arrows"},
+                                     {"Right Hand", "Chest", "Left Hand", "Bullets"},
+                                     {"Right Ring", "Belt", "Left Ring", "Bolts"},
+                                     {"Arms", "Boots", "", "Gold"},
+                                     {"Claw Left", "Claw Right", "Bite", "Hide"}};
+    TPageLayout page{"inventory", "Inventory", {}, {}, {}};
+    for (int row = 0; row < 5; ++row)
+        for (int column = 0; column < 4; ++column)
+            if (*cells[row][column])
+                page.Controls.push_back({InventoryCell(column, row), cells[row][column]});
+    page.Controls.push_back({InventoryListRect(), "Items", TCaptionAt::RightSide});
+    for (int i = 0; i < 5; ++i)
+        page.Controls.push_back({InventoryButtonRect(i), "", none, K::Button});
+    return page;
+}
+
+/// The pages in page order: the seven first ones, then Inventory.
 inline std::vector<TPageLayout> PageLayouts() {
     using K = TControlKind;
     const auto none = TCaptionAt::None;
@@ -135,6 +173,7 @@ inline std::vector<TPageLayout> PageLayouts() {
                      {},
                      {}});
     pages.push_back(AbilitiesLayout());
+    pages.push_back(InventoryPageLayout());
     return pages;
 }
 

@@ -60,8 +60,9 @@ QImage Body(const TSkinStyle& s) {
     p.setBrush(Qt::NoBrush);
     p.drawRect(QRect(1, 1, FormWidth - 3, FormHeight - 3));
     // The column of page buttons and the page panel sit in recesses.
+    const int buttons = int(PageLayouts().size());
     const QRect column(PageButtonRect(0).left() - 4, PageButtonRect(0).top() - 4,
-                       PageButtonWidth + 8, 7 * PageButtonHeight + 8);
+                       PageButtonWidth + 8, buttons * PageButtonHeight + 8);
     Bevel(p, column, s.WellLight, s.WellDark, 2, true);
     const QRect panel = FramePanelRect().adjusted(-4, -4, 4, 4);
     Bevel(p, panel, s.WellLight, s.WellDark, 2, true);
@@ -69,14 +70,15 @@ QImage Body(const TSkinStyle& s) {
     p.drawRect(panel.adjusted(2, 2, -3, -3));
     p.setPen(s.TrimLine);
     p.drawRect(column.adjusted(2, 2, -3, -3));
-    // Emblem under the buttons, flourish under the panel.
-    Emblem(p, QPointF(column.center().x() + 1, 336), 30, s.TrimLine, s.TrimShade,
-           Mix(s.BandTop, s.BandBottom, 0.5), s.TrimLight);
+    // Emblem under the buttons while there is room for it, flourish under the panel.
+    if (column.bottom() + 34 < FormHeight)
+        Emblem(p, QPointF(column.center().x() + 1, column.bottom() + 18), 30, s.TrimLine,
+               s.TrimShade, Mix(s.BandTop, s.BandBottom, 0.5), s.TrimLight);
     Flourish(p, QPointF(panel.center().x(), 363), 90, s.TrimLine);
     if (s.Rivets) {
         for (QPointF c : {QPointF(7, 363), QPointF(FormWidth - 8, 363), QPointF(7, 30),
-                          QPointF(FormWidth - 8, 30), QPointF(column.left() + 3, 346),
-                          QPointF(column.right() - 3, 346)})
+                          QPointF(FormWidth - 8, 30), QPointF(column.left() + 3, column.bottom() + 8),
+                          QPointF(column.right() - 3, column.bottom() + 8)})
             Rivet(p, c, 2.6, s.TrimLine);
     }
     return img;

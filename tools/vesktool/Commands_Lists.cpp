@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -24,6 +23,15 @@ std::string ExecutableFolder() {
     return self.parent_path().string();
 }
 
+const char* const QueryUsage = "query [--lists FILE] \"lists/NAME[@KEY=VALUE]:FIELD\"";
+
+// A lists file that cannot be read or is not one answers 2 with the reason, never an empty
+// answer that would look like "no match".
+int Refuse(const std::string& reason) {
+    std::fprintf(stderr, "vesktool: %s\n", reason.c_str());
+    return 2;
+}
+
 int Query(const std::vector<std::string>& args) {
     std::string file, query;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -32,22 +40,24 @@ int Query(const std::vector<std::string>& args) {
         } else if (query.empty()) {
             query = args[i];
         } else {
-            return Fail("usage: query [--lists FILE] \"lists/NAME[@KEY=VALUE]:FIELD\"");
+            return Refuse(std::string("usage: ") + QueryUsage);
         }
     }
-    if (query.empty()) return Fail("usage: query [--lists FILE] \"lists/NAME[@KEY=VALUE]:FIELD\"");
+    if (query.empty()) return Refuse(std::string("usage: ") + QueryUsage);
     if (file.empty()) {
         SetProgramFolderPath(ExecutableFolder());
         file = ListsFilePath();
     }
-    if (!std::ifstream(file, std::ios::binary)) return Fail("cannot read " + file);
-    TVeskLists lists(file);
-    std::printf("%s\n", lists.EvaluateQuery(query).c_str());
+    std::string text, error;
+    if (!ReadListsFile(file, text, error)) return Refuse(error);
+    const auto lists = TVeskLists::FromText(text);
+    if (const std::string problem = lists->Problem(); !problem.empty())
+        return Refuse(file + " is not a usable lists file: " + problem);
+    std::printf("%s\n", lists->EvaluateQuery(query).c_str());
     return 0;
 }
 
-const TRegister queryCommand({"query", "query [--lists FILE] \"lists/NAME[@KEY=VALUE]:FIELD\"",
-                              Query});
+const TRegister queryCommand({"query", QueryUsage, Query});
 
 } // namespace
 

@@ -73,6 +73,11 @@ std::string LoadGff(const std::string& fileName, TNwnData& data, TMemoryStream& 
         // One open and one read: a C++ file stream would first set up its locale, a tenth of
         // a millisecond of every command.
         const TFileReader file(fileName);
+        // Beyond what the format's offsets reach: refused by its size, before it is read.
+        if (file.Size() > MaxStructureSize) {
+            result = ResultTooLarge;
+            return fileName + ": " + ResultText(ResultTooLarge);
+        }
         stream = TMemoryStream(file.ReadAt(0, static_cast<std::size_t>(file.Size())));
     }
     if (LooksLikeJson(std::string_view(
@@ -185,7 +190,9 @@ int Info(const std::vector<std::string>& arguments) {
             {"MultiMapOffset", h.MultiMapOffset}, {"MultiMapSize", h.MultiMapSize},
             {"ListOffset", h.ListOffset},         {"ListSize", h.ListSize}};
         for (const auto& [name, value] : numbers)
-            std::printf("  %-16s: %d\n", name, value);
+            // The words are unsigned in the file; -1 stands for a word the file is too short for.
+            std::printf("  %-16s: %lld\n", name,
+                        value == -1 ? -1LL : static_cast<long long>(static_cast<std::uint32_t>(value)));
         std::printf("Entries: %d\nElements: %d\nLists: %d\nLabels: %zu\n", data.Entries.Count(),
                     data.Elements.Count(), data.Lists.Count(), data.Labels.size());
         std::printf("Result: %d %s\n", static_cast<int>(result), ResultText(result).c_str());

@@ -229,7 +229,7 @@ void TfmSkin::CreateControls() {
     imgForm->setGeometry(0, 0, 510, 370);
     connect(imgForm, &TImage32::MouseDown, this, [this] { OnMouseDown_FakeCaption(); });
 
-    for (int tag = 1; tag <= 7; ++tag) {
+    for (int tag = 1; tag <= PageCount; ++tag) {
         auto* button = new TImage32(this);
         button->setObjectName(QStringLiteral("img_0%1").arg(tag));
         button->Tag = tag;
@@ -361,11 +361,12 @@ void TfmSkin::CreatePages() {
     FrameSkills = new TFrameSkills(FramePanel);
     FrameFeats = new TFrameFeats(FramePanel);
     FrameAbilities = new TFrameAbilities(FramePanel);
+    FrameInventory = new TFrameInventory(FramePanel);
     // Frames made inside the panel would all show, the last one on top: until a character is
     // loaded only the blank page does.
     for (QWidget* page : std::initializer_list<QWidget*>{FrameVitals, FrameAppearance, FrameStats,
                                                          FrameClasses, FrameSkills, FrameFeats,
-                                                         FrameAbilities})
+                                                         FrameAbilities, FrameInventory})
         page->hide();
 }
 
@@ -526,7 +527,7 @@ void TfmSkin::OnIpcText(TWindowHandle sender, quint32 dataWord, const QByteArray
     // A write changed the character under the page shown: show its new values, so that the
     // page does not write its old ones back.
     if (LowerCase(request).find("%{itp:") != std::string::npos && DocumentLoaded() &&
-        CurrentPage >= 1 && CurrentPage <= 7 && PageNames[CurrentPage])
+        CurrentPage >= 1 && CurrentPage <= PageCount && PageNames[CurrentPage])
         PageNames[CurrentPage]->FrameEnter();
     SendTextTo(sender, Ipc->Handle(), QByteArray::fromStdString(value), IpcTimeout);
     // The unsaved mark follows a write at once, not at the user's next click.
@@ -558,7 +559,7 @@ void TfmSkin::popMenuPopup() {
 // ---- pages -------------------------------------------------------------------------------
 
 void TfmSkin::OnClick_Button(int tag) {
-    if (tag < 1 || tag > 7) return;
+    if (tag < 1 || tag > PageCount) return;
     if (!DocumentLoaded()) {
         actFileOpen->trigger();
         if (!DocumentLoaded()) return;
@@ -568,8 +569,8 @@ void TfmSkin::OnClick_Button(int tag) {
 }
 
 void TfmSkin::ShowPage(int page) {
-    if (page < 1 || page > 7 || Skin.Empty()) return;
-    for (int p = 1; p <= 7; ++p)
+    if (page < 1 || page > PageCount || Skin.Empty()) return;
+    for (int p = 1; p <= PageCount; ++p)
         PageButtons[p - 1]->SetPicture(Skin.SkinImages[Skin.PageButtonImageIndex(p, false)]);
     PageButtons[page - 1]->SetPicture(Skin.SkinImages[Skin.PageButtonImageIndex(page, true)]);
     TFrameBase* frame = PageNames[page];
@@ -585,19 +586,20 @@ void TfmSkin::ShowNoPage() {
     HideAllPages();
     FrameBlank->show();
     if (Skin.Empty()) return;
-    for (int p = 1; p <= 7; ++p)
+    for (int p = 1; p <= PageCount; ++p)
         PageButtons[p - 1]->SetPicture(Skin.SkinImages[Skin.PageButtonImageIndex(p, false)]);
     imgForm->SetPicture(Skin.Image("form"));
 }
 
 void TfmSkin::HideAllPages() {
-    for (int page = 1; page <= 7; ++page)
+    for (int page = 1; page <= PageCount; ++page)
         if (PageNames[page]) PageNames[page]->hide();
 }
 
 void TfmSkin::ClearAllPages() {
     for (TFrameBase* frame : std::initializer_list<TFrameBase*>{
-             FrameVitals, FrameAppearance, FrameStats, FrameClasses, FrameSkills, FrameFeats})
+             FrameVitals, FrameAppearance, FrameStats, FrameClasses, FrameSkills, FrameFeats,
+             FrameInventory})
         frame->ClearPage();
 }
 

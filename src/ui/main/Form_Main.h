@@ -1,6 +1,6 @@
 // TfmSkin: the main window. Borderless and painted entirely with the pictures of a skin; the
 // user drags it by its background, opens its menu from the menu button (or Ctrl+Alt+Z) and
-// switches the seven pages of the character sheet with the page buttons. It owns the one
+// switches the pages of the character sheet with the page buttons. It owns the one
 // character object (and through it the open document), the lookup lists, the page frames, the
 // skin's pictures and the lines of Vesk.ini, which it writes back on close with only "Skin"
 // changed. Its endpoint on the message bus answers the task pad Wayboard: code 100 remembers
@@ -27,6 +27,7 @@
 #include "ui/pages/Frame_Appearance.h"
 #include "ui/pages/Frame_Classes.h"
 #include "ui/pages/Frame_Feats.h"
+#include "ui/pages/Frame_Inventory.h"
 #include "ui/pages/Frame_Skills.h"
 #include "ui/pages/Frame_Stats.h"
 #include "ui/pages/Frame_Vitals.h"
@@ -125,19 +126,19 @@ public:
     std::unique_ptr<TIpcEndpoint> Ipc;
     /// The secret of the task pad last started: only requests carrying it are taken.
     QByteArray WayboardSecret;
-    /// The page shown (1-7); 0 before the first page is chosen.
+    /// The page shown (1-PageCount); 0 before the first page is chosen.
     int CurrentPage = 0;
     /// "Open &Recent", newest first.
     std::vector<TRecentFile> RecentFiles;
 
     // ---- skin tables (Header_Skin) ----
     TSkinTables Skin;
-    std::array<TFrameBase*, 8> PageNames{}; // by page number; 0 is no page
-    std::array<TImage32*, 7> PageButtons{}; // img_01 .. img_07
+    std::array<TFrameBase*, PageCount + 1> PageNames{}; // by page number; 0 is no page
+    std::array<TImage32*, PageCount> PageButtons{};     // img_01 .. img_08
 
     // ---- controls ----
     TImage32* imgForm;
-    std::array<TImage32*, 7> img_0{}; // img_01 .. img_07, Tag 1-7
+    std::array<TImage32*, PageCount> img_0{}; // img_01 .. img_08, Tag 1-8
     TImage32* img__menu;
     TImage32* img__min;
     TImage32* img__done;
@@ -153,6 +154,7 @@ public:
     TFrameSkills* FrameSkills = nullptr;
     TFrameFeats* FrameFeats = nullptr;
     TFrameAbilities* FrameAbilities = nullptr;
+    TFrameInventory* FrameInventory = nullptr;
 
     QAction *actFileOpen, *actFileSave;
     QAction *actEditUndo, *actEditCut, *actEditCopy, *actEditPaste;
@@ -174,13 +176,13 @@ public:
     bool DocumentLoaded() const;
     /// Enables the document's commands exactly when a document is loaded.
     void EnableDocumentActions();
-    /// A click on page button Tag (1-7): asks for a file first when nothing is loaded.
+    /// A click on page button Tag (1-PageCount): asks for a file first when nothing is loaded.
     void OnClick_Button(int tag);
-    /// Shows page 1-7: its button highlighted, its frame filled and in front, its background.
+    /// Shows page 1-PageCount: its button highlighted, its frame filled and in front, its background.
     void ShowPage(int page);
     /// No page shown: every button in its normal picture, the background without a page name.
     void ShowNoPage();
-    /// Hides the seven page frames (the blank frame stays).
+    /// Hides the page frames (the blank frame stays).
     void HideAllPages();
     /// Empties the pages before another file is opened.
     void ClearAllPages();

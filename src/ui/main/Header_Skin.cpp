@@ -10,13 +10,13 @@
 
 namespace vesk {
 
-const std::array<const char*, 8> PageNameTexts = {"0",       "vitals", "appearance", "stats",
-                                                  "classes", "skills", "feats",      "abilities"};
+const std::array<const char*, PageCount + 1> PageNameTexts = {
+    "0", "vitals", "appearance", "stats", "classes", "skills", "feats", "abilities", "inventory"};
 
 const std::vector<std::string>& RequiredSkinImageNames() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> n = {"form", "btn_menu", "btn_min", "btn_done", "btn_pbrowse"};
-        for (int page = 1; page <= 7; ++page)
+        for (int page = 1; page <= RequiredPageCount; ++page)
             n.push_back(std::string("btn_") + PageNameTexts[page]);
         n.push_back("frame");
         for (const char* lc : {"lawful", "neutral", "true", "chaotic"})
@@ -31,8 +31,11 @@ const std::vector<std::string>& RequiredSkinImageNames() {
 const std::vector<std::string>& OptionalSkinImageNames() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> n;
-        for (int page = 1; page <= 7; ++page)
+        for (int page = 1; page <= RequiredPageCount; ++page)
             for (const char* prefix : {"btnh_", "frame_", "form_"})
+                n.push_back(prefix + std::string(PageNameTexts[page]));
+        for (int page = RequiredPageCount + 1; page <= PageCount; ++page)
+            for (const char* prefix : {"btn_", "btnh_", "frame_", "form_"})
                 n.push_back(prefix + std::string(PageNameTexts[page]));
         return n;
     }();
@@ -54,6 +57,7 @@ int TSkinTables::PageButtonImageIndex(int page, bool highlighted) const {
 
 int TSkinTables::FallbackImageIndex(std::string_view name) const {
     const std::string lower = LowerCase(name);
+    if (lower.rfind("btn_", 0) == 0) return -1; // a later page's button: none
     if (lower.rfind("btnh", 0) == 0) return SkinImageIndex("btn" + std::string(name.substr(4)));
     if (lower.rfind("frame", 0) == 0) return SkinImageIndex("frame");
     return SkinImageIndex("form");
@@ -110,9 +114,10 @@ bool ReadSkinPictures(const QString& skinFolder, TSkinTables& tables, TSkinFailu
     for (const std::string& name : OptionalSkinImageNames()) {
         tables.SkinImageNames.push_back(name);
         QImage picture;
-        if (PictureFile(skinFolder, name).isEmpty())
-            picture = tables.SkinImages[tables.FallbackImageIndex(name)];
-        else if (!load(name, picture))
+        if (PictureFile(skinFolder, name).isEmpty()) {
+            const int standIn = tables.FallbackImageIndex(name);
+            if (standIn >= 0) picture = tables.SkinImages[static_cast<std::size_t>(standIn)];
+        } else if (!load(name, picture))
             return false; // there, but damaged: the skin is not whole
         tables.SkinImages.push_back(picture);
     }
@@ -126,9 +131,9 @@ std::string SkinImageMessage(const std::string& picture, const QString& skinName
 void InitSkinTables(TfmSkin& form) {
     const QString skin = form.SettingValue(QStringLiteral("Skin"));
     form.SkinName = skin.isEmpty() ? QStringLiteral("Default") : skin;
-    form.PageNames = {nullptr,         form.FrameVitals,   form.FrameAppearance,
-                      form.FrameStats, form.FrameClasses,  form.FrameSkills,
-                      form.FrameFeats, form.FrameAbilities};
+    form.PageNames = {nullptr,         form.FrameVitals,    form.FrameAppearance,
+                      form.FrameStats, form.FrameClasses,   form.FrameSkills,
+                      form.FrameFeats, form.FrameAbilities, form.FrameInventory};
     form.PageButtons = form.img_0;
 }
 
@@ -154,14 +159,16 @@ bool LoadSkin(TfmSkin& form, const QString& skinName, bool allowFallback) {
 void ApplySkin(TfmSkin& form) {
     const TSkinTables& skin = form.Skin;
     form.imgForm->SetPicture(skin.Image("form"));
-    for (int page = 1; page <= 7; ++page)
-        form.PageButtons[page - 1]->SetPicture(
-            skin.SkinImages[skin.PageButtonImageIndex(page, false)]);
+    for (int page = 1; page <= PageCount; ++page) {
+        const QImage& button = skin.SkinImages[skin.PageButtonImageIndex(page, false)];
+        form.PageButtons[page - 1]->SetPicture(button);
+        form.PageButtons[page - 1]->setVisible(!button.isNull()); // a skin without its button
+    }
     form.img__menu->SetPicture(skin.Image("btn_menu"));
     form.img__min->SetPicture(skin.Image("btn_min"));
     form.img__done->SetPicture(skin.Image("btn_done"));
     form.FrameBlank->imgFrame->SetPicture(skin.Image("frame"));
-    for (int page = 1; page <= 7; ++page)
+    for (int page = 1; page <= PageCount; ++page)
         form.PageNames[page]->imgFrame->SetPicture(
             skin.Image(std::string("frame_") + PageNameTexts[page]));
     form.FrameAppearance->imgBrowse->SetPicture(skin.Image("btn_pbrowse"));

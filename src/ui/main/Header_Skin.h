@@ -5,8 +5,10 @@
 // are there. Twenty pictures are required; twenty-one more (three per page: the highlighted
 // button, the page's frame and the window background while the page is current) are optional
 // and stand in for each other: a missing "btnh_<page>" shows "btn_<page>", a missing
-// "frame_<page>" shows "frame", a missing "form_<page>" shows "form". Pictures are shown at
-// natural size and never scaled.
+// "frame_<page>" shows "frame", a missing "form_<page>" shows "form". A page added after the
+// first seven (Inventory) has its button among the optional pictures too, so that a skin made
+// for seven pages still loads; without that picture the page's button is not shown. Pictures
+// are shown at natural size and never scaled.
 //
 // A skin is loaded whole or not at all: the pictures go into a new set of tables that replaces
 // the one in use only when every required picture was found and every picture file that is
@@ -27,11 +29,17 @@ namespace vesk {
 
 class TfmSkin;
 
-/// Page names by page number: position 0 is "0" (no page), then the seven pages in order.
-extern const std::array<const char*, 8> PageNameTexts;
+/// Pages of the character sheet: the seven first ones, then Inventory.
+inline constexpr int PageCount = 8;
+/// The pages whose button pictures every skin must have.
+inline constexpr int RequiredPageCount = 7;
+/// Page names by page number: position 0 is "0" (no page), then the pages in order.
+extern const std::array<const char*, PageCount + 1> PageNameTexts;
 /// The 20 required pictures in load order.
 const std::vector<std::string>& RequiredSkinImageNames();
-/// The 21 optional pictures in load order (btnh_, frame_, form_ for each page in turn).
+/// The optional pictures in load order: btnh_, frame_, form_ for each of the seven first pages
+/// in turn (21), then btn_, btnh_, frame_, form_ of each later page. A skin made before a later
+/// page was added lacks its button; that page's button is then not shown.
 const std::vector<std::string>& OptionalSkinImageNames();
 
 /// The pictures of one skin: names (required first, then optional) and pictures in step; a
@@ -51,7 +59,8 @@ public:
     int SkinImageIndex(std::string_view name) const;
     /// Position of the normal ("btn_") or highlighted ("btnh_") button of a page number.
     int PageButtonImageIndex(int page, bool highlighted) const;
-    /// Position of the stand-in for a missing optional picture.
+    /// Position of the stand-in for a missing optional picture; -1 for a later page's button,
+    /// which has none.
     int FallbackImageIndex(std::string_view name) const;
     /// The picture of a name (the "form" picture when the name is not there; null when empty).
     QImage Image(std::string_view name) const;

@@ -1,6 +1,6 @@
-// What the document's everyday safety costs: the unsaved-changes check (the structure written
-// into memory and hashed) on a real character and on a large generated structure, and a save
-// that keeps three backups against one that keeps none, and a package save in a full folder.
+// What the document's everyday safety costs: the unsaved-changes check (the undo history's
+// saved mark) on a real character and on a large generated structure, a save that keeps three
+// backups against one that keeps none, and a package save in a full folder.
 #include "documents/Class_NwnFile.h"
 #include "structures/Header_Files.h"
 #include "structures/Header_NwnDataHL.h"

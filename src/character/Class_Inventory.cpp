@@ -69,6 +69,7 @@ bool PutInt(TNwnData& data, TBicEntry* e, const char* label, std::uint8_t type, 
     TBicElement* el = Field(e, label);
     if (!el) return AddIntField(data, e, label, type, v)->IsValid();
     if (!IsIntegerType(el->Type)) return false;
+    data.WillChange(el); // the undo history keeps the old number
     el->Value.SetInteger(v);
     return true;
 }
@@ -343,6 +344,7 @@ bool TInventory::FreePlace(int width, int height, std::int32_t& x, std::int32_t&
 // ---- edits --------------------------------------------------------------------------------
 
 std::string TInventory::AddFromBlueprint(TNwnData& blueprint, TBicEntry** added) {
+    TEditStep editStep(Data); // one step of the undo history
     if (!Data.Loaded) return "Nothing is loaded.";
     TBicEntry* source = blueprint.Loaded ? blueprint.RootEntry() : nullptr;
     if (!source || !Field(source, "BaseItem") || blueprint.Signature.rfind("UTI", 0) != 0)
@@ -373,6 +375,7 @@ std::string TInventory::AddFromBlueprint(TNwnData& blueprint, TBicEntry** added)
 }
 
 std::string TInventory::AddReference(const std::string& resRef, TBicEntry** added) {
+    TEditStep editStep(Data); // one step of the undo history
     if (!Data.Loaded) return "Nothing is loaded.";
     if (!HoldsReferences()) return "This file keeps whole items, not references.";
     if (resRef.empty() || resRef.size() > 16)
@@ -402,6 +405,7 @@ std::string TInventory::AddReference(const std::string& resRef, TBicEntry** adde
 }
 
 std::string TInventory::Remove(TBicEntry* item) {
+    TEditStep editStep(Data); // one step of the undo history
     const TItemView v = View(item);
     if (!v.Entry) return "This is no item of the character.";
     Data.DeleteEntry(item);
@@ -409,6 +413,7 @@ std::string TInventory::Remove(TBicEntry* item) {
 }
 
 std::string TInventory::Equip(TBicEntry* item, std::uint32_t slot, TBicEntry** moved) {
+    TEditStep editStep(Data); // one step of the undo history
     const TItemView v = View(item);
     if (!v.Entry) return "This is no item of the character.";
     if (v.Equipped) return Quoted(v.Name) + " is already equipped.";
@@ -446,6 +451,7 @@ std::string TInventory::Equip(TBicEntry* item, std::uint32_t slot, TBicEntry** m
 }
 
 std::string TInventory::Unequip(TBicEntry* item, TBicEntry** moved) {
+    TEditStep editStep(Data); // one step of the undo history
     const TItemView v = View(item);
     if (!v.Entry) return "This is no item of the character.";
     if (!v.Equipped) return Quoted(v.Name) + " is not equipped.";
@@ -498,7 +504,9 @@ std::string TInventory::SetReference(TBicEntry* item, const std::string& resRef)
     if (!v.Entry || !v.Reference) return "This is no blueprint reference.";
     if (resRef.empty() || resRef.size() > 16)
         return "A ResRef has 1 to 16 characters: " + Quoted(resRef) + ".";
-    Field(item, v.Equipped ? EquippedRes : InventoryRes)->Value.SetText(resRef);
+    TBicElement* field = Field(item, v.Equipped ? EquippedRes : InventoryRes);
+    Data.WillChange(field); // the undo history keeps the old reference
+    field->Value.SetText(resRef);
     return {};
 }
 

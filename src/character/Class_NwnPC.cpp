@@ -18,6 +18,11 @@ TStructureSnapshot::TStructureSnapshot(TNwnData& data)
     : Data(data), WasLoaded(data.Loaded), FileName(data.FileName), ResName(data.ResName),
       ResTypeText(data.ResTypeText), Signature(data.Signature), Version(data.Version) {
     if (!WasLoaded) return;
+    if (Data.History()) {
+        Data.BeginStep();
+        Stepped = true;
+        return;
+    }
     TMemoryStream stream;
     Data.WriteStructure(&stream);
     Bytes.assign(stream.View().begin(), stream.View().end());
@@ -26,16 +31,26 @@ TStructureSnapshot::TStructureSnapshot(TNwnData& data)
     Data.Version = Version;
 }
 
+TStructureSnapshot::~TStructureSnapshot() {
+    if (Stepped) Data.EndStep();
+}
+
 void TStructureSnapshot::Restore() {
-    Data.Clear();
-    if (WasLoaded) {
-        TMemoryStream stream(Bytes);
-        // A restore is no load of the user's: it writes no log. The bytes are the writer's own
-        // from the snapshot, so the load has nothing to refuse.
-        const std::uint8_t level = Data.LogLevel;
-        Data.LogLevel = 0;
-        (void)Data.LoadStructure(&stream);
-        Data.LogLevel = level;
+    if (Stepped) {
+        // The step's own records undone: what the change touched, not the structure.
+        Stepped = false;
+        (void)Data.CancelStep();
+    } else {
+        Data.Clear();
+        if (WasLoaded) {
+            TMemoryStream stream(Bytes);
+            // A restore is no load of the user's: it writes no log. The bytes are the
+            // writer's own from the snapshot, so the load has nothing to refuse.
+            const std::uint8_t level = Data.LogLevel;
+            Data.LogLevel = 0;
+            (void)Data.LoadStructure(&stream);
+            Data.LogLevel = level;
+        }
     }
     Data.Loaded = WasLoaded;
     Data.FileName = FileName;

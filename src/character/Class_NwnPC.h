@@ -18,12 +18,15 @@ namespace vesk {
 
 class TUserInterface;
 
-/// A structure as it was at one moment, kept as its written bytes with the names it came
-/// from, so that a change that fails part-way can put everything back.
+/// A structure as it was at one moment, so that a change that fails part-way can put
+/// everything back. A structure that keeps an undo history opens a step for the snapshot's
+/// lifetime (the change is then one step of the history, and Restore undoes just it); one
+/// without is kept as its written bytes. The names it came from are kept either way.
 class TStructureSnapshot {
 public:
     /// Takes the snapshot of Data now (nothing when it is not loaded).
     explicit TStructureSnapshot(TNwnData& data);
+    ~TStructureSnapshot();
     TStructureSnapshot(const TStructureSnapshot&) = delete;
     TStructureSnapshot& operator=(const TStructureSnapshot&) = delete;
     /// Puts the structure back as it was when the snapshot was taken.
@@ -32,6 +35,7 @@ public:
 private:
     TNwnData& Data;
     bool WasLoaded;
+    bool Stepped = false; // a step of the history is open for the snapshot
     std::vector<std::uint8_t> Bytes;
     std::string FileName, ResName, ResTypeText, Signature, Version;
 };

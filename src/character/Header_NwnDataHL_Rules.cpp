@@ -1,5 +1,6 @@
 #include "character/Header_NwnDataHL_Rules.h"
 
+#include "character/Class_RulesChoices.h"
 #include "character/Class_VeskLists.h"
 #include "structures/Header_NwnDataHL.h"
 
@@ -76,24 +77,33 @@ int LevelCount(TNwnData& data) {
 
 int MaxHitPointsLowerLimit(TNwnData& data) {
     if (!data.Loaded) return 0;
+    // The install's tables when they know the character: every roll at least 1.
+    if (const THitPointLimits l = CurrentHitPointLimits(data); l.Known) return l.Lower;
     int levels = LevelCount(data);
     return levels * ConModifier(data) + ToughnessBonus(data, levels);
 }
 
 int MaxHitPointsUpperLimit(TNwnData& data) {
     if (!data.Loaded) return 0;
+    // The install's tables when they know the character: every roll its class's hit die.
+    if (const THitPointLimits l = CurrentHitPointLimits(data); l.Known) return l.Upper;
     int levels = LevelCount(data);
     return levels * ConModifier(data) + 255 * levels + ToughnessBonus(data, levels);
 }
 
 int ComputedMaxHitPoints(TNwnData& data) {
     if (!IsPlayerWithLevels(data)) return 0;
+    if (const THitPointLimits l = CurrentHitPointLimits(data); l.Known) return l.Computed;
     int levels = LevelCount(data);
     return HitDieSum(data, levels) + levels * ConModifier(data) + ToughnessBonus(data, levels);
 }
 
 bool DistributeMaxHitPoints(TNwnData& data, int target) {
+    TEditStep editStep(data);
     if (!IsPlayerWithLevels(data)) return false;
+    // With the install's tables every roll stays within 1..its class's hit die.
+    if (TRuleTables* tables = CurrentRuleTables(); tables && CurrentHitPointLimits(data).Known)
+        return DistributeHitPointsByRules(data, *tables, target);
     if (target < MaxHitPointsLowerLimit(data) || target > MaxHitPointsUpperLimit(data))
         return false;
     int d = target - ComputedMaxHitPoints(data);
@@ -148,6 +158,7 @@ bool HasFeat(TNwnData& data, const std::string& featName) {
 }
 
 void RebuildFromLevels(TNwnData& data) {
+    TEditStep editStep(data);
     if (!data.Loaded || !ElementExists(data, "LvlStatList")) return;
     int levels = LevelCount(data);
 
@@ -172,17 +183,28 @@ void RebuildFromLevels(TNwnData& data) {
                 int feat = GetElementInt(data, list + At(":Feat", m));
                 if (feat < 0) continue; // a level Entry without its feat number adds nothing
                 SetElementInt(data, "FeatList:Feat", feat, true, TypeUINT16);
-                if (feats->Count() > 0) feats->EntryAt(feats->Count() - 1)->Code = code;
+                if (feats->Count() > 0) {
+                    TBicEntry* added = feats->EntryAt(feats->Count() - 1);
+                    data.WillChange(added);
+                    added->Code = code;
+                }
             }
         }
     }
 
+    // The game's maximum by the install's tables when they know the character (the race's
+    // Constitution adjustment, a class's gains, Epic Toughness), else the lists' formula.
+    if (const THitPointLimits l = CurrentHitPointLimits(data); l.Known) {
+        UpdateElementInt(data, "MaxHitPoints", l.Computed);
+        return;
+    }
     UpdateElementInt(data, "MaxHitPoints",
                      HitDieSum(data, levels) + levels * ConModifier(data) +
                          ToughnessBonus(data, levels));
 }
 
 void CreateLevelHistory(TNwnData& data) {
+    TEditStep editStep(data);
     if (!data.Loaded || ElementExists(data, "LvlStatList")) return;
     AddListElement(data, "LvlStatList");
     if (!ElementExists(data, "ClassList")) {
@@ -215,6 +237,7 @@ void CreateLevelHistory(TNwnData& data) {
 }
 
 bool AddLevel(TNwnData& data, int classId, bool rebuilding) {
+    TEditStep editStep(data);
     if (!data.Loaded) return false;
     if (!rebuilding && !IsPlayerWithLevels(data)) return false;
     TBicList* history = RootList(data, "LvlStatList");
@@ -247,6 +270,7 @@ bool AddLevel(TNwnData& data, int classId, bool rebuilding) {
 }
 
 bool RemoveLevel(TNwnData& data, int k) {
+    TEditStep editStep(data);
     if (!IsPlayerWithLevels(data)) return false;
     TBicList* history = RootList(data, "LvlStatList");
     if (!history || k < 0 || k >= history->Count()) return false;

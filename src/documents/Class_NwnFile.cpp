@@ -5,12 +5,17 @@
 #include "documents/Class_PickPC.h"
 #include "documents/Header_Settings.h"
 #include "documents/TUserInterface.h"
+#include "structures/Class_ChangeJournal.h"
 #include "structures/Header_Files.h"
 #include "structures/Header_NwnDataHL.h"
 #include "structures/Header_Version.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <vector>
 
 namespace vesk {
 
@@ -68,6 +73,83 @@ std::string OpenFailedTitle(const std::string& fileName) {
     return "Cannot open " + std::filesystem::path(fileName).filename().string();
 }
 
+std::string FileChangedQuestion(const std::string& fileName) {
+    return std::filesystem::path(fileName).filename().string() +
+           " has been changed on disk since Vesk opened or last saved it.\r\rOverwrite it with "
+           "this document, save the document elsewhere (Save As), or cancel?";
+}
+
+const char* const PlayerMovedMessage =
+    "The character is no longer at its place in the file it came from, so it was not saved."
+    "\rUse Save As to choose where it goes.";
+
+const char* const NoChangesFileMessage =
+    "This document has no file on disk to compare with: it was never saved, or the place it "
+    "came from cannot be found again.";
+
+const char* const NoChangesMessage = "A save would change nothing in the file on disk.";
+
+std::string SaveChangesListQuestion(const std::string& fileName,
+                                    const std::vector<TFieldChange>& changes) {
+    // A long list is cut: the box must fit on the screen.
+    constexpr std::size_t shown = 30;
+    std::vector<TFieldChange> head(
+        changes.begin(),
+        changes.begin() + static_cast<std::ptrdiff_t>(std::min(changes.size(), shown)));
+    std::string list = FormatChanges(head);
+    for (char& c : list)
+        if (c == '\n') c = '\r';
+    if (changes.size() > shown)
+        list += "... and " + std::to_string(changes.size() - shown) + " more\r";
+    return "Save these changes into " + std::filesystem::path(fileName).filename().string() +
+           "?\r\r" + list;
+}
+
+namespace {
+
+bool ChangesBeforeSave[4] = {false, false, true, true}; // by TOriginKind
+
+} // namespace
+
+bool ShowsChangesBeforeSave(TOriginKind kind) {
+    return ChangesBeforeSave[static_cast<std::size_t>(kind) & 3];
+}
+
+void SetShowsChangesBeforeSave(TOriginKind kind, bool shows) {
+    ChangesBeforeSave[static_cast<std::size_t>(kind) & 3] = shows;
+}
+
+TDiskStamp TDiskStamp::Of(const std::string& fileName) {
+    TDiskStamp stamp;
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(fileName, ec);
+    if (ec) return stamp;
+    const auto time = std::filesystem::last_write_time(fileName, ec);
+    if (ec) return stamp;
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in) return stamp;
+    // FNV-1a over 8-byte words: a change of content that keeps the size and the time shows.
+    std::uint64_t hash = 14695981039346656037ull;
+    std::vector<char> block(1u << 20);
+    while (in) {
+        in.read(block.data(), static_cast<std::streamsize>(block.size()));
+        const std::size_t n = static_cast<std::size_t>(in.gcount());
+        std::size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, block.data() + i, 8);
+            hash = (hash ^ word) * 1099511628211ull;
+        }
+        for (; i < n; ++i)
+            hash = (hash ^ static_cast<unsigned char>(block[i])) * 1099511628211ull;
+    }
+    if (in.bad()) return stamp;
+    stamp.Size = static_cast<std::int64_t>(size);
+    stamp.Time = static_cast<std::int64_t>(time.time_since_epoch().count());
+    stamp.Hash = hash;
+    return stamp;
+}
+
 namespace {
 
 int BackupLimitSetting = 3;
@@ -91,6 +173,13 @@ std::string FolderOf(const std::string& fileName) {
     std::error_code ec;
     const std::filesystem::path full = std::filesystem::absolute(fileName, ec);
     return ec ? std::string() : full.parent_path().string();
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    if (a.empty() || b.empty()) return false;
+    std::error_code ec;
+    const bool same = std::filesystem::equivalent(a, b, ec);
+    return !ec && same;
 }
 
 std::string BaseName(const std::string& fileName) {
@@ -174,6 +263,7 @@ int TargetOfFilter(int filterIndex) {
 TNwnFile::TNwnFile(TUserInterface* owner, bool ownerIsForm)
     : Owner(owner), OwnerIsForm(owner && ownerIsForm) {
     Data.UI = owner;
+    Data.KeepHistory(true);
 }
 
 TNwnFile::~TNwnFile() {
@@ -191,15 +281,20 @@ void TNwnFile::RefreshOwner() {
 void TNwnFile::Close() {
     if (!FileName.empty()) LastFolder = FolderOf(FileName);
     Picked = TListPick();
-    Unchanged.reset();
+    Origin = TOrigin();
+    Stamp = TDiskStamp();
     Loaded = false;
     Data.Clear();
     FileName.clear();
+    MarkUnchanged();
 }
 
 void TNwnFile::NewDocument(const std::string& resRef, int kind) {
     if (Loaded) Close();
+    Origin = TOrigin(); // a new document was never saved anywhere
+    Stamp = TDiskStamp();
     if (kind == KindGff) FillExportInfo(resRef);
+    if (TChangeJournal* history = Data.History()) history->Clear(); // the start, not an edit
     Loaded = true;
     MarkUnchanged();
 }
@@ -246,11 +341,15 @@ bool TNwnFile::OpenFile(const std::string& fileName, bool pickPlayer, const TLis
     if (!FileExists(name)) return false;
     FileName = name;
     Picked = TListPick();
-    Unchanged.reset();
+    // Until the open succeeds the document has no place to be saved to.
+    Origin = TOrigin();
+    Stamp = TDiskStamp();
 
     Loaded = false;
     Data.Clear();
     TResult code = Data.LoadFromFile(FileName);
+    // The resource a player is taken out of, which Save reads again.
+    const std::string container = Data.ResName, containerType = Data.ResTypeText;
 
     if (code == ResultSucceeded && Data.Loaded) {
         if (TBicEntry* again = EntryOfPick(Data, pick, fromList)) {
@@ -268,6 +367,9 @@ bool TNwnFile::OpenFile(const std::string& fileName, bool pickPlayer, const TLis
     if (code == ResultSucceeded && Data.Loaded) {
         Loaded = true;
         LastFolder = FolderOf(FileName);
+        OpenedFrom(container, containerType);
+        // What the load built (a JSON form is made by the editing operations) is no edit.
+        if (TChangeJournal* history = Data.History()) history->Clear();
         MarkUnchanged();
         return true;
     }
@@ -282,6 +384,24 @@ bool TNwnFile::OpenFile(const std::string& fileName, bool pickPlayer, const TLis
     FileName.clear();
     Picked = TListPick();
     return false;
+}
+
+void TNwnFile::OpenedFrom(const std::string& resName, const std::string& resType) {
+    Origin = TOrigin();
+    Origin.Path = FileName;
+    if (Picked.Valid()) {
+        Origin.Kind = TOriginKind::Player;
+        Origin.ResName = resName;
+        Origin.ResType = resType;
+        Origin.Pick = Picked;
+    } else if (!Data.ResName.empty() && !Data.ResTypeText.empty()) {
+        Origin.Kind = TOriginKind::Resource;
+        Origin.ResName = Data.ResName;
+        Origin.ResType = Data.ResTypeText;
+    } else if (Data.FileName == FileName) {
+        Origin.Kind = TOriginKind::File;
+    } // an Entry out of a List that cannot be found again by its label has no place to go
+    Stamp = TDiskStamp::Of(FileName);
 }
 
 TResult TNwnFile::OpenFromList() {
@@ -408,8 +528,8 @@ bool TNwnFile::SaveAs(bool askHeader, TBicEntry* topEntry, std::string signature
         // The question says what is true: with backups on, the old file is kept.
         const std::string question =
             OverwriteQuestion(fileName, kind == KindXml ? 0 : SaveBackupLimit());
-        if (!Owner || Owner->MessageDlg(question, TMsgDlgType::Warning, mbYes | mbNo) !=
-                          TModalResult::Yes)
+        if (!Owner ||
+            Owner->MessageDlg(question, TMsgDlgType::Warning, mbYes | mbNo) != TModalResult::Yes)
             return false;
         RefreshOwner();
     }
@@ -446,6 +566,8 @@ bool TNwnFile::SaveAs(bool askHeader, TBicEntry* topEntry, std::string signature
         TUIHourglass hourglass(Owner);
         Data.SaveToItpFile(fileName, topEntry, signature, version);
         FileName = fileName;
+        Picked = TListPick();
+        Origin = TOrigin{TOriginKind::File, fileName, {}, {}, {}};
         break;
     }
     case KindPackage:
@@ -466,35 +588,164 @@ bool TNwnFile::SaveAs(bool askHeader, TBicEntry* topEntry, std::string signature
         else if (result != ResultSucceeded && result != ResultUserCancelled)
             Owner->ShowMessage(ResultMessage(result));
     }
-    if (kind != KindXml && CommittedWrites() != writes) MarkUnchanged();
+    if (kind != KindXml && CommittedWrites() != writes) {
+        MarkUnchanged();
+        // A save into the document's own file is no change by someone else.
+        if (SameFile(fileName, Origin.Path)) Stamp = TDiskStamp::Of(Origin.Path);
+    }
     return true;
 }
 
-std::optional<std::uint64_t> TNwnFile::Fingerprint() {
-    if (!Data.Loaded) return std::nullopt;
-    try {
-        TMemoryStream stream;
-        Data.WriteStructure(&stream, nullptr, std::string(), std::string());
-        // FNV-1a: cheap, and a change that leaves the same 64 bits is not a worry here.
-        std::uint64_t hash = 14695981039346656037ull;
-        const std::uint8_t* bytes = stream.Data();
-        for (std::int64_t i = 0; i < stream.Size(); ++i)
-            hash = (hash ^ bytes[i]) * 1099511628211ull;
-        return hash;
-    } catch (const std::exception&) {
-        return std::nullopt;
+bool TNwnFile::Save() {
+    if (!Loaded || !Data.Loaded) return false;
+    if (Origin.Kind == TOriginKind::None || Origin.Path.empty()) return SaveAs();
+    Data.UI = Owner;
+    if (TDiskStamp::Of(Origin.Path) != Stamp) {
+        const TChangedFileAnswer answer =
+            Owner ? Owner->AskFileChanged(FileChangedQuestion(Origin.Path))
+                  : TChangedFileAnswer::Cancel;
+        RefreshOwner();
+        if (answer == TChangedFileAnswer::SaveAs) return SaveAs();
+        if (answer != TChangedFileAnswer::Overwrite) return false;
     }
+
+    if (ShowsChangesBeforeSave(Origin.Kind)) {
+        std::vector<TFieldChange> changes;
+        if (Changes(changes) == ResultSucceeded) {
+            const bool yes =
+                Owner &&
+                Owner->MessageDlg(SaveChangesListQuestion(Origin.Path, changes),
+                                  TMsgDlgType::Confirmation, mbYes | mbNo) == TModalResult::Yes;
+            RefreshOwner();
+            if (!yes) return false;
+        }
+    }
+
+    struct TRecordTarget {
+        std::string& LastTarget;
+        const std::string& Name;
+        ~TRecordTarget() { LastTarget = Name; }
+    } record{LastTarget, Origin.Path};
+    const std::uint64_t writes = CommittedWrites();
+    TBackupScope backups(SaveBackupLimit());
+    LastResult = ResultUnknownError;
+    LastStop = TListStop::None;
+    TResult result = ResultSucceeded;
+    switch (Origin.Kind) {
+    case TOriginKind::File: {
+        TUIHourglass hourglass(Owner);
+        Data.SaveToItpFile(Origin.Path);
+        break;
+    }
+    case TOriginKind::Resource:
+        result = Data.SaveIntoPackage(Origin.Path, Origin.ResName, ExtToResType(Origin.ResType));
+        break;
+    case TOriginKind::Player:
+        result = SaveIntoPlayer();
+        break;
+    case TOriginKind::None:
+        break;
+    }
+    LastResult = result;
+    if (Owner && ShowsSaveFailure) {
+        if (result == ResultNoPlayerFound)
+            Owner->ShowMessage(PlayerMovedMessage);
+        else if (result != ResultSucceeded && result != ResultUserCancelled)
+            Owner->ShowMessage(ResultMessage(result));
+    }
+    if (result == ResultSucceeded && CommittedWrites() != writes) {
+        MarkUnchanged();
+        Stamp = TDiskStamp::Of(Origin.Path);
+    }
+    return true;
+}
+
+TResult TNwnFile::LoadOrigin(TNwnPackageData& target, TBicEntry*& place) {
+    place = nullptr;
+    if (Origin.Kind == TOriginKind::None || Origin.Path.empty()) return ResultFileNotFound;
+    target.UI = Owner;
+    if (!Origin.ResName.empty()) target.WantedResource = Origin.ResName + "." + Origin.ResType;
+    const TResult result = target.LoadFromFile(Origin.Path);
+    if (result != ResultSucceeded) return result;
+    // A resource that is no longer there is not taken for another one.
+    if (!Origin.ResName.empty() &&
+        !SameText(target.ResName + "." + target.ResTypeText, target.WantedResource))
+        return ResultFileNotFound;
+    if (Origin.Kind != TOriginKind::Player) return ResultSucceeded;
+    place = EntryOfPick(target, &Origin.Pick, Origin.Pick.FromList);
+    return place ? ResultSucceeded : ResultNoPlayerFound;
+}
+
+TResult TNwnFile::Changes(std::vector<TFieldChange>& changes) {
+    changes.clear();
+    if (!Loaded || !Data.Loaded) return ResultFileNotFound;
+    TNwnPackageData disk;
+    TBicEntry* place = nullptr;
+    const TResult result = LoadOrigin(disk, place);
+    if (result != ResultSucceeded) return result;
+    changes = place ? DiffEntries(place, Data.RootEntry()) : DiffStructures(disk, Data);
+    return ResultSucceeded;
+}
+
+TResult TNwnFile::SaveIntoPlayer() {
+    // As a save into a List: the file is locked before it is read and until it is written
+    // back, and the write checks that it is still what was read.
+    const TFileLock lock(Origin.Path);
+    const TFileStamp asRead = FileStampOf(Origin.Path);
+    TNwnPackageData target;
+    TBicEntry* place = nullptr;
+    TResult result = LoadOrigin(target, place);
+    if (result != ResultSucceeded) return result;
+    TBicEntry* source = Data.RootEntry();
+    if (!place || !source) return ResultNoPlayerFound;
+    target.ReplaceEntry(place, source);
+    TUIHourglass hourglass(Owner);
+    if (!target.ResName.empty()) {
+        target.TargetAsRead = asRead;
+        result = target.SaveDocument(Origin.Path);
+    } else {
+        TMemoryStream stream;
+        target.SaveToStream(&stream);
+        TAtomicFileWriter out(Origin.Path);
+        out.ExpectUnchanged(asRead);
+        out.Write(stream.View());
+        out.Commit();
+    }
+    // The place now holds this character under the names it has now.
+    if (result == ResultSucceeded)
+        Picked = Origin.Pick = PickOf(target, place, Origin.Pick.FromList);
+    return result;
 }
 
 void TNwnFile::MarkUnchanged() {
-    Unchanged = Fingerprint();
+    if (TChangeJournal* history = Data.History()) history->MarkSaved();
+    SavedSignature = Data.Signature;
+    SavedVersion = Data.Version;
 }
 
-bool TNwnFile::Modified() {
+bool TNwnFile::Modified() const {
     if (!Loaded) return false;
-    const std::optional<std::uint64_t> now = Fingerprint();
-    // A structure that cannot be written is never taken for unchanged.
-    return !now || !Unchanged || *now != *Unchanged;
+    // The history knows every edit of the tree; the header is compared as it is, so that a
+    // header set by hand counts too.
+    const TChangeJournal* history = Data.History();
+    return !history || history->Modified() || Data.Signature != SavedSignature ||
+           Data.Version != SavedVersion;
+}
+
+bool TNwnFile::Undo() {
+    return Loaded && Data.Undo();
+}
+
+bool TNwnFile::Redo() {
+    return Loaded && Data.Redo();
+}
+
+bool TNwnFile::CanUndo() const {
+    return Loaded && Data.History() && Data.History()->CanUndo();
+}
+
+bool TNwnFile::CanRedo() const {
+    return Loaded && Data.History() && Data.History()->CanRedo();
 }
 
 std::string TNwnFile::DisplayName() const {

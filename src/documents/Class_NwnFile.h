@@ -5,18 +5,21 @@
 // into one message. Every dialog is asked through the owner's TUserInterface; a document
 // without an owner answers every dialog as cancelled and shows nothing.
 //
-// The document also knows whether it differs from what was last opened or saved: it keeps a
-// fingerprint of the structure as written at that moment and compares a fresh one, so every
-// kind of change counts (pages, wizards, the header) without each of them saying so. Before
-// a document with changes is thrown away, ConfirmDiscard asks whether to save it; a document
-// without an owner (tests, tools) never asks.
+// The document keeps the undo history of its structure: the structure's edits record what they
+// touch, grouped into steps, and the history survives a save (an undo after it makes the
+// document unsaved again); an open starts it anew. Whether the document differs from what was
+// last opened or saved is the history's saved mark, so the check costs nothing whatever the
+// size of the structure. Before a document with changes is thrown away, ConfirmDiscard asks
+// whether to save it; a document without an owner (tests, tools) never asks.
 #pragma once
 
 #include "documents/Class_NwnPackageData.h"
+#include "structures/Header_StructureDiff.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vesk {
 
@@ -63,6 +66,53 @@ struct TListPick {
     bool Valid() const { return Index >= 0 && !ListLabel.empty(); }
 };
 
+/// Where a document came from, which Save writes back to.
+enum class TOriginKind : std::uint8_t {
+    None,     ///< a new document, or one whose place cannot be found again
+    File,     ///< a loose file
+    Resource, ///< a resource of a package
+    Player,   ///< an Entry of a List in a loose file or in a package's resource
+};
+
+/// The document's origin: the file, the package resource and the player-list pick.
+struct TOrigin {
+    TOriginKind Kind = TOriginKind::None;
+    /// The loose file, or the package, or the file or package holding the List.
+    std::string Path;
+    /// The package resource (Resource; for Player the resource holding the List, if any).
+    std::string ResName;
+    std::string ResType;
+    /// Player: the List and the place in it.
+    TListPick Pick;
+};
+
+/// What Save knew of its file when the document was opened or last saved: a change of any of
+/// the three means someone else wrote the file meanwhile.
+struct TDiskStamp {
+    std::int64_t Size = -1;
+    std::int64_t Time = 0;
+    std::uint64_t Hash = 0;
+    bool operator==(const TDiskStamp&) const = default;
+    /// The stamp of a file as it is now (Size -1 when it cannot be read).
+    static TDiskStamp Of(const std::string& fileName);
+};
+
+/// The question of a save whose file changed on disk.
+std::string FileChangedQuestion(const std::string& fileName);
+/// The question before a save that shows its changes (Yes and No).
+std::string SaveChangesListQuestion(const std::string& fileName,
+                                    const std::vector<TFieldChange>& changes);
+/// Shown for "&Changes..." when the document has no file to compare with.
+extern const char* const NoChangesFileMessage;
+/// Shown for "&Changes..." when a save would change nothing.
+extern const char* const NoChangesMessage;
+/// Whether Save shows what it would change and asks first, for a document of this origin:
+/// an Options setting, on for saves into packages and player lists until it is set.
+bool ShowsChangesBeforeSave(TOriginKind kind);
+void SetShowsChangesBeforeSave(TOriginKind kind, bool shows);
+/// Shown when the player a document came from is no longer at its place in its file.
+extern const char* const PlayerMovedMessage;
+
 class TNwnFile {
 public:
     /// Owner: the window's interface that shows the dialogs (may be none). OwnerIsForm: the
@@ -91,6 +141,8 @@ public:
     bool Loaded = false;
     /// Set by a successful open of a character out of a List; not valid otherwise.
     TListPick Picked;
+    /// Where the document came from: set by every successful open and by a save as ITP file.
+    TOrigin Origin;
     /// The folder of the last file opened, closed or chosen in a dialog: where the dialogs
     /// start when no file is open.
     std::string LastFolder;
@@ -116,9 +168,25 @@ public:
     /// tells how it went).
     bool SaveAs(bool askHeader = false, TBicEntry* topEntry = nullptr, std::string signature = {},
                 std::string version = {}, int kind = 0, std::string fileName = {});
+    /// Writes the document back where it came from (Origin) without a dialog: a loose file to
+    /// its path, a package resource into the same resource, a player into the same place of
+    /// the same List. When the file changed on disk since the open or the last save, asks
+    /// first (Overwrite, Save As, Cancel). Without an origin it is SaveAs. True when a save was
+    /// attempted (LastResult tells how it went).
+    bool Save();
+    /// What a save would change against the file on disk, field by field (old: the file's,
+    /// new: the document's). Not 4 when there is no file to compare with or it does not
+    /// load (or no longer holds the player at its place).
+    [[nodiscard]] TResult Changes(std::vector<TFieldChange>& changes);
 
     /// Whether the loaded structure differs from what was last opened or saved.
-    bool Modified();
+    bool Modified() const;
+    /// Undoes the last step of the history (false when there is none).
+    bool Undo();
+    /// Applies the last step undone again (false when there is none).
+    bool Redo();
+    bool CanUndo() const;
+    bool CanRedo() const;
     /// The structure as it is now counts as opened or saved.
     void MarkUnchanged();
     /// The document's name as the user knows it: the file's name, a package resource with its
@@ -137,9 +205,17 @@ private:
     [[nodiscard]] TResult OpenFromList();
     /// A module's player list: the only player, or the one picked, loaded as the document.
     [[nodiscard]] TResult OpenPlayer();
-    /// Fingerprint of the structure as written now; none when it cannot be written.
-    std::optional<std::uint64_t> Fingerprint();
-    std::optional<std::uint64_t> Unchanged;
+    /// Saves into the player's place of the origin's List.
+    [[nodiscard]] TResult SaveIntoPlayer();
+    /// The origin's file loaded into Target (the origin's resource of a package); for a
+    /// player, Place is its Entry there.
+    [[nodiscard]] TResult LoadOrigin(TNwnPackageData& target, TBicEntry*& place);
+    /// Origin and stamp after a successful open.
+    void OpenedFrom(const std::string& resName, const std::string& resType);
+    TDiskStamp Stamp;
+    /// The header at the last open or save.
+    std::string SavedSignature;
+    std::string SavedVersion;
 };
 
 } // namespace vesk

@@ -412,7 +412,16 @@ template <class TRead>
     TUserInterface* ui = data.UI;
     if (index.Keys.empty()) return ResultUnexpectedData;
     std::size_t chosen = 0;
-    if (index.Keys.size() == 1) {
+    std::size_t wanted = index.Keys.size();
+    for (std::size_t i = 0; i < index.Keys.size() && !data.WantedResource.empty(); ++i)
+        if (SameText(KeyDisplayName(index.Keys[i]) + "." + ResTypeToExt(index.Keys[i].Type),
+                     data.WantedResource))
+            wanted = i;
+    if (wanted < index.Keys.size()) {
+        chosen = wanted;
+        data.ResName = KeyDisplayName(index.Keys[chosen]);
+        data.ResTypeText = ResTypeToExt(index.Keys[chosen].Type);
+    } else if (index.Keys.size() == 1) {
         data.ResName = KeyDisplayName(index.Keys[0]);
         data.ResTypeText = ResTypeToExt(index.Keys[0].Type);
     } else {

@@ -40,6 +40,9 @@ public:
     /// The dialogs of the package side (resource pickers, list browser); none answers as a
     /// cancel.
     TUserInterface* UI = nullptr;
+    /// "NAME.TYPE" of the resource a package load takes without asking (none, or no such
+    /// resource: the picker asks as usual).
+    std::string WantedResource;
     /// When set, a save into a package requires the file to be still what was read then (a
     /// List's target, read before the user chose where the Entry goes); else ETargetChanged.
     std::optional<TFileStamp> TargetAsRead;

@@ -5,7 +5,10 @@
 // implement it with a scripted double that records every question.
 #pragma once
 
+#include "structures/Header_StructureDiff.h"
+
 #include <string>
+#include <vector>
 
 namespace vesk {
 
@@ -31,6 +34,9 @@ enum TMsgDlgBtn : unsigned {
 
 /// How a modal window or message box ended.
 enum class TModalResult { None, OK, Cancel, Abort, Retry, Ignore, Yes, No };
+
+/// The answer to a save whose file changed on disk since it was opened or last saved.
+enum class TChangedFileAnswer { Overwrite, SaveAs, Cancel };
 
 /// A common open or save dialog: what it is shown with, and (after OK) what was chosen.
 struct TFileDialogState {
@@ -84,6 +90,19 @@ public:
     virtual bool PickList(TPickList& browser) = 0;
     /// "Vesk is in your head": edits the two header texts in place; has no Cancel.
     virtual void EditHeader(TEditHeader& header) = 0;
+    /// "Changes": the list of what a save would change in File (old: the file's, new: the
+    /// document's), with a Close button; a plain message where the interface has no such list.
+    virtual void ShowChanges(const std::string& fileName,
+                             const std::vector<TFieldChange>& changes) {
+        ShowMessage(fileName + "\r\r" + FormatChanges(changes));
+    }
+    /// The question of a save whose file changed on disk (Text says which file and, when the
+    /// Options want it, what the save would change): Overwrite, Save As or Cancel. An
+    /// interface without such a box never overwrites.
+    virtual TChangedFileAnswer AskFileChanged(const std::string& text) {
+        (void)text;
+        return TChangedFileAnswer::Cancel;
+    }
 
     /// Shows the hourglass cursor; calls nest (use TUIHourglass rather than calling this).
     virtual void BeginHourglass() = 0;

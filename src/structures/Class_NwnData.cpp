@@ -6,6 +6,8 @@
 // the first Entry that has such a label. Letter case never matters.
 #include "structures/Class_NwnData.h"
 
+#include "structures/Class_ChangeJournal.h"
+
 namespace vesk {
 
 TNwnData::TNwnData() = default;

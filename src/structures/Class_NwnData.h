@@ -15,6 +15,11 @@
 
 namespace vesk {
 
+class TChangeJournal; // structures/Class_ChangeJournal.h
+namespace journal {
+struct TRecord;
+}
+
 /// Gives the talk table's text of a STRREF value that has no text of its own; empty when
 /// there is none.
 using TXmlTalkText = std::string (*)(const TBicVariant& value);
@@ -125,6 +130,34 @@ public:
     std::string XmlText(TBicEntry* topEntry = nullptr, const std::string& signature = {},
                         const std::string& version = {});
 
+    // ---- Undo history (Class_ChangeJournal.h) ----
+    /// Starts (true) or ends and forgets (false) the undo history. A structure keeps none until
+    /// asked: an open document does; a tool's or a picker's structure needs none.
+    void KeepHistory(bool keep);
+    /// The history; none when the structure keeps none.
+    TChangeJournal* History() const { return Journal.get(); }
+    /// Opens a step (TEditStep does it for a scope): every edit until the matching EndStep of
+    /// the outermost one is one step. A merging step that changes only the one value the step
+    /// before changed, itself a merging step, joins it (typing into a box is one step).
+    void BeginStep(bool merge = false);
+    /// Closes a step. A step that changed nothing (values set to what they were) is dropped.
+    void EndStep() noexcept;
+    /// Closes the innermost open step and undoes what it recorded since it opened, leaving
+    /// no trace in the history (a Finish that failed, a wizard cancelled). False without a
+    /// history or an open step: nothing was undone.
+    bool CancelStep();
+    /// Undoes the last step applied; false when there is none or a step is open.
+    bool Undo();
+    /// Applies the last step undone again; false when there is none or a step is open.
+    bool Redo();
+    /// Who changes an Element's value, label or type by hand says so first, so that the step
+    /// keeps what it was (the path setters and the editing operations do it themselves).
+    void WillChange(TBicElement* e);
+    /// As above, for an Entry's Code.
+    void WillChange(TBicEntry* e);
+    /// As above, for Signature and Version.
+    void WillChangeHeader();
+
     // ---- Holding area (objects taken out of a table, freed at Clear) ----
     /// Keeps an Element alive until Clear or destruction.
     void Hold(std::unique_ptr<TBicElement> e);
@@ -133,6 +166,20 @@ public:
 
 private:
     TBicElement FNullElement;
+    std::unique_ptr<TChangeJournal> Journal;
+    // The journal while a step is open; none otherwise (or without a history).
+    TChangeJournal* Recording() const;
+    // What the primitive edits tell the open step (J is Recording()).
+    void NoteAdded(TChangeJournal* j, TBicElement* e);
+    void NoteAdded(TChangeJournal* j, TBicEntry* e);
+    void NoteRemoved(TChangeJournal* j, TBicElement* e);
+    void NoteRemoved(TChangeJournal* j, TBicEntry* e);
+    void NoteLink(TChangeJournal* j, TBicEntry* owner, TBicElement* e, int at, bool added);
+    void NoteLink(TChangeJournal* j, TBicList* list, TBicEntry* e, int at, bool added);
+    void ApplyStep(bool undo);
+    // Undoes (or does again) Records from position From on; answers whether any moved an
+    // Element or Entry.
+    bool ApplyRecords(std::vector<journal::TRecord>& records, std::size_t from, bool undo);
     std::vector<std::unique_ptr<TBicElement>> HeldElements;
     std::vector<std::unique_ptr<TBicEntry>> HeldEntries;
 
@@ -166,6 +213,18 @@ private:
                        TBicVariant& value, detail::TArena* arena = nullptr);
     friend struct TLoader;
     friend struct TWriter;
+};
+
+/// One undo step for a scope: every edit of the structure until the scope ends.
+class TEditStep {
+public:
+    explicit TEditStep(TNwnData& data, bool merge = false) : Data(data) { Data.BeginStep(merge); }
+    ~TEditStep() { Data.EndStep(); }
+    TEditStep(const TEditStep&) = delete;
+    TEditStep& operator=(const TEditStep&) = delete;
+
+private:
+    TNwnData& Data;
 };
 
 /// The Element of Entry labelled Label, letter case aside, other than Except; none when the

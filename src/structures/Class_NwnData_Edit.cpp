@@ -10,6 +10,8 @@
 // still hold them.
 #include "structures/Class_NwnData.h"
 
+#include "structures/Class_ChangeJournal.h"
+
 #include <algorithm>
 
 namespace vesk {
@@ -35,6 +37,7 @@ void TNwnData::Clear() {
     HeldElements.clear();
     HeldEntries.clear();
     NumbersStale = false;
+    if (Journal) Journal->Clear(); // the objects its steps name are gone
     FileName.clear();
     ResName.clear();
     ResTypeText.clear();
@@ -101,6 +104,8 @@ void TNwnData::Renumber(TBicEntry* root) {
 
 TBicElement* TNwnData::AddElement(TBicElement* templ) {
     if (!templ || !templ->IsValid() || !templ->Owner) return NullElement();
+    TEditStep step(*this);
+    TChangeJournal* j = Recording();
     const std::string lower = LowerCase(templ->Label);
     std::int32_t at = FindLabel(lower);
     if (at < 0) {
@@ -109,6 +114,8 @@ TBicElement* TNwnData::AddElement(TBicElement* templ) {
     }
     templ->LabelIndex = at;
     TBicElement* e = Elements.AddCopy(*templ);
+    NoteAdded(j, e);
+    NoteLink(j, e->Owner, e, e->Owner->ElementCount(), true);
     e->Owner->AppendElement(e);
     return e;
 }
@@ -122,8 +129,11 @@ TBicElement* TNwnData::CopyElement(TBicElement* source) {
         int& D;
         ~TDepth() { --D; }
     } depth{CopyDepth};
+    TEditStep step(*this);
+    TChangeJournal* j = Recording();
 
     TBicElement* c = Elements.AddCopy(*source);
+    NoteAdded(j, c);
     if (!c->Owner) c->Owner = RootEntry();
     if (c->Type == TypeCAPREF) {
         c->Value.SetStruct(source->Value.Struct() ? CopyEntry(source->Value.Struct()) : nullptr);
@@ -144,7 +154,10 @@ TBicElement* TNwnData::CopyElement(TBicElement* source) {
             }
         }
     }
-    if (c->Owner) c->Owner->AppendElement(c);
+    if (c->Owner) {
+        NoteLink(j, c->Owner, c, c->Owner->ElementCount(), true);
+        c->Owner->AppendElement(c);
+    }
     return c;
 }
 
@@ -219,27 +232,45 @@ void TNwnData::MarkSubtree(TDeletion& d, TBicEntry* start, bool removeStart) {
 
 // Takes every marked object out of its parents and marks it out of its table.
 void TNwnData::Sweep(TDeletion& d, TBicElement* target) {
+    // With a step open, each removal tells it what it took out and from where.
+    TChangeJournal* j = Recording();
     for (TBicEntry* e : d.Emptied)
         if (IsRemoved(e) && e->ParentList && e->ParentList->Mark != d.Gen)
-            e->ParentList->DetachEntry(e);
-    if (target && target->Owner && !IsEmptied(target->Owner)) target->Owner->DetachElement(target);
-    for (TBicList* l : d.Cleared)
+            NoteLink(j, e->ParentList, e, e->ParentList->DetachEntry(e), false);
+    if (target && target->Owner && !IsEmptied(target->Owner))
+        NoteLink(j, target->Owner, target, target->Owner->DetachElement(target), false);
+    for (TBicList* l : d.Cleared) {
+        if (j && l->Count() > 0)
+            j->Open.Records.emplace_back(journal::TListEntries{l, l->EntryList()});
         l->DropAll();
+    }
 
-    if (target && Elements.Store.Owns(target)) Elements.MarkRemoved(target);
+    auto removeElement = [&](TBicElement* el) {
+        if (el->Removed) return;
+        NoteRemoved(j, el);
+        Elements.MarkRemoved(el);
+    };
+    if (target && Elements.Store.Owns(target)) removeElement(target);
     for (TBicEntry* e : d.Emptied) {
         for (TBicElement* el : e->Elements)
-            if (el && el->Owner == e) Elements.MarkRemoved(el);
-        if (IsRemoved(e)) Entries.MarkRemoved(e);
+            if (el && el->Owner == e) removeElement(el);
+        if (IsRemoved(e) && !e->Removed) {
+            NoteRemoved(j, e);
+            Entries.MarkRemoved(e);
+        }
     }
     // Deleted Elements keep their Owner, as they would when deleted one by one.
-    for (TBicEntry* e : d.Emptied)
+    for (TBicEntry* e : d.Emptied) {
+        if (j && !e->Elements.empty())
+            j->Open.Records.emplace_back(journal::TEntryElements{e, e->ElementList()});
         e->Elements.clear();
+    }
     // The Index lookup stays: FindByIndex sees a removed Entry it would answer and looks again.
 }
 
 void TNwnData::DeleteElement(TBicElement* e, bool renumber, bool dropEmptyEntry) {
     if (!e || !e->IsValid()) return;
+    TEditStep step(*this);
     TDeletion d;
     BeginDeletion(d);
     bool subtree = false;
@@ -268,19 +299,31 @@ void TNwnData::DeleteElement(TBicElement* e, bool renumber, bool dropEmptyEntry)
 
 TBicEntry* TNwnData::AddEntry(TBicEntry* templ) {
     if (!templ) return nullptr;
+    TEditStep step(*this);
+    TChangeJournal* j = Recording();
     TBicEntry* e = Entries.AddCopy(*templ);
-    if (e->ParentList) e->ParentList->AppendEntry(e);
+    NoteAdded(j, e);
+    if (e->ParentList) {
+        NoteLink(j, e->ParentList, e, e->ParentList->Count(), true);
+        e->ParentList->AppendEntry(e);
+    }
     NumbersChanged();
     return e;
 }
 
 TBicEntry* TNwnData::CopyEntry(TBicEntry* source) {
     if (!source) return nullptr;
+    TEditStep step(*this);
+    TChangeJournal* j = Recording();
     TBicEntry templ;
     templ.Code = source->Code;
     templ.ParentList = source->ParentList;
     TBicEntry* e = Entries.AddCopy(templ);
-    if (e->ParentList) e->ParentList->AppendEntry(e);
+    NoteAdded(j, e);
+    if (e->ParentList) {
+        NoteLink(j, e->ParentList, e, e->ParentList->Count(), true);
+        e->ParentList->AppendEntry(e);
+    }
     const std::vector<TBicElement*> elements = source->ElementList();
     for (TBicElement* el : elements) {
         if (!el) continue;
@@ -299,6 +342,7 @@ TBicEntry* TNwnData::CopyEntry(TBicEntry* source) {
 
 TBicEntry* TNwnData::ReplaceEntry(TBicEntry* target, TBicEntry* source) {
     if (!target || !source || !Entries.Holds(target)) return nullptr;
+    TEditStep step(*this);
     if (source == target) {
         NumbersChanged();
         return target;
@@ -316,6 +360,7 @@ TBicEntry* TNwnData::ReplaceEntry(TBicEntry* target, TBicEntry* source) {
     }
     Sweep(d, nullptr);
     TBicEntry* from = aside ? aside : source;
+    WillChange(target);
     target->Code = from->Code;
     const std::vector<TBicElement*> elements = from->ElementList();
     for (TBicElement* el : elements) {
@@ -337,12 +382,24 @@ TBicEntry* TNwnData::ReplaceEntry(TBicEntry* target, TBicEntry* source) {
 
 void TNwnData::RemoveEntry(TBicEntry* e) {
     if (!e) return;
-    Entries.Remove(e);
+    TEditStep step(*this);
+    TChangeJournal* j = Recording();
+    if (j && Entries.Holds(e)) {
+        for (TBicElement* el : e->ElementList())
+            if (el && el->Owner == e) j->Open.Records.emplace_back(journal::TOwner{el, e});
+        TBicList* list = e->ParentList;
+        const std::uint32_t stamp = Entries.Compactions;
+        NoteLink(j, list, e, Entries.Remove(e), false);
+        j->Open.Records.emplace_back(journal::TEntryInTable{e, false, stamp});
+    } else {
+        Entries.Remove(e);
+    }
     NumbersChanged();
 }
 
 void TNwnData::DeleteEntry(TBicEntry* e) {
     if (!e) return;
+    TEditStep step(*this);
     if (e->ElementCount() == 0) {
         RemoveEntry(e);
         return;
@@ -357,6 +414,7 @@ void TNwnData::DeleteEntry(TBicEntry* e) {
 
 void TNwnData::ClearStruct(TBicElement* capref) {
     if (!capref || !capref->IsValid() || !capref->Value.Struct()) return;
+    TEditStep step(*this);
     TDeletion d;
     BeginDeletion(d);
     MarkSubtree(d, capref->Value.Struct(), false);
@@ -368,6 +426,8 @@ void TNwnData::ClearStruct(TBicElement* capref) {
 
 TBicList* TNwnData::AddList(TBicList* templ) {
     if (!templ || !templ->OwnerElement || !templ->OwnerElement->IsValid()) return nullptr;
+    TEditStep step(*this);
+    WillChange(templ->OwnerElement); // the List made stays in its table, unused, on undo
     TBicList* l = Lists.AddCopy(*templ);
     templ->OwnerElement->Value.SetList(l);
     return l;
@@ -375,6 +435,7 @@ TBicList* TNwnData::AddList(TBicList* templ) {
 
 void TNwnData::ClearList(TBicList* list) {
     if (!list || list->Count() == 0) return;
+    TEditStep step(*this);
     TDeletion d;
     BeginDeletion(d);
     MarkClearedList(d, list);

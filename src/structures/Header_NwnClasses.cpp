@@ -16,9 +16,12 @@ namespace {
                              static_cast<long long>(n), MAXSIZE));
 }
 
-template <class T> void DetachFirst(detail::TRefs<T*>& items, T* item) {
+template <class T> int DetachFirst(detail::TRefs<T*>& items, T* item) {
     T** const it = std::find(items.begin(), items.end(), item);
-    if (it != items.end()) items.erase(it);
+    if (it == items.end()) return -1;
+    const int at = static_cast<int>(it - items.begin());
+    items.erase(it);
+    return at;
 }
 
 } // namespace
@@ -86,8 +89,15 @@ void TBicEntry::AppendElement(TBicElement* e) {
     Elements.push_back(e);
 }
 
-void TBicEntry::DetachElement(TBicElement* e) {
-    DetachFirst(Elements, e);
+int TBicEntry::DetachElement(TBicElement* e) {
+    return DetachFirst(Elements, e);
+}
+
+void TBicEntry::InsertElement(int i, TBicElement* e) {
+    if (static_cast<std::int64_t>(Elements.size()) >= FCapacity) SetCapacity(FCapacity + 64);
+    const std::size_t at =
+        i < 0 || i > ElementCount() ? Elements.size() : static_cast<std::size_t>(i);
+    Elements.insert(at, e);
 }
 
 void TBicEntry::Assign(const TBicEntry& source) {
@@ -120,18 +130,45 @@ void TBicList::AppendEntry(TBicEntry* e) {
     Entries.push_back(e); // after the gap: the end of the vector is the end of the List
 }
 
-void TBicList::DetachEntry(TBicEntry* e) {
+int TBicList::DetachEntry(TBicEntry* e) {
     if (Hint < static_cast<std::uint32_t>(Count()) && Entries[Physical(Hint)] == e) {
+        const int at = static_cast<int>(Hint);
         RemoveAt(Hint);
-        return;
+        return at;
     }
     const std::uint32_t n = static_cast<std::uint32_t>(Count());
     for (std::uint32_t i = 0; i < n; ++i) {
         if (Entries[Physical(i)] == e) {
             RemoveAt(i);
-            return;
+            return static_cast<int>(i);
         }
     }
+    return -1;
+}
+
+void TBicList::InsertEntry(int i, TBicEntry* e) {
+    const int n = Count();
+    if (i < 0 || i >= n || GapLength == 0) {
+        if (i < 0 || i >= n) {
+            AppendEntry(e);
+            return;
+        }
+        if (n >= FCapacity) SetCapacity(FCapacity + 64);
+        Entries.insert(static_cast<std::size_t>(i), e);
+        return;
+    }
+    if (n >= FCapacity) SetCapacity(FCapacity + 64);
+    // The gap moves to I and gives up its first slot.
+    const std::uint32_t at = static_cast<std::uint32_t>(i);
+    TBicEntry** items = Entries.data();
+    if (at < GapStart)
+        std::memmove(items + at + GapLength, items + at, (GapStart - at) * sizeof(TBicEntry*));
+    else if (at > GapStart)
+        std::memmove(items + GapStart, items + GapStart + GapLength,
+                     (at - GapStart) * sizeof(TBicEntry*));
+    items[at] = e;
+    GapStart = at + 1;
+    --GapLength;
 }
 
 void TBicList::RemoveAt(std::uint32_t i) {
@@ -227,10 +264,26 @@ void TBicElementList::Compact() const {
         ForEach([&](TBicElement* e) { Items.push_back(e); });
         ItemsMade = true;
         Dead = 0;
+        ++Compactions;
         return;
     }
     if (Dead == 0) return;
     std::erase_if(Items, [](const TBicElement* e) { return e->Removed != 0; });
+    Dead = 0;
+    ++Compactions;
+}
+
+void TBicElementList::Restore(TBicElement* e, std::uint32_t stamp) {
+    if (!e || !e->Removed) return;
+    e->Removed = 0;
+    --RemovedCount;
+    if (!ItemsMade) return;
+    if (stamp == Compactions && Dead > 0) {
+        --Dead; // still in Items, only marked
+        return;
+    }
+    // Made again from the storage when a position is next asked for: the order of making.
+    ItemsMade = false;
     Dead = 0;
 }
 
@@ -306,6 +359,17 @@ void TBicEntryList::Compact() const {
     if (Dead == 0) return;
     std::erase_if(Items, [](const TBicEntry* e) { return e->Removed != 0; });
     Dead = 0;
+    ++Compactions;
+}
+
+void TBicEntryList::Restore(TBicEntry* e, std::uint32_t stamp) {
+    if (!e || !e->Removed) return;
+    e->Removed = 0;
+    if (stamp == Compactions && Dead > 0)
+        --Dead; // still in Items, only marked
+    else
+        Items.push_back(e);
+    CacheValid = false;
 }
 
 TBicEntry* TBicEntryList::AddTree(TBicEntry* root) {
@@ -359,14 +423,15 @@ void TBicEntryList::CreateFromTree(TBicEntry* root) {
     AddTree(root);
 }
 
-void TBicEntryList::Remove(TBicEntry* e) {
-    if (!e || e->Removed || !Store.Owns(e)) return;
-    if (e->ParentList) e->ParentList->DetachEntry(e);
+int TBicEntryList::Remove(TBicEntry* e) {
+    if (!e || e->Removed || !Store.Owns(e)) return -1;
+    const int at = e->ParentList ? e->ParentList->DetachEntry(e) : -1;
     for (TBicElement* el : e->ElementList())
         if (el && el->Owner == e) el->Owner = nullptr;
     ElementTotal -= e->ElementCount();
     MarkRemoved(e);
     if (CacheValid && CacheFind(e->Index) == e) CacheValid = false;
+    return at;
 }
 
 void TBicEntryList::RebuildIndexCache() {

@@ -177,6 +177,13 @@ public:
         if (Size == Cap) Grow(Size < 4 ? 4 : std::size_t{Size} * 2);
         Items[Size++] = v;
     }
+    /// Puts V at position I (at most the size), keeping the order of the rest.
+    void insert(std::size_t i, T v) {
+        push_back(v);
+        if (i >= Size - 1) return;
+        std::memmove(static_cast<void*>(Items + i + 1), Items + i, (Size - 1 - i) * sizeof(T));
+        Items[i] = v;
+    }
     void reserve(std::size_t n) {
         if (n > Cap) Grow(n);
     }
@@ -476,6 +483,8 @@ public:
     TLabel& operator=(const std::string& text) { return *this = TLabel(text); }
     TLabel& operator=(const char* text) { return *this = TLabel(text); }
     ~TLabel() { Release(); }
+    /// Trades texts with Other (no count changes).
+    friend void swap(TLabel& a, TLabel& b) noexcept { std::swap(a.Shared, b.Shared); }
 
     /// The text.
     const std::string& str() const { return Shared ? Shared->Text : Empty(); }
@@ -563,8 +572,11 @@ public:
 
     /// Appends an Element reference (the capacity grows in steps of 64).
     void AppendElement(TBicElement* e);
-    /// Removes the first reference to the Element, keeping the order of the rest.
-    void DetachElement(TBicElement* e);
+    /// Removes the first reference to the Element, keeping the order of the rest; answers the
+    /// place it had, -1 when it had none.
+    int DetachElement(TBicElement* e);
+    /// Puts an Element reference at place I (out of range: at the end).
+    void InsertElement(int i, TBicElement* e);
     /// Number of Element references.
     int ElementCount() const { return static_cast<int>(Elements.size()); }
     /// The i-th Element; none outside the range.
@@ -604,8 +616,12 @@ public:
     /// Appends an Entry reference (the capacity grows in steps of 64).
     void AppendEntry(TBicEntry* e);
     /// Removes a reference to the Entry, keeping the order of the rest: the one at the position
-    /// last asked for by EntryAt when it is there, else the first.
-    void DetachEntry(TBicEntry* e);
+    /// last asked for by EntryAt when it is there, else the first. Answers the place it had,
+    /// -1 when it had none.
+    int DetachEntry(TBicEntry* e);
+    /// Puts an Entry reference at place I (out of range: at the end); an insert where the
+    /// last removal was moves nothing.
+    void InsertEntry(int i, TBicEntry* e);
     /// Number of Entries.
     int Count() const { return static_cast<int>(Entries.size() - GapLength); }
     /// The i-th Entry; none outside the range.
@@ -692,7 +708,11 @@ private:
     // next asked for, so that deleting one Element costs what it touches.
     void MarkRemoved(TBicElement* e);
     void Compact() const;
+    // Back in the table after MarkRemoved, at its place in the order of making; STAMP is
+    // Compactions when it was marked.
+    void Restore(TBicElement* e, std::uint32_t stamp);
     std::size_t Live() const { return Store.Count() - RemovedCount; }
+    mutable std::uint32_t Compactions = 0; // times Items dropped marked Elements or was made
     TNwnData* Holder;
     // The table's order is the order the Elements were made in, less those removed, so the
     // list of positions is made only when a position is asked for: a loaded structure does
@@ -726,8 +746,9 @@ public:
     TBicEntry* AddTree(TBicEntry* root);
     /// An empty table followed by AddTree of the root.
     void CreateFromTree(TBicEntry* root);
-    /// Detaches from its List, unowns its Elements and takes it out of the table.
-    void Remove(TBicEntry* e);
+    /// Detaches from its List, unowns its Elements and takes it out of the table; answers its
+    /// place in the List, -1 when it had none.
+    int Remove(TBicEntry* e);
     /// The last Entry in table order whose Index equals n; none when there is none.
     TBicEntry* FindByIndex(std::int32_t n);
     /// Destroys all Entries, also those taken out; capacity 0.
@@ -757,6 +778,10 @@ private:
     // As for Elements: removal marks, the gaps close at the next positional question.
     void MarkRemoved(TBicEntry* e);
     void Compact() const;
+    // Back in the table after MarkRemoved; STAMP is Compactions when it was marked (an Entry
+    // its compaction dropped comes back at the end: only the first Entry's place counts).
+    void Restore(TBicEntry* e, std::uint32_t stamp);
+    mutable std::uint32_t Compactions = 0; // times Items dropped marked Entries
     // Whether the Entry is in the table, without looking for its place.
     bool Holds(const TBicEntry* e) const { return e && !e->Removed && Store.Owns(e); }
     std::size_t Live() const { return Items.size() - Dead; }

@@ -96,8 +96,14 @@ bool SetIntValue(TBicVariant& v, std::int32_t n) {
 template <class TSet>
 bool SetValue(TNwnData& data, const std::string& path, bool forceNew, std::uint8_t type, TSet set) {
     if (!data.Loaded) return false;
+    // One write by path is one undo step; writes of the same value one after another (each
+    // key typed into a box) join into one.
+    TEditStep step(data, true);
     TBicElement* found = data.FindElement(path);
-    if (found->IsValid() && !forceNew) return set(found->Value);
+    if (found->IsValid() && !forceNew) {
+        data.WillChange(found);
+        return set(found->Value);
+    }
 
     // Everything the structure would refuse is checked before an Entry is chosen or made, so
     // that a refused write leaves the List as it was.
@@ -145,20 +151,26 @@ bool SetElementInt(TNwnData& data, const std::string& path, std::int32_t n, bool
 
 bool SetElementFromText(TNwnData& data, const std::string& path, const std::string& text) {
     if (!data.Loaded) return false;
+    TEditStep step(data, true);
     TBicElement* e = data.FindElement(path);
     if (!e->IsValid() || !HasTextForm(e->Type)) return false;
+    data.WillChange(e);
     if (e->Type == TypeSTRREF) return SetTextValue(e->Value, text);
     return e->Value.FromText(text);
 }
 
 void UpdateElementInt(TNwnData& data, const std::string& path, std::int32_t n) {
     if (!data.Loaded) return;
+    TEditStep step(data, true);
     TBicElement* e = data.FindElement(path);
-    if (e->IsValid()) e->Value.SetInteger(n);
+    if (!e->IsValid()) return;
+    data.WillChange(e);
+    e->Value.SetInteger(n);
 }
 
 void AddListElement(TNwnData& data, const std::string& label, TBicEntry* entry) {
     if (!data.Loaded) return;
+    TEditStep step(data);
     TBicElement templ;
     templ.Type = TypeLIST;
     templ.Value.SetType(TypeLIST);

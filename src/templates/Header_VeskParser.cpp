@@ -236,6 +236,7 @@ std::vector<std::string> SplitCommaText(const std::string& text) {
 void WriteBlock(const std::vector<std::string>& words, const std::string& value) {
     TBicElement* e = Current->FindElement(words[0]);
     if (!e->IsValid()) return;
+    Current->WillChange(e);
     TBicVariant& v = e->Value;
     switch (e->Type) {
     case TypeUINT8:
@@ -428,6 +429,7 @@ std::string ExpandTemplate(TNwnData& data, const std::string& text, const std::s
                            TValueEscape escape) {
     if (text.empty()) return text;
     Current = &data;
+    TEditStep step(data); // every write of one page is one undo step
     const std::size_t space = markers.find(' ');
     const std::string open = markers.substr(0, space);
     const std::string close =

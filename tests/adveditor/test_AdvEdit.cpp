@@ -1105,7 +1105,7 @@ void TestAdvEdit::ContextMenuOnEmptySpace() {
         return texts;
     };
     // Background.jpg ships with the program, so the picture is shown from the start.
-    QCOMPARE(shown(), (QStringList{"&Open File...", "&Save File...", "-", "Re&fresh Data",
+    QCOMPARE(shown(), (QStringList{"&Open File...", "&Save", "&Save File...", "-", "Re&fresh Data",
                                    "Hide &Background"}));
 
     // On a LIST node its own commands show up.
@@ -1115,10 +1115,10 @@ void TestAdvEdit::ContextMenuOnEmptySpace() {
     f.VT->scrollTo(run.Model().IndexOf(items));
     QVERIFY(f.VTContextPopup(f.VT->visualRect(run.Model().IndexOf(items)).center()));
     Q_UNUSED(rect);
-    QCOMPARE(shown(),
-             (QStringList{"&Open File...", "&Save File...", "I&mport Entry...", "E&xport List...",
-                          "-", "&Rename", "Change &Type", "-", "&New Entry", "&Delete Element",
-                          "C&lear List", "-", "Re&fresh Data", "Hide &Background"}));
+    QCOMPARE(shown(), (QStringList{"&Open File...", "&Save", "&Save File...", "I&mport Entry...",
+                                   "E&xport List...", "-", "&Rename", "Change &Type", "-",
+                                   "&New Entry", "&Delete Element", "C&lear List", "-",
+                                   "Re&fresh Data", "Hide &Background"}));
     QCOMPARE(f.SelectedNode(), items);
 }
 

@@ -1,5 +1,6 @@
 // The character rules on small characters built here: hit point limits and sums, spreading
 // a new maximum over the hit dice, adding, removing and rebuilding levels.
+#include "character/Class_NwnPC.h"
 #include "character/Header_NwnDataHL_Rules.h"
 
 #include "CharacterFixtures.h"
@@ -357,4 +358,35 @@ TEST_F(CharacterRules, NothingHappensWhenNotLoaded) {
     Data.Loaded = true;
     EXPECT_EQ(HitDice(Data), (std::vector<int>{10, 8, 8}));
     EXPECT_EQ(GetElementInt(Data, "MaxHitPoints"), 1);
+}
+
+// A Finish (a level added and the totals made again) under the snapshot the wizards take: one
+// step of the history, undone to the character it started from; a Finish that fails puts the
+// character back and leaves no step.
+TEST(FinishHistory, AFinishIsOneStepAndAFailedOneLeavesNone) {
+    for (bool fails : {false, true}) {
+        TNwnData d;
+        Build(d, TCharacter());
+        d.KeepHistory(true);
+        const std::string before = d.XmlText();
+        {
+            TStructureSnapshot snapshot(d);
+            ASSERT_TRUE(AddLevel(d, 4, false));
+            RebuildFromLevels(d);
+            EXPECT_NE(d.XmlText(), before);
+            if (fails) snapshot.Restore();
+        }
+        if (fails) {
+            EXPECT_EQ(d.XmlText(), before);
+            EXPECT_FALSE(d.Undo()); // nothing left to undo
+            continue;
+        }
+        const std::string after = d.XmlText();
+        EXPECT_EQ(GetListCount(d, "LvlStatList"), 4);
+        ASSERT_TRUE(d.Undo());
+        EXPECT_EQ(d.XmlText(), before);
+        EXPECT_FALSE(d.Undo()); // the whole Finish was one step
+        ASSERT_TRUE(d.Redo());
+        EXPECT_EQ(d.XmlText(), after);
+    }
 }

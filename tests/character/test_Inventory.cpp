@@ -6,6 +6,7 @@
 #include "character/Class_Inventory.h"
 #include "character/Class_VeskLists.h"
 #include "resources/Class_GameInstall.h"
+#include "structures/Class_ChangeJournal.h"
 
 #include "CharacterFixtures.h"
 
@@ -666,4 +667,33 @@ TEST_F(Inventory, ABagsContentsFollowItOneLevelDownAndGoWithIt) {
     for (const TItemView& v : inv.Items())
         lines.push_back(std::to_string(v.Depth) + " " + v.Name);
     EXPECT_EQ(lines, std::vector<std::string>{"0 Gem"});
+}
+
+// Every edit of the inventory is one step of the undo history, undone to the structure it
+// started from; a stack size or a flag changed in place counts as unsaved like any other edit.
+TEST_F(Inventory, EachEditIsOneStepOfTheHistory) {
+    if (!LoadSample(Data, "nwnlib_wellformed_gff.bic")) GTEST_SKIP() << "samples absent";
+    Data.KeepHistory(true);
+    TInventory inv(Data, *Rules);
+    auto itemAt = [&](int n) { return inv.Items()[static_cast<std::size_t>(n)].Entry; };
+    const std::function<std::string()> edits[] = {
+        [&] { return inv.Unequip(inv.ItemInSlot(0x2)); },
+        [&] { return inv.Equip(itemAt(5), 0x20); },
+        [&] { return inv.Remove(itemAt(0)); },
+        [&] { return inv.SetStackSize(itemAt(0), 1); },
+        [&] { return inv.SetFlag(itemAt(1), TItemFlag::Plot, 1); },
+    };
+    for (std::size_t i = 0; i < std::size(edits); ++i) {
+        SCOPED_TRACE(i);
+        const std::string before = Data.XmlText();
+        const std::size_t steps = Data.History()->UndoCount();
+        ASSERT_EQ(edits[i](), "");
+        EXPECT_EQ(Data.History()->UndoCount(), steps + 1);
+        EXPECT_TRUE(Data.History()->Modified());
+        const std::string after = Data.XmlText();
+        ASSERT_TRUE(Data.Undo());
+        EXPECT_EQ(Data.XmlText(), before);
+        ASSERT_TRUE(Data.Redo());
+        EXPECT_EQ(Data.XmlText(), after);
+    }
 }

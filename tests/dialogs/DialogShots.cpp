@@ -7,6 +7,7 @@
 #include "documents/Class_PickPC.h"
 #include "documents/Class_PickRes.h"
 #include "documents/Class_PickResInto.h"
+#include "ui/dialogs/Form_Changes.h"
 #include "ui/dialogs/Form_EditHeader.h"
 #include "ui/dialogs/Form_PickList.h"
 #include "ui/dialogs/Form_PickPC.h"
@@ -136,6 +137,24 @@ int main(int argc, char** argv) {
     });
     TFileDialogState state{OpenFilter, 1, "", files.path().toStdString()};
     ui.OpenFileDialog(state);
+
+    const std::vector<TFieldChange> changes = {
+        {"FirstName", TFieldChangeKind::Changed, "STRREF -1 [0] \"testsorc\"",
+         "STRREF -1 [0] \"Aribeth\""},
+        {"Str", TFieldChangeKind::Changed, "UINT8 14", "UINT8 18"},
+        {"ClassList:ClassLevel[0]", TFieldChangeKind::Changed, "INT16 15", "INT16 16"},
+        {"FeatList Entry 41", TFieldChangeKind::Added, {}, "Entry code 1, 1 Elements"},
+        {"LvlStatList Entry 15", TFieldChangeKind::Added, {}, "Entry code 0, 6 Elements"},
+        {"Deity", TFieldChangeKind::Removed, "STRING \"Mystra\"", {}},
+    };
+    TfmChanges fmChanges("/home/player/testsorcpc1.bic", changes);
+    ok &= Shoot(fmChanges, dir, "Changes");
+    // The question of a save whose file changed on disk.
+    ui.SetModalRunner([&](QDialog& box) {
+        ok &= Shoot(box, dir, "FileChanged");
+        return 0;
+    });
+    ui.AskFileChanged(FileChangedQuestion("/home/player/testsorcpc1.bic"));
 
     return ok ? 0 : 1;
 }

@@ -52,6 +52,9 @@ public:
     std::function<bool(TPickPC&)> OnPickPlayer;
     std::function<bool(TPickList&)> OnPickList;
     std::function<void(TEditHeader&)> OnEditHeader;
+    std::deque<TChangedFileAnswer> FileChangedAnswers; // unscripted: Cancel
+    std::vector<std::vector<TFieldChange>> ChangesShown;
+    std::vector<std::string> FileChangedAsked;
 
     /// Texts of all message boxes in order.
     std::vector<std::string> Texts() const {
@@ -75,6 +78,20 @@ public:
         TModalResult r = Answers.front();
         Answers.pop_front();
         return r;
+    }
+    void ShowChanges(const std::string& fileName,
+                     const std::vector<TFieldChange>& changes) override {
+        (void)fileName;
+        Log.push_back("ShowChanges");
+        ChangesShown.push_back(changes);
+    }
+    TChangedFileAnswer AskFileChanged(const std::string& text) override {
+        Log.push_back("AskFileChanged");
+        FileChangedAsked.push_back(text);
+        if (FileChangedAnswers.empty()) return TChangedFileAnswer::Cancel;
+        const TChangedFileAnswer a = FileChangedAnswers.front();
+        FileChangedAnswers.pop_front();
+        return a;
     }
     void ShowMessage(const std::string& text) override {
         Log.push_back("ShowMessage");

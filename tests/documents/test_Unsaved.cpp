@@ -6,7 +6,9 @@
 
 #include "documents/Class_NwnFile.h"
 #include "documents/Header_Settings.h"
+#include "structures/Header_CodePages.h"
 #include "structures/Header_Files.h"
+#include "structures/Header_Json.h"
 
 #include <gtest/gtest.h>
 
@@ -280,4 +282,38 @@ TEST(ListPicks, AChosenPlayerOpensAgainWithoutThePickers) {
     c.SaveToItpFile(dir / "ann.bic");
     ASSERT_TRUE(doc.Open(dir / "ann.bic"));
     EXPECT_FALSE(doc.Picked.Valid());
+}
+
+TEST(UnsavedChanges, TheHistorySurvivesASaveAndAnOpenStartsItAnew) {
+    TOpened run;
+    TNwnFile& doc = run.Doc;
+    run.UI.DefaultAnswer = TModalResult::Yes; // the overwrite warning
+    SetElementText(doc.Data, "FirstName", "Bea");
+    ASSERT_TRUE(doc.SaveAs(false, nullptr, "", "", KindItp, run.File));
+    EXPECT_FALSE(doc.Modified());
+    ASSERT_TRUE(doc.CanUndo());
+    ASSERT_TRUE(doc.Undo());
+    EXPECT_EQ(GetElementText(doc.Data, "FirstName"), "Ann");
+    EXPECT_TRUE(doc.Modified()); // the file holds Bea
+    ASSERT_TRUE(doc.Redo());
+    EXPECT_FALSE(doc.Modified());
+
+    SetElementText(doc.Data, "FirstName", "Cid");
+    ASSERT_TRUE(doc.Open(run.File));
+    EXPECT_FALSE(doc.CanUndo());
+    // Nor is what an open or a new document builds an edit to undo: a JSON form, the export
+    // information.
+    const std::string json = run.Dir / "ann.json";
+    const std::string text = StructureToJson(doc.Data, StructureCodePage());
+    SaveBytesToFile(json,
+                    std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    ASSERT_TRUE(doc.Open(json));
+    EXPECT_FALSE(doc.CanUndo());
+    EXPECT_FALSE(doc.Modified());
+    doc.NewDocument("blueprint", KindGff);
+    EXPECT_FALSE(doc.CanUndo());
+    ASSERT_TRUE(doc.Open(run.File));
+    EXPECT_FALSE(doc.CanRedo());
+    EXPECT_FALSE(doc.Modified());
+    EXPECT_EQ(GetElementText(doc.Data, "FirstName"), "Bea");
 }

@@ -371,7 +371,7 @@ void TestDesktop::NoQuestionWhenNothingIsUnsaved() {
     run.OpenEdited();
     run.UI.DefaultAnswer = TModalResult::Yes; // the overwrite warning
     run.UI.SaveAnswers = {TScriptedUI::TFileChoice{Bytes(run.File(QStringLiteral("ann.bic"))), 1}};
-    run.Form->actFileSave->trigger();
+    run.Form->actFileSaveAs->trigger();
     QCOMPARE(run.UI.Count("MessageDlg"), 1); // the overwrite warning only
     // Pages shown and left alone write nothing.
     for (int page = 1; page <= 7; ++page)
@@ -402,7 +402,7 @@ void TestDesktop::CaptionMarksUnsavedChanges() {
     QVERIFY(run.FirstName() != "Ann");
     run.UI.DefaultAnswer = TModalResult::Yes;
     run.UI.SaveAnswers = {TScriptedUI::TFileChoice{Bytes(run.File(QStringLiteral("ann.bic"))), 1}};
-    run.Form->actFileSave->trigger();
+    run.Form->actFileSaveAs->trigger();
     QVERIFY(!run.Form->isWindowModified());
 }
 

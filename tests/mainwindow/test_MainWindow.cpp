@@ -5,6 +5,7 @@
 #include "character/Class_NwnPC.h"
 #include "character/Class_VeskLists.h"
 #include "documents/ScriptedUI.h"
+#include "structures/Header_NwnDataHL.h"
 #include "ui/main/Form_Main.h"
 #include "ui/main/Form_Options.h"
 #include "ui/main/Form_PickSkin.h"
@@ -82,6 +83,7 @@ private slots:
     void OpenShowsVitalsThenTheClickedPage();
     void CancelledOpenLeavesNothingLoaded();
     void SaveAsAsksForTheTargetAndWrites();
+    void SaveWritesBackAndChangesShowWhatItWould();
     void ViewLogAndManual();
     void OptionsAreCopiedBack();
     void EditHeaderWritesBothFields();
@@ -105,8 +107,8 @@ void TestMainWindow::StartsWithTheConfiguredSkin() {
              SkinPictureColour("align_ge_good", 7));
     QCOMPARE(run.Form->FrameAppearance->imgBrowse->Picture().size(), QSize(33, 21));
     // Nothing is loaded: the document's commands are off and the blank page is the one shown.
-    for (QAction* a : {run.Form->actFileSave, run.Form->actLog, run.Form->actHeader,
-                       run.Form->actCLW, run.Form->actCCW})
+    for (QAction* a : {run.Form->actFileSave, run.Form->actFileSaveAs, run.Form->actLog,
+                       run.Form->actHeader, run.Form->actCLW, run.Form->actCCW})
         QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
     for (int page = 1; page <= 7; ++page)
         QVERIFY2(!run.Form->PageNames[page]->isVisible(), PageNameTexts[page]);
@@ -199,9 +201,11 @@ void TestMainWindow::MenuHoldsEveryCommand() {
     const QStringList expected = {"&File",
                                   "&Open...=Ctrl+O",
                                   "Open &Recent=",
-                                  "Save &As...=Ctrl+S",
+                                  "&Save=Ctrl+S",
+                                  "Save &As...=Ctrl+Shift+S",
                                   "&Edit",
                                   "&Undo=Ctrl+Z",
+                                  "&Redo=Ctrl+Shift+Z",
                                   "-",
                                   "Cu&t=Ctrl+X",
                                   "&Copy=Ctrl+C",
@@ -209,6 +213,8 @@ void TestMainWindow::MenuHoldsEveryCommand() {
                                   "-",
                                   "&Find...=Ctrl+F",
                                   "&Replace=",
+                                  "&View",
+                                  "&Changes...=",
                                   "&Tools",
                                   "&Advanced Editor=Ctrl+Alt+A",
                                   "-",
@@ -217,6 +223,7 @@ void TestMainWindow::MenuHoldsEveryCommand() {
                                   "Edit &Header=Ctrl+H",
                                   "Classes && Levels &Wiz=Ctrl+W",
                                   "Char Converter Wi&z=Ctrl+Alt+W",
+                                  "Check &Character...=",
                                   "-",
                                   "&Options...=F9",
                                   "S&kins...=Ctrl+K",
@@ -256,7 +263,7 @@ void TestMainWindow::OpenShowsVitalsThenTheClickedPage() {
     QCOMPARE(f.img_0[2]->Picture(), f.Skin.Image("btnh_stats"));
     QCOMPARE(f.img_0[0]->Picture(), f.Skin.Image("btn_vitals"));
     QCOMPARE(f.imgForm->Picture(), f.Skin.Image("form_stats"));
-    for (QAction* a : {f.actFileSave, f.actLog, f.actHeader, f.actCLW, f.actCCW})
+    for (QAction* a : {f.actFileSave, f.actFileSaveAs, f.actLog, f.actHeader, f.actCLW, f.actCCW})
         QVERIFY2(a->isEnabled(), qPrintable(a->objectName()));
     // The Advanced Editor and the task pad are there.
     QVERIFY(f.actAdvEdit->isEnabled());
@@ -279,7 +286,7 @@ void TestMainWindow::CancelledOpenLeavesNothingLoaded() {
         QVERIFY(!f.PageNames[page]->isVisible());
     QVERIFY(f.FrameBlank->isVisible());
     QVERIFY(f.FrameVitals->edFirstName->text().isEmpty());
-    for (QAction* a : {f.actFileSave, f.actLog, f.actHeader, f.actCLW, f.actCCW})
+    for (QAction* a : {f.actFileSave, f.actFileSaveAs, f.actLog, f.actHeader, f.actCLW, f.actCCW})
         QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
     // The menu agrees when it opens.
     f.popMenuPopup();
@@ -293,15 +300,39 @@ void TestMainWindow::SaveAsAsksForTheTargetAndWrites() {
     QVERIFY(run.OpenSample());
     const QString target = run.Folder.Path() + QStringLiteral("saved.bic");
     run.UI.SaveAnswers.push_back(std::nullopt);
-    run.Form->actFileSave->trigger(); // cancelled: nothing written
+    run.Form->actFileSaveAs->trigger(); // cancelled: nothing written
     QVERIFY(!QFileInfo::exists(target));
     run.UI.SaveAnswers.push_back(TScriptedUI::TFileChoice{target.toStdString(), 1});
-    run.Form->actFileSave->trigger();
+    run.Form->actFileSaveAs->trigger();
     QCOMPARE(run.UI.Count("SaveFileDialog"), 2);
     QCOMPARE(run.UI.Count("EditHeader"), 0); // the character's save asks no header
     QCOMPARE(run.UI.SaveShown.back().FilterIndex, 1);
     QVERIFY(QFileInfo(target).size() > 0);
     QCOMPARE(ReadFile(target).left(8), QByteArray("BIC V3.2"));
+}
+
+void TestMainWindow::SaveWritesBackAndChangesShowWhatItWould() {
+    if (!HaveSample()) QSKIP("samples folder absent");
+    TStarted run;
+    QVERIFY(run.Started);
+    const QString file = run.Folder.Path() + QStringLiteral("mine.bic");
+    QVERIFY(QFile::copy(QString::fromUtf8(SampleCharacter), file));
+    QVERIFY(run.Form->OpenFile(file));
+    TfmSkin& f = *run.Form;
+    f.actViewChanges->trigger();
+    QCOMPARE(run.UI.ChangesShown.size(), std::size_t(1));
+    QVERIFY(run.UI.ChangesShown[0].empty());
+    SetElementInt(f.PC->Data(), "Age", 77);
+    f.actViewChanges->trigger();
+    QCOMPARE(run.UI.ChangesShown.size(), std::size_t(2));
+    QCOMPARE(FormatChanges(run.UI.ChangesShown[1]), std::string("Age: INT32 120 -> INT32 77\n"));
+    run.UI.Log.clear();
+    f.actFileSave->trigger();
+    QCOMPARE(run.UI.Count("SaveFileDialog") + run.UI.Count("MessageDlg"), 0);
+    QVERIFY(!f.isWindowModified());
+    TNwnPackageData again;
+    QCOMPARE(again.LoadFromFile(file.toStdString()), ResultSucceeded);
+    QCOMPARE(GetElementInt(again, "Age"), 77);
 }
 
 void TestMainWindow::ViewLogAndManual() {

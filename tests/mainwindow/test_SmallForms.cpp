@@ -32,11 +32,13 @@ void TestSmallForms::OptionsShowTheirTexts() {
     TScriptedUI ui;
     TfmOptions options(&ui);
     QCOMPARE(options.windowTitle(), QStringLiteral("Dependencies and Key Logs"));
-    QCOMPARE(options.size(), QSize(342, 505));
+    QCOMPARE(options.size(), QSize(342, 529));
     // The groups stack without overlapping, the last one inside the dialog.
     QVERIFY(options.gbSave->geometry().top() > options.gbLog->geometry().bottom());
     QVERIFY(options.gbGame->geometry().top() > options.gbSave->geometry().bottom());
     QVERIFY(options.rect().contains(options.gbGame->geometry()));
+    QVERIFY(options.gbGame->rect().contains(options.chStrictCLW->geometry()));
+    QVERIFY(options.chStrictCLW->geometry().top() > options.lbGameNote->geometry().bottom());
     QCOMPARE(options.gbLog->title(), QStringLiteral("Logfile"));
     QCOMPARE(options.rgLoglevel->title(), QStringLiteral("Log level"));
     QStringList items;

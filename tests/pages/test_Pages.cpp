@@ -74,6 +74,7 @@ private slots:
     void EditMenuActsOnTheFocusedBox();
     void FailedOpenShowsNoPage();
     void ChangedOnEveryPageSavesExactlyThoseChanges();
+    void UndoAndRedoAcrossThePages();
 };
 
 // ---- filling ---------------------------------------------------------------------------------
@@ -1260,6 +1261,73 @@ void TestPages::ChangedOnEveryPageSavesExactlyThoseChanges() {
     QCOMPARE(skill, 2);
     QCOMPARE(featLines, 3);
     QCOMPARE(static_cast<int>(plain.size()), int(expected.size()) + skill + featLines);
+}
+
+void TestPages::UndoAndRedoAcrossThePages() {
+    TSheet sheet;
+    QVERIFY(sheet.Open(Sample(Sorcerer)));
+    TfmSkin& f = *sheet.Form;
+    const std::string opened = sheet.Data().XmlText();
+    const std::string lastName = sheet.Text("LastName");
+    Type(f.FrameVitals->edLastName, QStringLiteral("Stormborn"));
+    sheet.Show(2);
+    Choose(f.FrameAppearance->cbSoundSet, 3);
+    sheet.Show(3);
+    Type(f.FrameStats->edCHA, QStringLiteral("20"));
+    sheet.Show(4);
+    Type(f.FrameClasses->edExp, QStringLiteral("120000"));
+    sheet.Show(5);
+    QTableWidget* grid = f.FrameSkills->vlSkills;
+    grid->setFocus();
+    grid->setCurrentCell(0, 1);
+    auto* cell = qobject_cast<QLineEdit*>(grid->indexWidget(grid->model()->index(0, 1)));
+    QVERIFY(cell);
+    cell->setText(QStringLiteral("9"));
+    sheet.Show(6); // the pending cell is stored before the page changes
+    QListWidget* feats = f.FrameFeats->clFeats;
+    int absent = -1;
+    for (int i = 0; i < feats->count() && absent < 0; ++i)
+        if (feats->item(i)->checkState() != Qt::Checked &&
+            sheet.Lists().LookupInt("Feats", "feat", i, "index") > 0)
+            absent = i;
+    QVERIFY(absent >= 0);
+    const int featsBefore = GetListCount(sheet.Data(), "FeatList");
+    feats->item(absent)->setCheckState(Qt::Checked);
+    QCOMPARE(GetListCount(sheet.Data(), "FeatList"), featsBefore + 1);
+    sheet.Show(1);
+    const std::string edited = sheet.Data().XmlText();
+    QVERIFY(edited != opened);
+    QVERIFY(f.isWindowModified() || f.PC->Document.Modified());
+
+    // Away from the text boxes the keys go to the document; the page shown reads it again.
+    f.setFocus();
+    QTest::keyClick(&f, Qt::Key_Z, Qt::ControlModifier); // the feat
+    QCOMPARE(GetListCount(sheet.Data(), "FeatList"), featsBefore);
+    QCOMPARE(sheet.Int("SkillList:Rank[0]"), 9);
+    QTest::keyClick(&f, Qt::Key_Z, Qt::ControlModifier); // the rank
+    QVERIFY(sheet.Int("SkillList:Rank[0]") != 9);
+    QTest::keyClick(&f, Qt::Key_Z, Qt::ControlModifier); // the experience
+    QCOMPARE(sheet.Text("Experience"), std::string("105000"));
+    QCOMPARE(sheet.Int("Cha"), 20);
+    while (f.PC->Document.CanUndo())
+        f.actEditUndo->trigger();
+    QCOMPARE(sheet.Data().XmlText(), opened);
+    QCOMPARE(f.FrameVitals->edLastName->text().toStdString(), lastName);
+    QVERIFY(!f.PC->Document.Modified());
+    QVERIFY(!f.isWindowModified());
+    QTest::keyClick(&f, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(f.FrameVitals->edLastName->text(), QStringLiteral("Stormborn"));
+    while (f.PC->Document.CanRedo())
+        QTest::keyClick(&f, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(sheet.Data().XmlText(), edited);
+
+    // A text box with something to undo keeps Ctrl+Z for itself.
+    QLineEdit* deity = f.FrameVitals->edDeity;
+    sheet.Focus(deity);
+    QTest::keyClicks(deity, QStringLiteral("Ao"));
+    QTest::keyClick(deity, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(deity->text().isEmpty() || deity->text() == QStringLiteral("A"));
+    QCOMPARE(sheet.Text("Experience"), std::string("120000"));
 }
 
 QTEST_MAIN(TestPages)

@@ -112,7 +112,8 @@ public:
     QStatusBar* StatusBar;
     QMenu* popData;
 
-    QAction *actRefresh, *actBackground, *actFileOpen, *actFileSave;
+    QAction *actRefresh, *actBackground, *actFileOpen, *actSave, *actFileSave;
+    QAction *actUndo, *actRedo;
     QAction *actImportList, *actExportList, *actImportEntry, *actExportEntry;
     QAction *actRename, *actChangeType, *actEditValue, *actNewElement, *actNewEntry;
     QAction *actDelElement, *actDelEntry, *actClrList, *actCopyElement, *actPasteElement;
@@ -148,6 +149,10 @@ public:
     void OpenFile(const QString& fileName);
     /// "&Save File...": the header dialog, then the save dialog with its targets.
     void actFileSaveExecute();
+    /// "&Save": back where the file came from, without a dialog.
+    void actSaveExecute();
+    /// "&Undo" and "&Redo" of the editor's own history; the tree is made again.
+    void UndoExecute(bool redo);
     /// Before the document goes (closing, another file): asks about unsaved changes, also
     /// when an export replaced the open file, which then no longer holds what is shown. True
     /// when the caller may go on.

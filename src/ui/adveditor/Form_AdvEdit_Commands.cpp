@@ -184,7 +184,14 @@ void TfmAdvEdit::CreateActions() {
     actBackground =
         action("actBackground", "Show &Background", QKeySequence(Qt::CTRL | Qt::Key_B), false);
     actFileOpen = action("actFileOpen", "&Open File...", QKeySequence(Qt::CTRL | Qt::Key_O), false);
-    actFileSave = action("actFileSave", "&Save File...", QKeySequence(Qt::CTRL | Qt::Key_S), false);
+    actSave = action("actSave", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S), false);
+    // The Save As of the editor: the header and the save dialog.
+    actFileSave = action("actFileSave", "&Save File...",
+                         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), false);
+    actUndo = action("actUndo", "&Undo", QKeySequence(Qt::CTRL | Qt::Key_Z), false);
+    actRedo = action("actRedo", "&Redo", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), false);
+    actRedo->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     actImportList = action("actImportList", "I&mport List...", {}, true);
     actExportList = action("actExportList", "E&xport List...", {}, true);
     actImportEntry = action("actImportEntry", "I&mport Entry...", {}, true);
@@ -207,21 +214,32 @@ void TfmAdvEdit::CreateActions() {
     connect(actRefresh, &QAction::triggered, this, &TfmAdvEdit::Refresh);
     connect(actBackground, &QAction::triggered, this, &TfmAdvEdit::actBackgroundExecute);
     connect(actFileOpen, &QAction::triggered, this, &TfmAdvEdit::actFileOpenExecute);
+    connect(actSave, &QAction::triggered, this, &TfmAdvEdit::actSaveExecute);
     connect(actFileSave, &QAction::triggered, this, &TfmAdvEdit::actFileSaveExecute);
-    connect(actImportList, &QAction::triggered, this, &TfmAdvEdit::ExecuteImport);
-    connect(actImportEntry, &QAction::triggered, this, &TfmAdvEdit::ExecuteImport);
+    connect(actUndo, &QAction::triggered, this, [this] { UndoExecute(false); });
+    connect(actRedo, &QAction::triggered, this, [this] { UndoExecute(true); });
+    // Each command that changes the structure is one step of the history, whatever number
+    // of edits it makes (an import replaces, a deletion of an Entry deletes each Element).
+    auto step = [this](void (TfmAdvEdit::*command)()) {
+        return [this, command] {
+            TEditStep editStep(Document->Data);
+            (this->*command)();
+        };
+    };
+    connect(actImportList, &QAction::triggered, this, step(&TfmAdvEdit::ExecuteImport));
+    connect(actImportEntry, &QAction::triggered, this, step(&TfmAdvEdit::ExecuteImport));
     connect(actExportList, &QAction::triggered, this, &TfmAdvEdit::ExecuteExport);
     connect(actExportEntry, &QAction::triggered, this, &TfmAdvEdit::ExecuteExport);
     connect(actRename, &QAction::triggered, this, &TfmAdvEdit::actRenameExecute);
     connect(actChangeType, &QAction::triggered, this, &TfmAdvEdit::actChangeTypeExecute);
     connect(actEditValue, &QAction::triggered, this, &TfmAdvEdit::actEditValueExecute);
-    connect(actNewElement, &QAction::triggered, this, &TfmAdvEdit::actNewElementExecute);
-    connect(actNewEntry, &QAction::triggered, this, &TfmAdvEdit::actNewEntryExecute);
-    connect(actDelElement, &QAction::triggered, this, &TfmAdvEdit::actDelElementExecute);
-    connect(actDelEntry, &QAction::triggered, this, &TfmAdvEdit::actDelEntryExecute);
-    connect(actClrList, &QAction::triggered, this, &TfmAdvEdit::actClrListExecute);
+    connect(actNewElement, &QAction::triggered, this, step(&TfmAdvEdit::actNewElementExecute));
+    connect(actNewEntry, &QAction::triggered, this, step(&TfmAdvEdit::actNewEntryExecute));
+    connect(actDelElement, &QAction::triggered, this, step(&TfmAdvEdit::actDelElementExecute));
+    connect(actDelEntry, &QAction::triggered, this, step(&TfmAdvEdit::actDelEntryExecute));
+    connect(actClrList, &QAction::triggered, this, step(&TfmAdvEdit::actClrListExecute));
     connect(actCopyElement, &QAction::triggered, this, &TfmAdvEdit::actCopyElementExecute);
-    connect(actPasteElement, &QAction::triggered, this, &TfmAdvEdit::actPasteElementExecute);
+    connect(actPasteElement, &QAction::triggered, this, step(&TfmAdvEdit::actPasteElementExecute));
     connect(actFind, &QAction::triggered, this, [this] {
         QString text = FindText;
         if (AskFindText && AskFindText(text)) Find(text);
@@ -235,9 +253,10 @@ void TfmAdvEdit::CreateMenu() {
 }
 
 void TfmAdvEdit::EnableEditorActions(bool editing) {
-    for (QAction* a : {actFileSave, actImportEntry, actExportEntry, actImportList, actExportList,
-                       actRename, actChangeType, actEditValue, actNewElement, actNewEntry,
-                       actDelElement, actDelEntry, actClrList, actCopyElement, actPasteElement})
+    for (QAction* a :
+         {actSave, actFileSave, actImportEntry, actExportEntry, actImportList, actExportList,
+          actRename, actChangeType, actEditValue, actNewElement, actNewEntry, actDelElement,
+          actDelEntry, actClrList, actCopyElement, actPasteElement})
         a->setEnabled(false);
     for (QAction* a : {actImportEntry, actExportEntry, actImportList, actExportList, actEditValue,
                        actNewElement, actNewEntry, actDelElement, actDelEntry})
@@ -245,6 +264,7 @@ void TfmAdvEdit::EnableEditorActions(bool editing) {
     if (editing) return;
     actEditValue->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
     actFileSave->setEnabled(!Document->FileName.empty());
+    actSave->setEnabled(!Document->FileName.empty());
     TAENodeRec* node = SelectedNode();
     if (!node) return;
     const bool pasteable = ClipboardElement && ClipboardElement->Type != TypeINVALID;
@@ -295,7 +315,9 @@ void TfmAdvEdit::FillPopup(TAENodeRec* node) {
     popData->clear();
     const bool named = !Document->FileName.empty();
     std::vector<QAction*> shown{actFileOpen, actBackground};
-    if (named) shown.insert(shown.end(), {actFileSave, actRefresh});
+    if (named) shown.insert(shown.end(), {actSave, actFileSave, actRefresh});
+    if (Document->CanUndo()) shown.push_back(actUndo);
+    if (Document->CanRedo()) shown.push_back(actRedo);
     if (node && node->Kind == nkEntry)
         shown.insert(shown.end(), {actImportList, actExportEntry, actEditValue, actNewElement,
                                    actDelEntry, actPasteElement});
@@ -315,7 +337,9 @@ void TfmAdvEdit::FillPopup(TAENodeRec* node) {
     };
     const TGroup groups[] = {
         {nullptr,
-         {actFileOpen, actFileSave, actImportEntry, actImportList, actExportEntry, actExportList}},
+         {actFileOpen, actSave, actFileSave, actImportEntry, actImportList, actExportEntry,
+          actExportList}},
+        {"sepHistory", {actUndo, actRedo}},
         {"sepValues", {actRename, actChangeType, actEditValue}},
         {"sepStructure",
          {actNewElement, actNewEntry, actDelElement, actDelEntry, actClrList, actCopyElement,
@@ -407,6 +431,19 @@ void TfmAdvEdit::actFileSaveExecute() {
     if (Document->SaveAs(true) && Document->LastResult == ResultSucceeded)
         FOpenFileReplaced = false;
     UpdateCaption();
+}
+
+void TfmAdvEdit::actSaveExecute() {
+    if (Document->Save() && Document->LastResult == ResultSucceeded) FOpenFileReplaced = false;
+    UpdateCaption();
+}
+
+void TfmAdvEdit::UndoExecute(bool redo) {
+    if (!Document->Loaded) return;
+    if (!(redo ? Document->Redo() : Document->Undo())) return;
+    // The tree's nodes name the objects the step put back or took out: it is made again.
+    Refresh();
+    EnableEditorActions(false);
 }
 
 bool TfmAdvEdit::ConfirmDiscard() {

@@ -49,6 +49,7 @@ void TfmAdvEdit::ApplyEdit(TAENodeRec* node, int column, const QString& text) {
         if (!ParseWholeNumber(s, n))
             Refuse("\"" + s + "\" is refused. " + CodeRefusedMessage);
         else if (static_cast<std::uint32_t>(n) != node->Entry->Code) {
+            Document->Data.WillChange(node->Entry);
             node->Entry->Code = static_cast<std::uint32_t>(n);
             Modify(node);
         }
@@ -66,6 +67,7 @@ void TfmAdvEdit::ApplyEdit(TAENodeRec* node, int column, const QString& text) {
             Refuse(LabelTakenMessage(label));
             return;
         }
+        Document->Data.WillChange(e);
         e->Label = label;
         Modify(node);
         ShowExplanation(label);
@@ -75,6 +77,8 @@ void TfmAdvEdit::ApplyEdit(TAENodeRec* node, int column, const QString& text) {
         TNwnData& data = Document->Data;
         {
             TUIHourglass busy(UI);
+            TEditStep step(data); // the type change with what it empties and makes
+            data.WillChange(e);
             if (e->Type == TypeCAPREF) {
                 data.ClearStruct(e);
                 if (e->Value.Struct()) data.RemoveEntry(e->Value.Struct());
@@ -104,7 +108,7 @@ void TfmAdvEdit::ApplyEdit(TAENodeRec* node, int column, const QString& text) {
     } else if (e->Type <= TypeRESREF && s != ValueToText(e->Value)) {
         if (const std::string why = ValueRefusal(e->Value, s); !why.empty())
             Refuse(why + "\rThe value stays " + ValueToText(e->Value) + ".");
-        else if (ValueFromText(e->Value, s))
+        else if (Document->Data.WillChange(e), ValueFromText(e->Value, s))
             Modify(node);
     }
     Model->Redraw(node);
@@ -116,6 +120,7 @@ void TfmAdvEdit::meSTRINGChange() {
     if (Updating) return;
     TAENodeRec* node = SelectedNode();
     if (!node || !node->Element || node->Element->Type != TypeSTRING) return;
+    Document->Data.WillChange(node->Element);
     node->Element->Value.SetText(FromQt(meSTRING->toPlainText()));
     Modify(node);
 }
@@ -179,8 +184,10 @@ void TfmAdvEdit::StrRefChange(bool language) {
                     .arg(typed));
             return;
         }
+        Document->Data.WillChange(node->Element);
         ref.SetLanguageAt(node->StringIndex, static_cast<std::int32_t>(n));
     } else {
+        Document->Data.WillChange(node->Element);
         ref.SetTextAt(node->StringIndex, FromQt(meSTRREF->toPlainText()));
     }
     Modify(node);
@@ -206,6 +213,7 @@ void TfmAdvEdit::StrRefNumberChange() {
     }
     StatusBar->showMessage(NodePath(*node));
     if (static_cast<std::uint32_t>(n) == ref.StringRef) return;
+    Document->Data.WillChange(node->Element);
     ref.StringRef = static_cast<std::uint32_t>(n);
     meSTRREF->setPlaceholderText(ToQt(TalkTableTextOf(node->Element->Value)));
     Modify(node);
@@ -236,6 +244,7 @@ void TfmAdvEdit::btSTRREF_NewClick() {
     if (!node || node->Kind != nkStrRef) return;
     TBicStrRef& ref = node->Element->Value.StrRef();
     if (ref.Count() >= MaxLanguages) return;
+    Document->Data.WillChange(node->Element);
     ref.AddString(std::string(), 0);
     Modify(node); // also when the panel shows nothing new (an empty string after an empty one)
     ShowStrRefString(ref.Count() - 1);
@@ -251,6 +260,7 @@ void TfmAdvEdit::btSTRREF_DelClick() {
     if (ref.Count() < 2)
         ref.Reset(true);
     else
+        Document->Data.WillChange(node->Element);
         ref.DeleteString(node->StringIndex);
     Modify(node); // deleting the last string leaves nothing to write back
     ShowStrRefString(ref.Count() > 0 ? std::max(node->StringIndex - 1, 0) : -1);
@@ -361,6 +371,7 @@ void TfmAdvEdit::HexKeyPress(QChar c) {
     const auto byte = static_cast<std::uint8_t>(value(PendingHexDigit) * 16 + value(ch));
     std::vector<std::uint8_t> bytes = node->Element->Value.Bytes();
     bytes[static_cast<std::size_t>(p)] = byte;
+    Document->Data.WillChange(node->Element);
     node->Element->Value.SetBytes(std::move(bytes));
     PendingHexDigit = 0;
     sgHEX->item(row, column)->setText(HexText(byte));
@@ -387,6 +398,7 @@ void TfmAdvEdit::btHEX_SetClick() {
     }
     std::vector<std::uint8_t> bytes = node->Element->Value.Bytes();
     bytes.resize(static_cast<std::size_t>(n), 0);
+    Document->Data.WillChange(node->Element);
     node->Element->Value.SetBytes(std::move(bytes));
     Modify(node);
     FillHexGrid();

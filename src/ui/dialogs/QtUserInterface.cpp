@@ -1,6 +1,7 @@
 #include "ui/dialogs/QtUserInterface.h"
 
 #include "platform/Header_CodePage.h"
+#include "ui/dialogs/Form_Changes.h"
 #include "ui/dialogs/Form_EditHeader.h"
 #include "ui/dialogs/Form_PickList.h"
 #include "ui/dialogs/Form_PickPC.h"
@@ -15,6 +16,8 @@
 #include <QFileSystemModel>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTreeView>
 
 #include <algorithm>
@@ -139,6 +142,26 @@ TModalResult TQtUserInterface::MessageDlg(const std::string& text, TMsgDlgType t
     else if (buttons & mbNo)
         box.setEscapeButton(QMessageBox::No);
     return ModalResultOf(Run(box), buttons);
+}
+
+TChangedFileAnswer TQtUserInterface::AskFileChanged(const std::string& text) {
+    QMessageBox box(QMessageBox::Warning, CaptionOf(TMsgDlgType::Warning), MessageText(text),
+                    QMessageBox::NoButton, Parent());
+    QPushButton* overwrite = box.addButton(QStringLiteral("&Overwrite"), QMessageBox::AcceptRole);
+    QPushButton* saveAs = box.addButton(QStringLiteral("Save &As..."), QMessageBox::ActionRole);
+    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    Run(box);
+    if (box.clickedButton() == overwrite) return TChangedFileAnswer::Overwrite;
+    if (box.clickedButton() == saveAs) return TChangedFileAnswer::SaveAs;
+    return TChangedFileAnswer::Cancel;
+}
+
+void TQtUserInterface::ShowChanges(const std::string& fileName,
+                                   const std::vector<TFieldChange>& changes) {
+    TfmChanges dialog(fileName, changes, Parent());
+    Run(dialog);
 }
 
 void TQtUserInterface::ShowMessage(const std::string& text) {

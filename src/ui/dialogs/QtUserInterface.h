@@ -65,6 +65,9 @@ public:
     bool PickPlayer(TPickPC& picker) override;
     bool PickList(TPickList& browser) override;
     void EditHeader(TEditHeader& header) override;
+    TChangedFileAnswer AskFileChanged(const std::string& text) override;
+    void ShowChanges(const std::string& fileName,
+                     const std::vector<TFieldChange>& changes) override;
     void BeginHourglass() override;
     void EndHourglass() override;
     void RepaintOwner() override;

@@ -8,20 +8,25 @@
 #include "documents/TUserInterface.h"
 #include "platform/Header_CodePage.h"
 #include "platform/Header_Shell.h"
+#include "resources/Class_GameInstall.h"
 #include "structures/Header_NwnData.h"
 #include "structures/Header_TextKind.h"
 #include "templates/Header_VeskParser.h"
 #include "ui/adveditor/Form_AdvEdit.h"
 #include "ui/main/Form_About.h"
+#include "ui/main/Form_CheckCharacter.h"
 #include "ui/main/Form_Options.h"
 #include "ui/main/Form_PickSkin.h"
 #include "ui/main/Form_Splash.h"
 #include "ui/main/Header_GameInstall.h"
 #include "ui/wizards/Form_CCW.h"
 #include "ui/wizards/Form_CLW.h"
+#include "ui/wizards/Header_CLWStrict.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -270,13 +275,19 @@ void TfmSkin::CreateActions() {
         return a;
     };
     actFileOpen = action("actFileOpen", "&Open...", QKeySequence(Qt::CTRL | Qt::Key_O));
-    actFileSave = action("actFileSave", "Save &As...", QKeySequence(Qt::CTRL | Qt::Key_S));
+    actFileSave = action("actFileSave", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S));
+    actFileSaveAs =
+        action("actFileSaveAs", "Save &As...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     actEditUndo = action("actEditUndo", "&Undo", QKeySequence(Qt::CTRL | Qt::Key_Z));
+    actEditRedo = action("actEditRedo", "&Redo", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    actEditRedo->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     actEditCut = action("actEditCut", "Cu&t", QKeySequence(Qt::CTRL | Qt::Key_X));
     actEditCopy = action("actEditCopy", "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C));
     actEditPaste = action("actEditPaste", "&Paste", QKeySequence(Qt::CTRL | Qt::Key_V));
     actSearchFind = action("actSearchFind", "&Find...", QKeySequence(Qt::CTRL | Qt::Key_F));
     actSearchReplace = action("actSearchReplace", "&Replace");
+    actViewChanges = action("actViewChanges", "&Changes...");
     actAdvEdit =
         action("actAdvEdit", "&Advanced Editor", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_A));
     actLog = action("actLog", "&View Log", QKeySequence(Qt::CTRL | Qt::Key_G));
@@ -284,6 +295,7 @@ void TfmSkin::CreateActions() {
     actHeader = action("actHeader", "Edit &Header", QKeySequence(Qt::CTRL | Qt::Key_H));
     actCLW = action("actCLW", "Classes && Levels &Wiz", QKeySequence(Qt::CTRL | Qt::Key_W));
     actCCW = action("actCCW", "Char Converter Wi&z", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_W));
+    actCheck = action("actCheck", "Check &Character...");
     actOptions = action("actOptions", "&Options...", QKeySequence(Qt::Key_F9));
     actSkins = action("actSkins", "S&kins...", QKeySequence(Qt::CTRL | Qt::Key_K));
     actHelp = action("actHelp", "Online &Manual", QKeySequence(Qt::Key_F1));
@@ -291,19 +303,32 @@ void TfmSkin::CreateActions() {
     actMenu = action("actMenu", "Menu", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z));
 
     connect(actFileOpen, &QAction::triggered, this, &TfmSkin::ExecuteFileOpen);
-    connect(actFileSave, &QAction::triggered, this, &TfmSkin::ExecuteFileSave);
-    connect(actEditUndo, &QAction::triggered, this, [this] { EditCommand("undo"); });
+    connect(actFileSave, &QAction::triggered, this, &TfmSkin::ExecuteSave);
+    connect(actFileSaveAs, &QAction::triggered, this, &TfmSkin::ExecuteFileSave);
+    connect(actEditUndo, &QAction::triggered, this, [this] { ExecuteUndo(false); });
+    connect(actEditRedo, &QAction::triggered, this, [this] { ExecuteUndo(true); });
     connect(actEditCut, &QAction::triggered, this, [this] { EditCommand("cut"); });
     connect(actEditCopy, &QAction::triggered, this, [this] { EditCommand("copy"); });
     connect(actEditPaste, &QAction::triggered, this, [this] { EditCommand("paste"); });
     connect(actSearchFind, &QAction::triggered, this, &TfmSkin::SearchFind);
     connect(actSearchReplace, &QAction::triggered, this, &TfmSkin::SearchReplace);
+    connect(actViewChanges, &QAction::triggered, this, &TfmSkin::ExecuteViewChanges);
     connect(actAdvEdit, &QAction::triggered, this, &TfmSkin::actAdvEditExecute);
     connect(actLog, &QAction::triggered, this, &TfmSkin::ShowLog);
     connect(actWayboard, &QAction::triggered, this, &TfmSkin::actWayboardExecute);
     connect(actHeader, &QAction::triggered, this, &TfmSkin::actHeaderExecute);
     connect(actCLW, &QAction::triggered, this, [this] { actCLWExecute(); });
     connect(actCCW, &QAction::triggered, this, &TfmSkin::actCCWExecute);
+    // The audit by the install's tables; a finding chosen opens its page or the journal.
+    connect(actCheck, &QAction::triggered, this, [this] {
+        if (!DocumentLoaded()) return;
+        TfmCheckCharacter check(PC->Data(), CurrentInstall(), this);
+        if (check.exec() != QDialog::Accepted) return;
+        if (const int page = FixPage(check.ChosenPlace()))
+            ShowPage(page);
+        else
+            actCLWExecute();
+    });
     connect(actOptions, &QAction::triggered, this, &TfmSkin::ExecuteOptions);
     connect(actSkins, &QAction::triggered, this, &TfmSkin::ExecuteSkins);
     connect(actHelp, &QAction::triggered, this, &TfmSkin::OnClick_Help);
@@ -320,8 +345,10 @@ void TfmSkin::CreateMenu() {
     mnRecent->setObjectName(QStringLiteral("mnRecent"));
     mnRecent->setEnabled(false);
     file->addAction(actFileSave);
+    file->addAction(actFileSaveAs);
     QMenu* edit = popMenu->addMenu(QStringLiteral("&Edit"));
     edit->addAction(actEditUndo);
+    edit->addAction(actEditRedo);
     edit->addSeparator();
     edit->addAction(actEditCut);
     edit->addAction(actEditCopy);
@@ -329,6 +356,8 @@ void TfmSkin::CreateMenu() {
     edit->addSeparator();
     edit->addAction(actSearchFind);
     edit->addAction(actSearchReplace);
+    QMenu* view = popMenu->addMenu(QStringLiteral("&View"));
+    view->addAction(actViewChanges);
     QMenu* tools = popMenu->addMenu(QStringLiteral("&Tools"));
     tools->addAction(actAdvEdit);
     tools->addSeparator();
@@ -337,6 +366,7 @@ void TfmSkin::CreateMenu() {
     tools->addAction(actHeader);
     tools->addAction(actCLW);
     tools->addAction(actCCW);
+    tools->addAction(actCheck);
     tools->addSeparator();
     tools->addAction(actOptions);
     tools->addAction(actSkins);
@@ -546,13 +576,15 @@ bool TfmSkin::DocumentLoaded() const {
 
 void TfmSkin::EnableDocumentActions() {
     const bool loaded = DocumentLoaded();
-    for (QAction* a : {actFileSave, actLog, actCLW, actCCW, actHeader})
+    for (QAction* a : {actFileSave, actFileSaveAs, actViewChanges, actLog, actCLW, actCCW,
+                       actHeader, actCheck})
         a->setEnabled(loaded);
 }
 
 void TfmSkin::popMenuPopup() {
     const bool loaded = DocumentLoaded();
-    for (QAction* a : {actFileSave, actLog, actCLW, actHeader})
+    for (QAction* a :
+         {actFileSave, actFileSaveAs, actViewChanges, actLog, actCLW, actHeader, actCheck})
         a->setEnabled(loaded);
 }
 
@@ -744,6 +776,15 @@ void TfmSkin::ReadDesktopSettings() {
     bool number = false;
     const int backups = QString::fromStdString(Settings.Value("Backups")).trimmed().toInt(&number);
     SetSaveBackupLimit(number && backups >= 0 ? backups : 3);
+    // Which saves show their changes first: any of "file", "package", "player" (unset: the
+    // last two).
+    if (Settings.HasName("Changes Before Save")) {
+        const QString kinds = QString::fromStdString(Settings.Value("Changes Before Save"));
+        SetShowsChangesBeforeSave(TOriginKind::File, kinds.contains(QStringLiteral("file")));
+        SetShowsChangesBeforeSave(TOriginKind::Resource,
+                                  kinds.contains(QStringLiteral("package")));
+        SetShowsChangesBeforeSave(TOriginKind::Player, kinds.contains(QStringLiteral("player")));
+    }
     FLastFolderRead = Settings.Value("Last Folder");
     if (PC) PC->Document.LastFolder = FLastFolderRead;
     RecentFiles = ReadRecentFiles(Settings);
@@ -771,6 +812,70 @@ void TfmSkin::ExecuteFileSave() {
     UpdateCaption();
 }
 
+void TfmSkin::ExecuteSave() {
+    if (!DocumentLoaded()) return;
+    CommitSkillsEdit();
+    PC->Document.Save();
+    UpdateCaption();
+}
+
+void TfmSkin::ExecuteViewChanges() {
+    if (!DocumentLoaded() || !UI) return;
+    CommitSkillsEdit();
+    std::vector<TFieldChange> changes;
+    TResult result;
+    {
+        TBusy busy(UI);
+        result = PC->Document.Changes(changes);
+    }
+    if (result == ResultSucceeded)
+        UI->ShowChanges(PC->Document.Origin.Path, changes);
+    else if (PC->Document.Origin.Kind == TOriginKind::None)
+        UI->ShowMessageBox(NoChangesFileMessage, TMsgDlgType::Information, {});
+    else
+        UI->ShowMessageBox(ResultMessage(result), TMsgDlgType::Warning, {});
+}
+
+namespace {
+
+// The text box a key or a command of the edit menu goes to: a line or text edit, or the line
+// edit inside a spin box or an editable combo box; none for any other widget.
+QObject* TextBoxOf(QWidget* w) {
+    if (qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) ||
+        qobject_cast<QTextEdit*>(w))
+        return w;
+    if (qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QComboBox*>(w))
+        return w->findChild<QLineEdit*>();
+    return nullptr;
+}
+
+// Whether the text box has an undo (or redo) of its own to do.
+bool BoxCanUndo(QObject* box, bool redo) {
+    if (auto* line = qobject_cast<QLineEdit*>(box))
+        return redo ? line->isRedoAvailable() : line->isUndoAvailable();
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(box))
+        return redo ? plain->document()->isRedoAvailable() : plain->document()->isUndoAvailable();
+    if (auto* rich = qobject_cast<QTextEdit*>(box))
+        return redo ? rich->document()->isRedoAvailable() : rich->document()->isUndoAvailable();
+    return false;
+}
+
+} // namespace
+
+void TfmSkin::ExecuteUndo(bool redo) {
+    QObject* box = TextBoxOf(QApplication::focusWidget());
+    if (box && BoxCanUndo(box, redo)) {
+        QMetaObject::invokeMethod(box, redo ? "redo" : "undo");
+        return;
+    }
+    if (!DocumentLoaded()) return;
+    CommitSkillsEdit();
+    const bool done = redo ? PC->Document.Redo() : PC->Document.Undo();
+    // The pages keep no copy: the one shown reads the character again.
+    if (done && CurrentPage > 0 && PageNames[CurrentPage]) PageNames[CurrentPage]->FrameEnter();
+    UpdateCaption();
+}
+
 void TfmSkin::actAdvEditExecute() {
     // The editor reads the file again into a document of its own; ours stays as it is.
     const std::string fileName = DocumentLoaded() ? PC->Document.FileName : std::string();
@@ -786,7 +891,11 @@ void TfmSkin::ExecuteOptions() {
     options.SetLevel(PC->LoadLogLevel);
     options.seBackups->setValue(SaveBackupLimit());
     options.SetInstall(InstallSettingsOf(Settings));
+    const bool strict = Settings.Value(StrictSettingKey) != "false";
+    options.chStrictCLW->setChecked(strict);
     options.exec();
+    if (options.chStrictCLW->isChecked() != strict)
+        Settings.SetValue(StrictSettingKey, strict ? "false" : "true");
     PC->LoadLogName = FileNameBytes(options.leLogname->text());
     PC->LoadLogLevel = options.ChosenLevel;
     if (options.seBackups->value() != SaveBackupLimit()) {
@@ -860,8 +969,11 @@ void TfmSkin::actHeaderExecute() {
     header.Signature = data.Signature;
     header.Version = data.Version;
     UI->EditHeader(header);
-    data.Signature = header.Signature;
-    data.Version = header.Version;
+    if (header.Signature != data.Signature || header.Version != data.Version) {
+        data.WillChangeHeader();
+        data.Signature = header.Signature;
+        data.Version = header.Version;
+    }
     UpdateCaption();
 }
 
@@ -870,9 +982,13 @@ void TfmSkin::actCLWExecute(int tag, bool boxEmpty) {
     FramePanel->setFocus();
     auto busy = std::make_unique<TBusy>(UI);
     TfmCLW wizard(*PC, *Lists, UI, this);
+    TCLWStrict strict(wizard, PC->Data(), *Lists, Settings.Value(StrictSettingKey) != "false");
     wizard.SetChoice(CLWPreselection(tag, boxEmpty, wizard.ragChoiceItems[2]->isEnabled()));
     busy.reset();
-    wizard.Execute();
+    {
+        TEditStep step(PC->Data()); // the wizard's work is one step of the history
+        wizard.Execute();
+    }
     FrameClasses->FrameEnter();
     UpdateCaption();
 }
@@ -882,7 +998,10 @@ void TfmSkin::actCCWExecute() {
     FramePanel->setFocus();
     TfmCCW wizard(*PC, UI, this);
     wizard.EditHeaderHook = [this] { actHeaderExecute(); };
-    wizard.exec();
+    {
+        TEditStep step(PC->Data()); // the wizard's work is one step of the history
+        wizard.exec();
+    }
     OnClick_Button(1);
     UpdateCaption();
 }
@@ -1098,6 +1217,17 @@ bool TfmSkin::eventFilter(QObject* watched, QEvent* event) {
         if (TakeFileDrop(this, event, [this](const QString& file) { OpenFile(file); }))
             return true;
         break;
+    case QEvent::ShortcutOverride: {
+        // A text box takes Ctrl+Z and its redo keys itself; when it has nothing of its own to
+        // undo they go to the document's history.
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool undo = key->matches(QKeySequence::Undo);
+        const bool redo = key->matches(QKeySequence::Redo) ||
+                          QKeySequence(key->keyCombination()) == QKeySequence(Qt::CTRL | Qt::Key_Y);
+        QObject* box = TextBoxOf(widget);
+        if ((undo || redo) && box && !BoxCanUndo(box, redo)) return true;
+        break;
+    }
     case QEvent::KeyRelease:
     case QEvent::MouseButtonRelease:
         // The pages write at once; once the event is handled the caption may need its mark.

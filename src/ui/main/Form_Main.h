@@ -156,10 +156,10 @@ public:
     TFrameAbilities* FrameAbilities = nullptr;
     TFrameInventory* FrameInventory = nullptr;
 
-    QAction *actFileOpen, *actFileSave;
-    QAction *actEditUndo, *actEditCut, *actEditCopy, *actEditPaste;
-    QAction *actSearchFind, *actSearchReplace;
-    QAction *actAdvEdit, *actLog, *actWayboard, *actHeader, *actCLW, *actCCW;
+    QAction *actFileOpen, *actFileSave, *actFileSaveAs;
+    QAction *actEditUndo, *actEditRedo, *actEditCut, *actEditCopy, *actEditPaste;
+    QAction *actSearchFind, *actSearchReplace, *actViewChanges;
+    QAction *actAdvEdit, *actLog, *actWayboard, *actHeader, *actCLW, *actCCW, *actCheck;
     QAction *actOptions, *actSkins, *actHelp, *actAbout, *actMenu;
 
     /// Shows a local file in the user's viewer (tests replace it); the platform's by default.
@@ -203,6 +203,13 @@ public:
     void UpdateCaption();
     /// "Save &As...".
     void ExecuteFileSave();
+    /// "&Save": back where the document came from, without a dialog.
+    void ExecuteSave();
+    /// "&Changes...": what a save would change against the file on disk.
+    void ExecuteViewChanges();
+    /// "&Undo" and "&Redo": a text box being typed in keeps its own; else the document's
+    /// history, and the page shown is filled again.
+    void ExecuteUndo(bool redo);
     /// "&Advanced Editor": the editor on its own copy of the file, this window hidden meanwhile.
     void actAdvEditExecute();
     /// "&Options...".

@@ -14,7 +14,7 @@ const char* const FullLogWarning = "WARNING: Selecting Full logging and loading 
 TfmOptions::TfmOptions(TUserInterface* ui, QWidget* parent) : QDialog(parent, Qt::Tool), UI(ui) {
     setObjectName(QStringLiteral("fmOptions"));
     setWindowTitle(QStringLiteral("Dependencies and Key Logs"));
-    setFixedSize(342, 333 + 172);
+    setFixedSize(342, 333 + 172 + 24);
     setFont(PageFont(true));
 
     gbLog = new QGroupBox(QStringLiteral("Logfile"), this);
@@ -59,7 +59,7 @@ TfmOptions::TfmOptions(TUserInterface* ui, QWidget* parent) : QDialog(parent, Qt
 
     gbGame = new QGroupBox(QStringLiteral("Game"), this);
     gbGame->setObjectName(QStringLiteral("gbGame"));
-    gbGame->setGeometry(8, 333, 326, 164);
+    gbGame->setGeometry(8, 333, 326, 164 + 24);
     auto row = [this](const char* text, int y, QWidget* field, int width) {
         auto* label = new QLabel(QLatin1String(text), gbGame);
         label->setGeometry(12, y + 3, 96, 17);
@@ -88,6 +88,12 @@ TfmOptions::TfmOptions(TUserInterface* ui, QWidget* parent) : QDialog(parent, Qt
                             gbGame);
     lbGameNote->setWordWrap(true);
     lbGameNote->setGeometry(12, 132, 302, 28);
+    chStrictCLW = new QCheckBox(QStringLiteral("Classes && Levels Wiz: offer only what the "
+                                               "game's rules allow"),
+                                gbGame);
+    chStrictCLW->setObjectName(QStringLiteral("chStrictCLW"));
+    chStrictCLW->setGeometry(12, 162, 302, 20);
+    chStrictCLW->setChecked(true);
 }
 
 void TfmOptions::SetInstall(const TInstallSettings& settings) {

@@ -11,6 +11,7 @@
 #include "resources/Class_GameInstall.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
@@ -65,6 +66,8 @@ public:
     QLabel* lbHaks;
     QLineEdit* leHaks;
     QLabel* lbGameNote;
+    /// The Classes and Levels Wizard's strict mode by default (Vesk.ini "CLW Strict").
+    QCheckBox* chStrictCLW;
 
 private:
     /// The user chose the item at Level.

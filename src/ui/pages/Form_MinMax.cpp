@@ -1,6 +1,7 @@
 #include "ui/pages/Form_MinMax.h"
 
 #include "character/Class_NwnPC.h"
+#include "character/Class_RulesChoices.h"
 #include "character/Header_NwnDataHL_Rules.h"
 #include "ui/pages/Header_Frames.h"
 
@@ -67,6 +68,12 @@ TfmMinMax::TfmMinMax(QWidget* parent) : QDialog(parent, Qt::Tool) {
         LowerLimit = MaxHitPointsLowerLimit(data);
         UpperLimit = MaxHitPointsUpperLimit(data);
         edMax->setText(QString::number(PagePC().MaxHitPoints()));
+        // With the install's tables the limits are the game's; the text says which rules hold.
+        if (CurrentHitPointLimits(data).Known)
+            lbMinMax->setText(QStringLiteral("Your Max HP cannot be above or below certain "
+                                             "limits, by your game's own tables: each level's "
+                                             "roll from 1 to its hit die, Constitution and "
+                                             "Toughness. Those limits are:"));
     }
     lbMin->setText(QStringLiteral("Min: ") + QString::fromStdString(LimitText(LowerLimit)));
     lbMax->setText(QStringLiteral("Max: ") + QString::fromStdString(LimitText(UpperLimit)));

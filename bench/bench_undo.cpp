@@ -1,0 +1,136 @@
+// What the undo history costs: a one-field edit, its undo and the unsaved check on a structure
+// of a million Elements; a deletion of one Entry of a List of 100,000 and its undo; and the
+// work of a Classes and Levels Wizard's Finish (a level added, the totals rebuilt from the
+// levels) against the same Finish with its undo.
+#include "character/Class_NwnPC.h"
+#include "character/Header_NwnDataHL_Rules.h"
+#include "documents/Class_NwnFile.h"
+#include "structures/Class_ChangeJournal.h"
+#include "structures/Header_NwnDataHL.h"
+
+#include "BenchSupport.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace vesk;
+
+const std::string Character = VESK_SAMPLES_DIR "/rollnw_testsorcpc1.bic";
+
+// A character-like document whose ItemList holds Entries of ten Elements each; built with the
+// history off, then opened as a document would be (history on, nothing to undo, saved).
+void FillLarge(TNwnFile& doc, int entries) {
+    TNwnPackageData& d = doc.Data;
+    d.KeepHistory(false);
+    d.NewStructure("BIC ", "V3.2");
+    SetElementText(d, "FirstName", "Large");
+    AddListElement(d, "ItemList");
+    TBicList* list = d.FindElement("ItemList")->Value.List();
+    static const char* const labels[10] = {"Tag",        "StackSize", "Cost", "TemplateResRef",
+                                           "Identified", "Charges",   "Plot", "Stolen",
+                                           "Cursed",     "AddCost"};
+    for (int i = 0; i < entries; ++i) {
+        TBicEntry templ;
+        templ.ParentList = list;
+        TBicEntry* entry = d.AddEntry(&templ);
+        for (int k = 0; k < 10; ++k) {
+            TBicElement e;
+            e.Type = TypeINT32;
+            e.Value.SetType(TypeINT32);
+            e.Value.SetInteger(i + k);
+            e.Label = labels[k];
+            e.Owner = entry;
+            d.AddElement(&e);
+        }
+    }
+    d.KeepHistory(true);
+    doc.Loaded = true;
+    doc.MarkUnchanged();
+}
+
+void BM_EditUndoAndUnsavedCheck(benchmark::State& state) {
+    TNwnFile doc;
+    FillLarge(doc, static_cast<int>(state.range(0)));
+    int n = 0;
+    for (auto _ : state) {
+        SetElementInt(doc.Data, "ItemList:Cost[5000]", ++n);
+        doc.Undo();
+        benchmark::DoNotOptimize(doc.Modified());
+    }
+    state.counters["Elements"] = doc.Data.Elements.Count();
+    if (doc.Modified()) state.SkipWithError("the undo left the document changed");
+}
+
+void BM_DeleteEntryAndUndo(benchmark::State& state) {
+    TNwnFile doc;
+    FillLarge(doc, static_cast<int>(state.range(0)));
+    TBicList* list = doc.Data.FindElement("ItemList")->Value.List();
+    const int count = list->Count();
+    doc.Data.DeleteEntry(list->EntryAt(5000));
+    if (list->Count() != count - 1) state.SkipWithError("nothing was deleted");
+    doc.Undo();
+    for (auto _ : state) {
+        doc.Data.DeleteEntry(list->EntryAt(5000));
+        doc.Undo();
+        benchmark::DoNotOptimize(doc.Modified());
+    }
+    state.counters["Elements"] = doc.Data.Elements.Count();
+}
+
+// The Finish of a level added: its Entry, and the totals made again from every level.
+void Finish(TNwnData& data) {
+    TStructureSnapshot before(data);
+    AddLevel(data, GetElementInt(data, "ClassList:Class[0]"), false);
+    RebuildFromLevels(data);
+}
+
+void FinishBench(benchmark::State& state, bool undo) {
+    TNwnFile doc;
+    if (!doc.Open(Character, false)) {
+        state.SkipWithError("samples folder absent");
+        return;
+    }
+    // Both with the history the program keeps; the Finish alone has the character read again
+    // outside the time.
+    TMemoryStream bytes;
+    doc.Data.SaveToStream(&bytes);
+    const int levels = GetListCount(doc.Data, "LvlStatList");
+    {
+        Finish(doc.Data);
+        if (GetListCount(doc.Data, "LvlStatList") != levels + 1) state.SkipWithError("no level");
+        doc.Undo();
+    }
+    for (auto _ : state) {
+        Finish(doc.Data);
+        if (undo) doc.Undo();
+        state.PauseTiming();
+        if (!undo) {
+            bytes.Seek(0);
+            doc.Data.Clear();
+            (void)doc.Data.LoadFromStream(bytes);
+        }
+        state.ResumeTiming();
+    }
+    if (GetListCount(doc.Data, "LvlStatList") != levels) state.SkipWithError("not back as opened");
+}
+
+void BM_WizardFinish(benchmark::State& state) {
+    FinishBench(state, false);
+}
+
+void BM_WizardFinishAndUndo(benchmark::State& state) {
+    FinishBench(state, true);
+}
+
+} // namespace
+
+BENCHMARK(BM_EditUndoAndUnsavedCheck)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DeleteEntryAndUndo)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WizardFinish)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WizardFinishAndUndo)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();

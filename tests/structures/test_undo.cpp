@@ -1,0 +1,306 @@
+// The undo history of a structure: every kind of edit undone gives back the structure it
+// started from (dump and file bytes alike), redone gives the edited one again, and steps
+// group, join and drop as the history promises.
+#include "StructureFixtures.h"
+
+#include "structures/Class_ChangeJournal.h"
+#include "structures/Header_NwnDataHL.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace vesk;
+using namespace vesk::test;
+
+namespace {
+
+// A character-like structure read from its bytes (so that its texts lie in the load's blocks):
+// plain values, a STRREF, a CAPREF with an Entry, a List of three Entries with a nested List.
+void MakeSample(TNwnData& data) {
+    TNwnData built;
+    TBicEntry* root = MakeRoot(built);
+    AddText(built, root, "FirstName", "Ann");
+    AddInt(built, root, "Str", 14, TypeUINT8);
+    TBicElement* name = Add(built, root, "Description", TypeSTRREF);
+    name->Value.StrRef().AddString("A ranger", 0);
+    name->Value.StrRef().AddString("Une rodeuse", 2);
+    TBicEntry* nested = AddStruct(built, root, "Tail", 7);
+    AddInt(built, nested, "Kind", 3);
+    TBicList* classes = AddList(built, root, "ClassList");
+    for (int i = 0; i < 3; ++i) {
+        TBicEntry* c = AddEntry(built, classes, 2);
+        AddInt(built, c, "Class", i, TypeINT32);
+        TBicList* spells = AddList(built, c, "KnownList0");
+        AddInt(built, AddEntry(built, spells, 3), "Spell", 100 + i, TypeUINT16);
+    }
+    AddText(built, root, "Tag", "ann", TypeRESREF);
+    ASSERT_EQ(Load(data, Write(built)), ResultSucceeded);
+    data.Loaded = true;
+    data.KeepHistory(true);
+}
+
+TBicList* ListOf(TNwnData& d, const std::string& path) {
+    return d.FindElement(path)->Value.List();
+}
+
+// The dump, the file bytes, and what the tables count (undone objects are back in them).
+struct TState {
+    std::string Xml;
+    std::vector<std::uint8_t> Bytes;
+    int Elements = 0;
+    int Entries = 0;
+    bool operator==(const TState&) const = default;
+};
+
+TState StateOf(TNwnData& d) {
+    return {d.XmlText(), Write(d), d.Elements.Count(), d.Entries.Count()};
+}
+
+} // namespace
+
+TEST(UndoHistory, EveryKindOfEditUndoesToTheStructureItStartedFrom) {
+    struct {
+        const char* What;
+        std::function<void(TNwnData&)> Edit;
+    } cases[] = {
+        {"value by path", [](TNwnData& d) { SetElementText(d, "FirstName", "Bea"); }},
+        {"integer by path", [](TNwnData& d) { SetElementInt(d, "Str", 18); }},
+        {"value read from text", [](TNwnData& d) { SetElementFromText(d, "Tag", "bea"); }},
+        {"second language string",
+         [](TNwnData& d) {
+             TBicElement* e = d.FindElement("Description");
+             d.WillChange(e);
+             e->Value.StrRef().SetTextAt(1, "Une archere");
+         }},
+        {"rename",
+         [](TNwnData& d) {
+             TBicElement* e = d.FindElement("Str");
+             d.WillChange(e);
+             e->Label = "Strength";
+         }},
+        {"type change",
+         [](TNwnData& d) {
+             TBicElement* e = d.FindElement("Str");
+             d.WillChange(e);
+             e->Value.ChangeType(TypeSTRING);
+             e->Type = TypeSTRING;
+         }},
+        {"Entry code",
+         [](TNwnData& d) {
+             TBicEntry* e = ListOf(d, "ClassList")->EntryAt(1);
+             d.WillChange(e);
+             e->Code = 99;
+         }},
+        {"header",
+         [](TNwnData& d) {
+             d.WillChangeHeader();
+             d.Signature = "UTC ";
+             d.Version = "V3.3";
+         }},
+        {"new Element", [](TNwnData& d) { SetElementInt(d, "Dex", 12, false, TypeUINT8); }},
+        {"new Entry with its Element",
+         [](TNwnData& d) { SetElementInt(d, "ClassList:Class", 9, true); }},
+        {"new List", [](TNwnData& d) { AddListElement(d, "FeatList"); }},
+        {"copy of a List Element", [](TNwnData& d) { d.CopyElement(d.FindElement("ClassList")); }},
+        {"copy of an Entry", [](TNwnData& d) { d.CopyEntry(ListOf(d, "ClassList")->EntryAt(0)); }},
+        {"delete a value", [](TNwnData& d) { DeleteElementByPath(d, "Str"); }},
+        {"delete a CAPREF", [](TNwnData& d) { DeleteElementByPath(d, "Tail"); }},
+        {"delete a List", [](TNwnData& d) { DeleteElementByPath(d, "ClassList"); }},
+        {"delete the middle Entry",
+         [](TNwnData& d) { d.DeleteEntry(ListOf(d, "ClassList")->EntryAt(1)); }},
+        {"delete an Entry's only Element, dropping it",
+         [](TNwnData& d) {
+             TBicList* spells = ListOf(d, "ClassList:KnownList0[2]");
+             d.DeleteElement(spells->EntryAt(0)->ElementAt(0), true, true);
+         }},
+        {"remove an Entry", [](TNwnData& d) { d.RemoveEntry(ListOf(d, "ClassList")->EntryAt(0)); }},
+        {"clear a List", [](TNwnData& d) { d.ClearList(ListOf(d, "ClassList")); }},
+        {"clear a CAPREF", [](TNwnData& d) { d.ClearStruct(d.FindElement("Tail")); }},
+        {"replace an Entry",
+         [](TNwnData& d) {
+             TBicList* l = ListOf(d, "ClassList");
+             d.ReplaceEntry(l->EntryAt(0), l->EntryAt(2));
+         }},
+        {"several edits as one step",
+         [](TNwnData& d) {
+             TEditStep step(d);
+             SetElementText(d, "FirstName", "Cid");
+             d.DeleteEntry(ListOf(d, "ClassList")->EntryAt(0));
+             SetElementInt(d, "ClassList:Class", 5, true);
+             DeleteElementByPath(d, "Tail");
+         }},
+    };
+    for (const auto& c : cases) {
+        TNwnData d;
+        MakeSample(d);
+        const TState before = StateOf(d);
+        c.Edit(d);
+        const TState after = StateOf(d);
+        EXPECT_NE(after, before) << c.What;
+        ASSERT_EQ(d.History()->UndoCount(), 1u) << c.What;
+        ASSERT_TRUE(d.Undo()) << c.What;
+        EXPECT_EQ(StateOf(d), before) << c.What;
+        ASSERT_TRUE(d.Redo()) << c.What;
+        EXPECT_EQ(StateOf(d), after) << c.What;
+        ASSERT_TRUE(d.Undo()) << c.What;
+        EXPECT_EQ(StateOf(d), before) << c.What;
+        EXPECT_FALSE(d.Undo()) << c.What;
+    }
+}
+
+TEST(UndoHistory, ManyStepsUndoInTurnWhateverTheTablesDidBetween) {
+    TNwnData d;
+    MakeSample(d);
+    std::vector<TState> states{StateOf(d)};
+    TBicList* classes = ListOf(d, "ClassList");
+    // Each step, then a question of positions, which closes the tables' gaps.
+    const std::vector<std::function<void()>> steps = {
+        [&] { d.DeleteEntry(classes->EntryAt(0)); },
+        [&] { SetElementInt(d, "ClassList:Class", 7, true); },
+        [&] { DeleteElementByPath(d, "Tail"); },
+        [&] { d.CopyEntry(classes->EntryAt(1)); },
+        [&] { d.ClearList(classes); },
+    };
+    for (const auto& step : steps) {
+        step();
+        (void)d.Elements.At(0);
+        (void)d.Entries.IndexOf(d.RootEntry());
+        states.push_back(StateOf(d));
+    }
+    for (std::size_t i = states.size() - 1; i > 0; --i) {
+        ASSERT_TRUE(d.Undo());
+        (void)d.Elements.At(1);
+        EXPECT_EQ(StateOf(d), states[i - 1]) << "after undoing step " << i;
+    }
+    for (std::size_t i = 1; i < states.size(); ++i) {
+        ASSERT_TRUE(d.Redo());
+        EXPECT_EQ(StateOf(d), states[i]) << "after redoing step " << i;
+    }
+}
+
+TEST(UndoHistory, StepsJoinDropAndForgetAsTheyShould) {
+    TNwnData d;
+    MakeSample(d);
+    TChangeJournal& h = *d.History();
+    const TState opened = StateOf(d);
+
+    // Typing into one box: one step, and typed back to what it was, none.
+    for (const char* typed : {"B", "Be", "Bea"})
+        SetElementText(d, "FirstName", typed);
+    EXPECT_EQ(h.UndoCount(), 1u);
+    SetElementText(d, "FirstName", "Ann");
+    EXPECT_EQ(h.UndoCount(), 0u);
+    EXPECT_FALSE(h.Modified());
+    // A value set to what it holds is no step; nor is a refused write.
+    SetElementInt(d, "Str", 14);
+    SetElementText(d, "NoSuchList:Label", "x");
+    EXPECT_EQ(h.UndoCount(), 0u);
+
+    // Edits of two values are two steps; the save mark stands between two of the same value.
+    SetElementText(d, "FirstName", "Bea");
+    SetElementInt(d, "Str", 16);
+    EXPECT_EQ(h.UndoCount(), 2u);
+    h.MarkSaved();
+    SetElementInt(d, "Str", 17);
+    EXPECT_EQ(h.UndoCount(), 3u);
+    EXPECT_TRUE(h.Modified());
+    ASSERT_TRUE(d.Undo());
+    EXPECT_FALSE(h.Modified());
+    ASSERT_TRUE(d.Undo()); // before the save: unsaved again
+    EXPECT_TRUE(h.Modified());
+    EXPECT_EQ(GetElementInt(d, "Str"), 14);
+    // A new edit forgets what could be redone, and the save it held is out of reach.
+    SetElementText(d, "Tag", "cid");
+    EXPECT_EQ(h.RedoCount(), 0u);
+    EXPECT_FALSE(d.Redo());
+    EXPECT_TRUE(h.Modified());
+
+    // No undo while a step is open; the open step's edits are one step when it closes.
+    {
+        TEditStep step(d);
+        SetElementText(d, "FirstName", "Dee");
+        EXPECT_FALSE(d.Undo());
+        SetElementText(d, "FirstName", "Eve");
+    }
+    EXPECT_EQ(GetElementText(d, "FirstName"), "Eve");
+    ASSERT_TRUE(d.Undo());
+    EXPECT_EQ(GetElementText(d, "FirstName"), "Bea");
+
+    while (d.Undo()) {
+    }
+    EXPECT_EQ(StateOf(d), opened);
+    // Clear (as every open does) forgets the history.
+    d.Clear();
+    EXPECT_EQ(h.UndoCount() + h.RedoCount(), 0u);
+    EXPECT_FALSE(h.Modified());
+}
+
+TEST(UndoHistory, AStepKeepsWhatItTouchedNotTheStructure) {
+    TNwnData d;
+    TBicEntry* root = MakeRoot(d);
+    TBicList* list = AddList(d, root, "Big");
+    for (int i = 0; i < 2000; ++i)
+        AddInt(d, AddEntry(d, list), "N", i);
+    d.KeepHistory(true);
+    const TChangeJournal& h = *d.History();
+    SetElementInt(d, "Big:N[1500]", -1);
+    EXPECT_EQ(h.RecordCount(), 1u);
+    d.DeleteEntry(list->EntryAt(10));
+    // The Entry's place, its table mark, its Element's table mark and its references.
+    EXPECT_LE(h.RecordCount(), 5u);
+    ASSERT_TRUE(d.Undo());
+    EXPECT_EQ(GetElementInt(d, "Big:N[10]"), 10);
+    EXPECT_EQ(list->Count(), 2000);
+    // Without a history nothing is kept.
+    TNwnData plain;
+    MakeSample(plain);
+    plain.KeepHistory(false);
+    SetElementText(plain, "FirstName", "Bea");
+    EXPECT_EQ(plain.History(), nullptr);
+    EXPECT_FALSE(plain.Undo());
+}
+
+TEST(UndoHistory, ACancelledStepPutsBackWhatItDidAndLeavesNoTrace) {
+    TNwnData d;
+    MakeSample(d);
+    const TState opened = StateOf(d);
+    // A whole step cancelled.
+    d.BeginStep();
+    SetElementText(d, "FirstName", "Bea");
+    d.DeleteEntry(ListOf(d, "ClassList")->EntryAt(0));
+    ASSERT_TRUE(d.CancelStep());
+    EXPECT_EQ(StateOf(d), opened);
+    EXPECT_EQ(d.History()->UndoCount(), 0u);
+    // Inside an outer step only the inner one goes; what the outer did stays, and a value the
+    // inner one touched first is still kept when the outer one changes it afterwards.
+    {
+        TEditStep outer(d);
+        SetElementInt(d, "Str", 10);
+        d.BeginStep();
+        SetElementText(d, "FirstName", "Cid");
+        DeleteElementByPath(d, "Tail");
+        ASSERT_TRUE(d.CancelStep());
+        EXPECT_EQ(GetElementText(d, "FirstName"), "Ann");
+        EXPECT_TRUE(ElementExists(d, "Tail"));
+        SetElementText(d, "FirstName", "Dee");
+    }
+    EXPECT_EQ(GetElementInt(d, "Str"), 10);
+    ASSERT_EQ(d.History()->UndoCount(), 1u);
+    ASSERT_TRUE(d.Undo());
+    EXPECT_EQ(StateOf(d), opened);
+    EXPECT_FALSE(d.CancelStep()); // none open
+
+    // A structure cleared and built again inside an open step (a load during a change): the
+    // step starts over, and cancelling it undoes only what came after the clear.
+    d.BeginStep();
+    SetElementText(d, "FirstName", "Gil");
+    d.BeginStep();
+    d.Clear();
+    MakeSample(d);
+    SetElementText(d, "FirstName", "Hal");
+    ASSERT_TRUE(d.CancelStep());
+    EXPECT_EQ(GetElementText(d, "FirstName"), "Ann");
+    d.EndStep();
+    EXPECT_EQ(d.History()->UndoCount(), 0u);
+}

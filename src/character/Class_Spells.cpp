@@ -413,6 +413,7 @@ std::string StoredSpellName(const TSpellRules& rules, bool hasNumber, int spell,
 }
 
 TBicEntry* AddKnownSpell(TNwnData& data, int classIndex, int spell, int level) {
+    TEditStep step(data); // one step of the undo history
     TBicEntry* cls = ClassEntry(data, classIndex);
     if (!cls || level < 0 || level >= SpellLevelCount) return nullptr;
     const std::uint32_t code = SiblingCode(cls, "KnownList");
@@ -424,6 +425,7 @@ TBicEntry* AddKnownSpell(TNwnData& data, int classIndex, int spell, int level) {
 }
 
 TBicEntry* AddMemorizedSpell(TNwnData& data, int classIndex, int spell, int level, int metaMagic) {
+    TEditStep step(data); // one step of the undo history
     TBicEntry* cls = ClassEntry(data, classIndex);
     if (!cls || level < 0 || level >= SpellLevelCount) return nullptr;
     // The fields the file's memorised spells have; a character's carry "Ready".
@@ -446,23 +448,29 @@ TBicEntry* AddMemorizedSpell(TNwnData& data, int classIndex, int spell, int leve
 }
 
 void RemoveSpellEntry(TNwnData& data, TBicEntry* entry) {
+    TEditStep step(data); // one step of the undo history
     if (entry && entry->ParentList) data.DeleteEntry(entry);
 }
 
 void SetSpellMetaMagic(TNwnData& data, TBicEntry* entry, int metaMagic) {
     if (!entry) return;
-    if (TBicElement* e = Field(entry, "SpellMetaMagic"))
+    TEditStep step(data); // one step of the undo history
+    if (TBicElement* e = Field(entry, "SpellMetaMagic")) {
+        data.WillChange(e); // the history keeps the old value
         e->Value.SetInteger(metaMagic);
-    else
+    } else
         AddInt(data, entry, "SpellMetaMagic", TypeUINT8, metaMagic);
 }
 
 void SetSpellReady(TNwnData& data, TBicEntry* entry, bool ready) {
     if (!entry) return;
+    TEditStep step(data);
     if (TBicElement* e = Field(entry, "Ready")) {
+        data.WillChange(e);
         e->Value.SetInteger(ready ? 1 : 0);
     } else if (TBicElement* flags = Field(entry, "SpellFlags"); IsInteger(flags)) {
         const int v = flags->Value.AsInteger();
+        data.WillChange(flags);
         flags->Value.SetInteger(ready ? (v | ReadyBit) : (v & ~ReadyBit));
     } else {
         AddInt(data, entry, "Ready", TypeUINT8, ready ? 1 : 0);
@@ -485,6 +493,7 @@ std::vector<TSpecialAbility> SpecialAbilities(TNwnData& data) {
 }
 
 TBicEntry* AddSpecialAbility(TNwnData& data, int spell, int casterLevel) {
+    TEditStep step(data); // one step of the undo history
     if (!data.Loaded) return nullptr;
     TBicList* list = ListOf(data, data.RootEntry(), "SpecAbilityList", true);
     if (!list) return nullptr;

@@ -10,7 +10,8 @@
 // a "Spell" of another type or missing. Nothing here is refused or tidied away; a change
 // writes only the fields it is about, and a list the file lacks is made only when a spell is
 // added to it. Spells learned here go to the totals only (the class's lists); the level
-// history keeps what was learned on each level.
+// history keeps what was learned on each level. Each change is one step of the structure's
+// undo history.
 //
 // The game's side (names, the spell level each class learns a spell at, how many a class may
 // know and prepare at its level) comes from the install's spells.2da, classes.2da and the

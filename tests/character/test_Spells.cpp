@@ -269,6 +269,35 @@ TEST_F(Spells, ACharactersMemorizedSpellCarriesReady) {
         << "the flags stay when the file has its own ready field";
 }
 
+TEST_F(Spells, EachChangeIsOneStepOfTheUndoHistory) {
+    if (!LoadSample(Data, Wizard)) GTEST_SKIP() << "samples absent";
+    Data.KeepHistory(true);
+    const auto before = Lines(Data);
+    TBicEntry* first = StoredSpells(Data, 0)[0].Entry;
+    ASSERT_NE(AddKnownSpell(Data, 0, 37, 0), nullptr);
+    ASSERT_NE(AddMemorizedSpell(Data, 0, 102, 1, 4), nullptr);
+    SetSpellMetaMagic(Data, first, 1);
+    SetSpellReady(Data, first, false);
+    ASSERT_NE(AddSpecialAbility(Data, 37, 3), nullptr);
+    RemoveSpellEntry(Data, StoredSpells(Data, 0)[0].Entry); // the known spell again
+    for (int step = 0; step < 6; ++step)
+        ASSERT_TRUE(Data.Undo()) << "step " << step;
+    EXPECT_FALSE(Data.Undo()) << "six changes, six steps";
+    EXPECT_EQ(Changes(before, Lines(Data)), std::vector<std::string>{});
+    // And again, in order: the in-place changes too.
+    for (int step = 0; step < 6; ++step)
+        ASSERT_TRUE(Data.Redo()) << "step " << step;
+    const std::vector<TStoredSpell> book = StoredSpells(Data, 0);
+    const auto memorized = std::find_if(book.begin(), book.end(), [](const TStoredSpell& s) {
+        return s.List == TSpellList::Memorized;
+    });
+    ASSERT_NE(memorized, book.end());
+    EXPECT_EQ(memorized->MetaMagic, 1);
+    EXPECT_EQ(memorized->Ready, 0);
+    EXPECT_EQ(book.front().List, TSpellList::Memorized) << "the known spell removed again";
+    EXPECT_EQ(SpecialAbilities(Data).size(), 1u);
+}
+
 TEST_F(Spells, BadInputIsShownAsItIsAndKeptOnSave) {
     TCharacter c;
     c.Classes = {{4, 3}, {10, 2}};

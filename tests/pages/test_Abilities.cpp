@@ -174,6 +174,16 @@ void TestAbilities::LearningAndRemovingAKnownSpellIsSaved() {
     QCOMPARE(page->lvKnown->count(), 4);
     QCOMPARE(SavedChanges(sheet, before, dir, "removed.bic"), std::vector<std::string>{});
     SaveShot(sheet.Form.get(), "abilities_filter.png");
+
+    // Learned again and undone from the Edit menu: the page shows the book as it was.
+    page->lvSpells->setCurrentRow(0);
+    QTest::mouseClick(page->btLearn, Qt::LeftButton);
+    QVERIFY(sheet.Form->PC->Document.Modified());
+    sheet.Focus(page->lvKnown);
+    sheet.Form->ExecuteUndo(false);
+    QCOMPARE(page->lvKnown->count(), 4);
+    QCOMPARE(Stored(sheet, "KnownList4", 0).size(), std::size_t(4));
+    QVERIFY(!sheet.Form->PC->Document.Modified());
 }
 
 void TestAbilities::ReadyMetamagicAndMemorizingAreSaved() {

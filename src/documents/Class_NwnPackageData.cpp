@@ -366,6 +366,8 @@ TResult TNwnPackageData::LoadFromFile(const std::string& fileName) {
             result = LoadFromStream(stream);
         } else if (file.Size() > 0 && LooksLikeJson(HeadText(file))) {
             result = LoadFromJson(file);
+            // Reading JSON builds the structure afresh, which forgets the name.
+            if (result == ResultSucceeded) FileName = fileName;
         } else {
             result = ResultUnexpectedData;
         }

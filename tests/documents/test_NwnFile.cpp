@@ -652,6 +652,11 @@ TEST(NwnFileJson, JsonFilesOpenAndAreSavedBackAsJson) {
     TNwnFile again(&ui);
     ASSERT_TRUE(again.Open(json));
     EXPECT_EQ(GetElementText(again.Data, "FirstName"), "Bea");
+    // Save, back where it came from: JSON again.
+    SetElementText(again.Data, "FirstName", "Cid");
+    ASSERT_TRUE(again.Save());
+    EXPECT_NE(ReadText(json).find("\"Cid\""), std::string::npos);
+    EXPECT_FALSE(again.Modified());
 
     const std::string bad = dir / "bad.json";
     WriteBytes(bad, TBytes{'{', '\n', '"', 'x', '"'});

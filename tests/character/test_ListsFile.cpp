@@ -46,6 +46,8 @@ const std::map<std::string, std::string> kLists = {
     {"NPCPortraits", "portraitid"},
     {"MoveRates", "moverate"},
     {"BaseItems", "baseitem"},
+    {"Spells", "spell"},
+    {"SpellClasses", "class"},
 };
 
 } // namespace

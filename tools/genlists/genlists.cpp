@@ -3,9 +3,9 @@
 //   genlists GAMEDATA_FOLDER OUTPUT_FILE
 //
 // GAMEDATA_FOLDER holds the game's 2DA tables (gender, racialtypes, classes, domains, feat,
-// skills, soundset, appearance, portraits, creaturespeed, baseitems) and
-// nwscript_constants.nss. The
-// tables are facts we read; only the generated file ships beside the program.
+// skills, soundset, appearance, portraits, creaturespeed, spells, baseitems) and
+// nwscript_constants.nss. The tables are facts we read; only the generated file ships beside
+// the program.
 //
 // Reading a 2DA: line 1 is "2DA V2.0"; the header row is the first non-blank line after it
 // that is not a "DEFAULT:" line; every later line whose first cell is a number is a row,
@@ -15,7 +15,7 @@
 //
 // Names. The game takes its display names from a talk table we do not have, so names are
 // made from the script constants where one exists for the row's number (FEAT_*, CLASS_TYPE_*,
-// RACIAL_TYPE_*, GENDER_*, DOMAIN_*, SKILL_*, APPEARANCE_TYPE_*), else from the table's
+// RACIAL_TYPE_*, GENDER_*, DOMAIN_*, SKILL_*, APPEARANCE_TYPE_*, SPELL_*), else from the table's
 // Label column (or its Constant column when it has no Label). When several constants share a
 // number, the one the table's own Constant column names wins, then one whose words match the
 // label, then the one with most words, then the first in the file. A constant such as
@@ -34,8 +34,9 @@
 //
 // Layout: one item per line, attribute values and texts free of `"`, `<`, `>` and `&`, list
 // headers in the first column with nothing after `">`, every list closed, and `</lists>` as
-// the last line. The file is written to a temporary file in the same folder and renamed
-// over the old one.
+// the last line. Spells gives each spell its level in every class column of spells.2da
+// (bard="2" wiz_sorc="3"...), and SpellClasses the column each casting class learns from.
+// The file is written to a temporary file in the same folder and renamed over the old one.
 #include "structures/Header_NwnData.h"
 
 #include <algorithm>
@@ -436,6 +437,65 @@ int Fail(const std::string& message) {
     return 1;
 }
 
+// ---- Spells
+// ------------------------------------------------------------------------------------------
+
+// The spells.2da columns that give the level a class learns a spell at, and Innate.
+const std::vector<std::string>& SpellLevelColumns() {
+    static const std::vector<std::string> columns = {"Bard",   "Cleric",   "Druid", "Paladin",
+                                                     "Ranger", "Wiz_Sorc", "Innate"};
+    return columns;
+}
+
+// The spells.2da column a class learns from, for a classes.2da row with a spell gain table:
+// its SpellTableColumn, else the one the gain table is named after, else its label's.
+std::string SpellColumnOf(const TRow& row) {
+    std::string column = row.Cell("SpellTableColumn");
+    if (!column.empty()) return column;
+    static const std::vector<std::pair<std::string, std::string>> bySuffix = {
+        {"wiz", "Wiz_Sorc"}, {"sorc", "Wiz_Sorc"}, {"bard", "Bard"},  {"cler", "Cleric"},
+        {"dru", "Druid"},    {"pal", "Paladin"},   {"rang", "Ranger"}};
+    const std::string gain = LowerCase(row.Cell("SpellGainTable"));
+    for (const auto& [suffix, name] : bySuffix)
+        if (gain == "cls_spgn_" + suffix) return name;
+    const std::string label = LowerCase(row.Cell("Label"));
+    if (label == "wizard" || label == "sorcerer") return "Wiz_Sorc";
+    for (const std::string& name : SpellLevelColumns())
+        if (label == LowerCase(name)) return name;
+    return {};
+}
+
+// "Spells": every named row of spells.2da by number and label, with the level of each column
+// that has one (keys in lower case); "SpellClasses": the classes with a spell table and the
+// column they learn from.
+void WriteSpellLists(TWriter& w, const TConstants& constants, const TTable& spells,
+                     const TTable& classes) {
+    TNamer namer{&constants, "SPELL_"};
+    w.Begin("Spells");
+    for (const TRow& row : spells.Rows) {
+        if (Deleted(namer.LabelOf(spells, row))) continue;
+        // The label lets an install's table tell its own rows from the base game's.
+        std::vector<std::pair<std::string, std::string>> attrs{
+            {"spell", std::to_string(row.Number)}, {"label", row.Cell("Label")}};
+        for (const std::string& column : SpellLevelColumns())
+            if (IsNumber(row.Cell(column))) attrs.push_back({LowerCase(column), row.Cell(column)});
+        w.Item(attrs, namer.Name(spells, row));
+    }
+    w.End();
+
+    TNamer classNamer{&constants, "CLASS_TYPE_"};
+    w.Begin("SpellClasses");
+    for (const TRow& row : classes.Rows) {
+        if (Deleted(classNamer.LabelOf(classes, row)) || row.Cell("SpellGainTable").empty())
+            continue;
+        const std::string column = SpellColumnOf(row);
+        if (column.empty()) continue;
+        w.Item({{"class", std::to_string(row.Number)}, {"column", column}},
+               classNamer.Name(classes, row));
+    }
+    w.End();
+}
+
 // Base item constants run their words together (BASE_ITEM_HEAVYCROSSBOW, and the labels do
 // too): a word that is wholly made of these words is written with its breaks ("Heavy
 // Crossbow"); any other word stays as it is.
@@ -519,8 +579,9 @@ int main(int argc, char** argv) {
         return Fail("cannot read nwscript_constants.nss");
 
     std::map<std::string, TTable> tables;
-    for (const char* name : {"gender", "racialtypes", "classes", "domains", "feat", "skills",
-                             "soundset", "appearance", "portraits", "creaturespeed", "baseitems"}) {
+    for (const char* name :
+         {"gender", "racialtypes", "classes", "domains", "feat", "skills", "soundset", "appearance",
+          "portraits", "creaturespeed", "spells", "baseitems"}) {
         std::optional<TTable> t = ReadTable(folder / (std::string(name) + ".2da"));
         if (!t) return Fail(std::string("cannot read ") + name + ".2da");
         tables[name] = std::move(*t);
@@ -617,7 +678,7 @@ int main(int argc, char** argv) {
     }
 
     simple("MoveRates", "creaturespeed", "moverate", "");
-
+    WriteSpellLists(w, constants, tables["spells"], tables["classes"]);
     WriteBaseItems(w, tables["baseitems"], constants);
 
     w.Line("</lists>");

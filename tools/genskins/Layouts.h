@@ -35,6 +35,30 @@ struct TPageLayout {
     QRect HintRect;   // where the note goes; empty for none
 };
 
+/// The Abilities page: the spell book of the class chosen at one spell level (known and
+/// memorised side by side, their counts below), the spells to add with their filter, and
+/// the commands.
+inline TPageLayout AbilitiesLayout() {
+    using K = TControlKind;
+    const auto none = TCaptionAt::None;
+    return {"abilities",
+            "Abilities",
+            {{{16, 32, 161, 21}, "Class"},
+             {{192, 32, 49, 21}, "Level"},
+             {{16, 72, 153, 97}, "Known"},
+             {{184, 72, 150, 97}, "Memorized"},
+             {{16, 173, 153, 21}, "", none},
+             {{184, 173, 150, 21}, "", none},
+             {{16, 214, 153, 21}, "Add Spell"},
+             {{16, 238, 153, 67}, "", none},
+             {{184, 214, 150, 21}, "Metamagic"},
+             {{184, 246, 72, 21}, "", none, K::Button},
+             {{262, 246, 72, 21}, "", none, K::Button},
+             {{184, 276, 72, 21}, "", none, K::Button}},
+            {},
+            {}};
+}
+
 // ---- The Inventory page ------------------------------------------------------------------
 // A paper doll of the equipment slots in a grid of four columns and five rows (the body's
 // slots around the middle column, ammunition and gold on the right, the creature slots below),
@@ -148,13 +172,7 @@ inline std::vector<TPageLayout> PageLayouts() {
                       {{16, 64, 289, 241}, "Feats", TCaptionAt::RightSide}},
                      {},
                      {}});
-    pages.push_back({"abilities",
-                     "Abilities",
-                     {},
-                     {"This page holds nothing to edit.",
-                      "Every field of the character can be reached in the Advanced Editor, "
-                      "from the Tools menu."},
-                     {40, 196, 270, 64}});
+    pages.push_back(AbilitiesLayout());
     pages.push_back(InventoryPageLayout());
     return pages;
 }

@@ -309,15 +309,6 @@ QImage PageFrame(const TSkinStyle& s, const TPageLayout& page, int index) {
     };
     if (page.Name == "stats") watermark(QPointF(276, 254), 80);
     if (page.Name == "classes") watermark(QPointF(276, 262), 70);
-    if (page.Name == "abilities") {
-        QColor mark = s.Watermark;
-        Emblem(p, QPointF(175, 110), 96, mark, mark.darker(115), Mix(s.SheetTop, mark, 0.25),
-               mark.darker(125));
-        p.setFont(Font(SerifFamily, 20, true, 3.0));
-        ReliefText(p, QRectF(0, 160, FrameWidth, 28), Qt::AlignCenter, page.Title.toUpper(), s.Ink,
-                   s.InkRelief);
-        Flourish(p, QPointF(175, 190), 80, s.TrimLine);
-    }
     for (const TControl& c : page.Controls)
         DrawControlBed(p, s, c);
     for (const TControl& c : page.Controls)

@@ -79,21 +79,6 @@ std::uint32_t NewEntryCode(const TBicList* list) {
     return byPosition ? static_cast<std::uint32_t>(entries.size()) : 0;
 }
 
-/// A copy of Source (of this or another structure) appended to List with the code given.
-TBicEntry* CopyInto(TNwnData& data, TBicEntry* source, TBicList* list, std::uint32_t code) {
-    struct TRestore {
-        TBicEntry* E;
-        TBicList* ParentList;
-        std::uint32_t Code;
-        ~TRestore() {
-            E->ParentList = ParentList;
-            E->Code = Code;
-        }
-    } restore{source, source->ParentList, source->Code};
-    source->ParentList = list;
-    source->Code = code;
-    return data.CopyEntry(source);
-}
 
 struct TRect {
     std::int32_t X, Y, W, H;
@@ -351,7 +336,7 @@ std::string TInventory::AddFromBlueprint(TNwnData& blueprint, TBicEntry** added)
         return "The backpack has no free place for this item.";
     TBicList* list = EnsureList(BackpackList);
     if (!list) return "The backpack field of this file is no List.";
-    TBicEntry* item = CopyInto(Data, source, list, NewEntryCode(list));
+    TBicEntry* item = Data.CopyEntryInto(source, list, NewEntryCode(list));
     // What only a blueprint keeps; an item in a character has a place instead.
     DropField(Data, item, "Comment");
     DropField(Data, item, "PaletteID");
@@ -428,7 +413,7 @@ std::string TInventory::Equip(TBicEntry* item, std::uint32_t slot, TBicEntry** m
         return "The " + slotName + " slot already holds " + Quoted(View(held).Name) + ".";
     TBicList* list = EnsureList(EquipList);
     if (!list) return "The equipment field of this file is no List.";
-    TBicEntry* copy = CopyInto(Data, item, list, slot);
+    TBicEntry* copy = Data.CopyEntryInto(item, list, slot);
     if (v.Reference) {
         if (TBicElement* ref = Field(copy, InventoryRes)) ref->Label = EquippedRes;
     }
@@ -450,7 +435,7 @@ std::string TInventory::Unequip(TBicEntry* item, TBicEntry** moved) {
         return "The backpack has no free place for " + Quoted(v.Name) + ".";
     TBicList* list = EnsureList(BackpackList);
     if (!list) return "The backpack field of this file is no List.";
-    TBicEntry* copy = CopyInto(Data, item, list, NewEntryCode(list));
+    TBicEntry* copy = Data.CopyEntryInto(item, list, NewEntryCode(list));
     if (v.Reference) {
         if (TBicElement* ref = Field(copy, EquippedRes)) ref->Label = InventoryRes;
     }

@@ -849,20 +849,7 @@ TListSaveResult TNwnPackageData::SaveIntoList(const std::string& fileName, TBicE
     TBicEntry* source = topEntry ? topEntry : RootEntry();
     if (!source) return {ResultUserCancelled};
     if (chosen->Kind == "List") {
-        // CopyEntry takes the new Entry's List and code from its source: point them at the
-        // target for the copy and put them back afterwards, whatever happens.
-        struct TRestore {
-            TBicEntry* E;
-            TBicList* ParentList;
-            std::uint32_t Code;
-            ~TRestore() {
-                E->ParentList = ParentList;
-                E->Code = Code;
-            }
-        } restore{source, source->ParentList, source->Code};
-        source->ParentList = chosen->Element->Value.List();
-        source->Code = 0;
-        target.CopyEntry(source);
+        target.CopyEntryInto(source, chosen->Element->Value.List(), 0);
     } else {
         target.ReplaceEntry(chosen->Entry, source);
     }

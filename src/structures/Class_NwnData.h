@@ -106,6 +106,8 @@ public:
     TBicEntry* AddEntry(TBicEntry* templ);
     /// A deep copy of an Entry of this or another structure, appended to its ParentList.
     TBicEntry* CopyEntry(TBicEntry* source);
+    /// A deep copy of an Entry of this or another structure, appended to List with Code.
+    TBicEntry* CopyEntryInto(TBicEntry* source, TBicList* list, std::uint32_t code);
     /// Replaces the target's Code and Elements with copies of the source's; keeps its place.
     TBicEntry* ReplaceEntry(TBicEntry* target, TBicEntry* source);
     /// Takes an Entry out of the table and its List; its Elements stay without Owner.

@@ -311,6 +311,23 @@ TBicEntry* TNwnData::AddEntry(TBicEntry* templ) {
     return e;
 }
 
+TBicEntry* TNwnData::CopyEntryInto(TBicEntry* source, TBicList* list, std::uint32_t code) {
+    // CopyEntry takes the new Entry's List and code from its source: point them at the target
+    // for the copy and put them back afterwards, whatever happens.
+    struct TRestore {
+        TBicEntry* E;
+        TBicList* ParentList;
+        std::uint32_t Code;
+        ~TRestore() {
+            E->ParentList = ParentList;
+            E->Code = Code;
+        }
+    } restore{source, source->ParentList, source->Code};
+    source->ParentList = list;
+    source->Code = code;
+    return CopyEntry(source);
+}
+
 TBicEntry* TNwnData::CopyEntry(TBicEntry* source) {
     if (!source) return nullptr;
     TEditStep step(*this);

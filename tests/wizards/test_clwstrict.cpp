@@ -114,6 +114,8 @@ void TestCLWStrict::TheWizardInStrictModeOffersOnlyWhatTheRulesAllow() {
     for (bool strict : {true, false}) {
         TWizardCharacter c;
         if (!c.Open("rollnw_testsorcpc1.bic")) QSKIP("samples absent");
+        // A human: the race's extra skill point a level is the rules', not the formula's.
+        QVERIFY(SetElementInt(c.Data(), "Race", 6));
         TfmCLW w(c.PC, c.Lists, &c.UI);
         // Without the tables the box cannot be checked on: the wizard is free.
         {
@@ -152,12 +154,29 @@ void TestCLWStrict::TheWizardInStrictModeOffersOnlyWhatTheRulesAllow() {
         w.cbPJ_Review->setCurrentIndex(3);
         w.btNext->click();
         w.btNext->click();
+        QTest::qWait(1);
+        QCOMPARE(w.pgWiz->currentWidget(), w.tsPJ_Step2);
         w.btNext->click();
         QTest::qWait(1);
         QCOMPARE(w.pgWiz->currentWidget(), w.tsPJ_Step3);
         const auto found = w.clPJ_Feats->findItems(QStringLiteral("Cleave"), Qt::MatchExactly);
         QVERIFY(!found.isEmpty());
         QCOMPARE(bool(found[0]->flags() & Qt::ItemIsUserCheckable), !strict);
+        for (int i = 0; i < 3; ++i)
+            w.btBack->click();
+        QCOMPARE(w.pgWiz->currentWidget(), w.tsPJ_Review);
+        w.cbPJ_Review->setCurrentIndex(0);
+        w.btNext->click();
+        w.btNext->click();
+        QTest::qWait(1);
+        QCOMPARE(w.pgWiz->currentWidget(), w.tsPJ_Step2);
+        // The first level's points: strict counts the human's extra point a level and a
+        // cross-class rank at 2 points; free mode keeps the formula (base + Intelligence).
+        QCOMPARE(w.vlPJ_Skills->Value(1), 4); // its stored ranks, not cut by level 4's room
+        w.vlPJ_Skills->item(17, 1)->setText(QStringLiteral("1"));
+        QCOMPARE(w.lbPJ_SkillPoints->text(),
+                 strict ? QStringLiteral("Points to spend: 16   Left: 2")
+                        : QStringLiteral("Points to spend: 12   Left: -1"));
         SetCurrentInstall(nullptr);
     }
 }

@@ -316,6 +316,10 @@ void TfmCLW::ConnectControls() {
 
 int TfmCLW::Execute() {
     if (!FormShow()) return result();
+    if (JournalLevel > 0 && JournalLevel <= PC.LevelCount() && ChoiceIndex() == OpJournal - 1) {
+        btNextClick();
+        if (pgWiz->currentWidget() == tsPJ_Review) cbPJ_Review->setCurrentIndex(JournalLevel - 1);
+    }
     return exec();
 }
 

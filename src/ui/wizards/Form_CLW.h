@@ -98,6 +98,10 @@ public:
     /// Per ClassList Entry, the indices of the levels that belong to it, ascending.
     std::vector<std::vector<int>> RemoveClassTable;
 
+    /// With the journal chosen, the level (1-based) the wizard opens the journal at, that
+    /// level selected; 0: the wizard starts on its first page.
+    int JournalLevel = 0;
+
     /// The skill points a level (0-based) has by the game's rules, and each skill row's cost
     /// a rank; Points -1 when the rules cannot say (the formula is used then).
     struct TRulesSkillPoints {

@@ -3,9 +3,12 @@
 // leaves the lists as they were.
 #include "../character/RulesInstallFolder.h"
 #include "WizardFixtures.h"
+#include "character/Class_Audit.h"
 #include "character/Class_Rules.h"
 #include "character/Class_VeskLists.h"
+#include "platform/Header_CodePage.h"
 #include "structures/Class_NwnData.h"
+#include "ui/wizards/Form_CCW.h"
 #include "ui/wizards/Form_CLW.h"
 #include "ui/wizards/Header_CLWStrict.h"
 
@@ -45,6 +48,7 @@ private slots:
     void StrictOffersOnlyWhatTheRulesAllow();
     void WithoutTablesTheListsStayAsTheyWere();
     void TheWizardInStrictModeOffersOnlyWhatTheRulesAllow();
+    void ConvertingToABlueprintAndBackKeepsALegalCharacterLegal();
 };
 
 void TestCLWStrict::StrictOffersOnlyWhatTheRulesAllow() {
@@ -179,6 +183,56 @@ void TestCLWStrict::TheWizardInStrictModeOffersOnlyWhatTheRulesAllow() {
                         : QStringLiteral("Points to spend: 12   Left: -1"));
         SetCurrentInstall(nullptr);
     }
+}
+
+namespace {
+
+QStringList FindingTexts(TNwnData& data) {
+    QStringList out;
+    TRuleTables* tables = CurrentRuleTables();
+    if (!tables) return {QStringLiteral("no tables")};
+    const TAuditReport r = AuditCharacter(data, *tables);
+    if (!r.Judged) return {QStringLiteral("not judged: ") + ToQt(r.Error)};
+    for (const TFinding& f : r.Findings)
+        out << ToQt(f.Message);
+    return out;
+}
+
+} // namespace
+
+void TestCLWStrict::ConvertingToABlueprintAndBackKeepsALegalCharacterLegal() {
+    QTemporaryDir dir;
+    auto install = std::make_unique<TGameInstall>();
+    if (!MakeRulesInstall(dir.path().toStdString(), *install)) QSKIP("game tables absent");
+    SetCurrentInstall(std::move(install));
+    for (const char* name :
+         {"rollnw_testsorcpc1.bic", "rollnw_daeris1.bic", "nwnlib_wellformed_gff.bic"}) {
+        TWizardCharacter c;
+        if (!c.Open(name)) QSKIP("samples absent");
+        const QStringList before = FindingTexts(c.Data());
+        QVERIFY2(before.isEmpty(), qPrintable(before.join(u'\n'))); // legal as the game made it
+        // Player to blueprint, no copy saved; then back, the hit points spread again.
+        TfmCCW toBlueprint(c.PC, &c.UI);
+        toBlueprint.SetChoice(TfmCCW::ModePCToNPC);
+        toBlueprint.jbtNext->click();
+        toBlueprint.jckPN_Copy->setChecked(false);
+        c.UI.Answers = {TModalResult::No}; // not again
+        toBlueprint.jbtNext->click();
+        QCOMPARE(toBlueprint.result(), int(QDialog::Accepted));
+        QCOMPARE(GetElementInt(c.Data(), "IsPC"), 0);
+        TfmCCW toPlayer(c.PC, &c.UI);
+        toPlayer.SetChoice(TfmCCW::ModeNPCToPC);
+        toPlayer.jbtNext->click();
+        toPlayer.jckNP_Copy->setChecked(false);
+        toPlayer.jckNP_HP->setChecked(true);
+        toPlayer.jckNP_Delete->setChecked(true);
+        c.UI.Answers = {TModalResult::No};
+        toPlayer.jbtNext->click();
+        QCOMPARE(toPlayer.result(), int(QDialog::Accepted));
+        QCOMPARE(GetElementInt(c.Data(), "IsPC"), 1);
+        QCOMPARE(FindingTexts(c.Data()), before);
+    }
+    SetCurrentInstall(nullptr);
 }
 
 QTEST_MAIN(TestCLWStrict)

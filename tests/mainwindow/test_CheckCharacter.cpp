@@ -12,6 +12,7 @@
 #include "ui/main/Form_Main.h"
 #include "ui/pages/Form_MinMax.h"
 #include "ui/pages/Frame_Stats.h"
+#include "ui/wizards/Form_CLW.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -43,7 +44,7 @@ class TestCheckCharacter : public QObject {
 private slots:
     void FindingsListedAndGoToAnswersThePlace();
     void WithoutAnInstallNothingIsChecked();
-    void FromTheMainWindowGoToOpensThePage();
+    void FromTheMainWindowGoToOpensThePageOrTheJournalLevel();
     void MaxHitPointsDialogTakesTheTablesLimits();
 };
 
@@ -97,7 +98,7 @@ void TestCheckCharacter::WithoutAnInstallNothingIsChecked() {
     QVERIFY(!check.btGoTo->isEnabled());
 }
 
-void TestCheckCharacter::FromTheMainWindowGoToOpensThePage() {
+void TestCheckCharacter::FromTheMainWindowGoToOpensThePageOrTheJournalLevel() {
     QTemporaryDir dir;
     auto install = std::make_unique<TGameInstall>();
     TNwnData probe;
@@ -123,9 +124,33 @@ void TestCheckCharacter::FromTheMainWindowGoToOpensThePage() {
         if (check) check->btGoTo->click(); // the first: a rank on the Skills page
     });
     form.actCheck->trigger();
-    SetCurrentInstall(nullptr);
     QVERIFY(shown);
     QCOMPARE(form.CurrentPage, 5);
+
+    // The second finding belongs to the journal: the wizard opens it at level 4.
+    int page = -1, level = -1;
+    QString journal;
+    OnNextModal([&](QWidget* modal) {
+        auto* check = qobject_cast<TfmCheckCharacter*>(modal);
+        if (!check) return;
+        check->tvFindings->setCurrentItem(check->tvFindings->topLevelItem(1));
+        OnNextModal([&](QWidget* next) {
+            auto* wizard = qobject_cast<TfmCLW*>(next);
+            if (!wizard) return;
+            page = wizard->pgWiz->currentIndex();
+            level = wizard->pgWiz->currentWidget() == wizard->tsPJ_Review
+                        ? wizard->cbPJ_Review->currentIndex()
+                        : -1;
+            journal = wizard->mePJ_Review->toPlainText();
+            wizard->done(QDialog::Rejected);
+        });
+        check->btGoTo->click();
+    });
+    form.actCheck->trigger();
+    SetCurrentInstall(nullptr);
+    QVERIFY(page >= 0);
+    QCOMPARE(level, 3);
+    QVERIFY2(journal.contains(QStringLiteral("Level 4")), qPrintable(journal.left(200)));
 }
 
 void TestCheckCharacter::MaxHitPointsDialogTakesTheTablesLimits() {

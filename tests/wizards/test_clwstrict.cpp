@@ -3,9 +3,12 @@
 // leaves the lists as they were.
 #include "../character/RulesInstallFolder.h"
 #include "WizardFixtures.h"
+#include "character/Class_Audit.h"
 #include "character/Class_Rules.h"
 #include "character/Class_VeskLists.h"
+#include "platform/Header_CodePage.h"
 #include "structures/Class_NwnData.h"
+#include "ui/wizards/Form_CCW.h"
 #include "ui/wizards/Form_CLW.h"
 #include "ui/wizards/Header_CLWStrict.h"
 
@@ -45,6 +48,7 @@ private slots:
     void StrictOffersOnlyWhatTheRulesAllow();
     void WithoutTablesTheListsStayAsTheyWere();
     void TheWizardInStrictModeOffersOnlyWhatTheRulesAllow();
+    void ConvertingToABlueprintAndBackKeepsALegalCharacterLegal();
 };
 
 void TestCLWStrict::StrictOffersOnlyWhatTheRulesAllow() {
@@ -114,6 +118,8 @@ void TestCLWStrict::TheWizardInStrictModeOffersOnlyWhatTheRulesAllow() {
     for (bool strict : {true, false}) {
         TWizardCharacter c;
         if (!c.Open("rollnw_testsorcpc1.bic")) QSKIP("samples absent");
+        // A human: the race's extra skill point a level is the rules', not the formula's.
+        QVERIFY(SetElementInt(c.Data(), "Race", 6));
         TfmCLW w(c.PC, c.Lists, &c.UI);
         // Without the tables the box cannot be checked on: the wizard is free.
         {
@@ -152,14 +158,81 @@ void TestCLWStrict::TheWizardInStrictModeOffersOnlyWhatTheRulesAllow() {
         w.cbPJ_Review->setCurrentIndex(3);
         w.btNext->click();
         w.btNext->click();
+        QTest::qWait(1);
+        QCOMPARE(w.pgWiz->currentWidget(), w.tsPJ_Step2);
         w.btNext->click();
         QTest::qWait(1);
         QCOMPARE(w.pgWiz->currentWidget(), w.tsPJ_Step3);
         const auto found = w.clPJ_Feats->findItems(QStringLiteral("Cleave"), Qt::MatchExactly);
         QVERIFY(!found.isEmpty());
         QCOMPARE(bool(found[0]->flags() & Qt::ItemIsUserCheckable), !strict);
+        for (int i = 0; i < 3; ++i)
+            w.btBack->click();
+        QCOMPARE(w.pgWiz->currentWidget(), w.tsPJ_Review);
+        w.cbPJ_Review->setCurrentIndex(0);
+        w.btNext->click();
+        w.btNext->click();
+        QTest::qWait(1);
+        QCOMPARE(w.pgWiz->currentWidget(), w.tsPJ_Step2);
+        // The first level's points: strict counts the human's extra point a level and a
+        // cross-class rank at 2 points; free mode keeps the formula (base + Intelligence).
+        QCOMPARE(w.vlPJ_Skills->Value(1), 4); // its stored ranks, not cut by level 4's room
+        w.vlPJ_Skills->item(17, 1)->setText(QStringLiteral("1"));
+        QCOMPARE(w.lbPJ_SkillPoints->text(),
+                 strict ? QStringLiteral("Points to spend: 16   Left: 2")
+                        : QStringLiteral("Points to spend: 12   Left: -1"));
         SetCurrentInstall(nullptr);
     }
+}
+
+namespace {
+
+QStringList FindingTexts(TNwnData& data) {
+    QStringList out;
+    TRuleTables* tables = CurrentRuleTables();
+    if (!tables) return {QStringLiteral("no tables")};
+    const TAuditReport r = AuditCharacter(data, *tables);
+    if (!r.Judged) return {QStringLiteral("not judged: ") + ToQt(r.Error)};
+    for (const TFinding& f : r.Findings)
+        out << ToQt(f.Message);
+    return out;
+}
+
+} // namespace
+
+void TestCLWStrict::ConvertingToABlueprintAndBackKeepsALegalCharacterLegal() {
+    QTemporaryDir dir;
+    auto install = std::make_unique<TGameInstall>();
+    if (!MakeRulesInstall(dir.path().toStdString(), *install)) QSKIP("game tables absent");
+    SetCurrentInstall(std::move(install));
+    for (const char* name :
+         {"rollnw_testsorcpc1.bic", "rollnw_daeris1.bic", "nwnlib_wellformed_gff.bic"}) {
+        TWizardCharacter c;
+        if (!c.Open(name)) QSKIP("samples absent");
+        const QStringList before = FindingTexts(c.Data());
+        QVERIFY2(before.isEmpty(), qPrintable(before.join(u'\n'))); // legal as the game made it
+        // Player to blueprint, no copy saved; then back, the hit points spread again.
+        TfmCCW toBlueprint(c.PC, &c.UI);
+        toBlueprint.SetChoice(TfmCCW::ModePCToNPC);
+        toBlueprint.jbtNext->click();
+        toBlueprint.jckPN_Copy->setChecked(false);
+        c.UI.Answers = {TModalResult::No}; // not again
+        toBlueprint.jbtNext->click();
+        QCOMPARE(toBlueprint.result(), int(QDialog::Accepted));
+        QCOMPARE(GetElementInt(c.Data(), "IsPC"), 0);
+        TfmCCW toPlayer(c.PC, &c.UI);
+        toPlayer.SetChoice(TfmCCW::ModeNPCToPC);
+        toPlayer.jbtNext->click();
+        toPlayer.jckNP_Copy->setChecked(false);
+        toPlayer.jckNP_HP->setChecked(true);
+        toPlayer.jckNP_Delete->setChecked(true);
+        c.UI.Answers = {TModalResult::No};
+        toPlayer.jbtNext->click();
+        QCOMPARE(toPlayer.result(), int(QDialog::Accepted));
+        QCOMPARE(GetElementInt(c.Data(), "IsPC"), 1);
+        QCOMPARE(FindingTexts(c.Data()), before);
+    }
+    SetCurrentInstall(nullptr);
 }
 
 QTEST_MAIN(TestCLWStrict)

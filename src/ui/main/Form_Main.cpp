@@ -327,7 +327,7 @@ void TfmSkin::CreateActions() {
         if (const int page = FixPage(check.ChosenPlace()))
             ShowPage(page);
         else
-            actCLWExecute();
+            actCLWExecute(0, false, check.ChosenLevel());
     });
     connect(actOptions, &QAction::triggered, this, &TfmSkin::ExecuteOptions);
     connect(actSkins, &QAction::triggered, this, &TfmSkin::ExecuteSkins);
@@ -394,9 +394,9 @@ void TfmSkin::CreatePages() {
     FrameInventory = new TFrameInventory(FramePanel);
     // Frames made inside the panel would all show, the last one on top: until a character is
     // loaded only the blank page does.
-    for (QWidget* page : std::initializer_list<QWidget*>{FrameVitals, FrameAppearance, FrameStats,
-                                                         FrameClasses, FrameSkills, FrameFeats,
-                                                         FrameAbilities, FrameInventory})
+    for (QWidget* page :
+         std::initializer_list<QWidget*>{FrameVitals, FrameAppearance, FrameStats, FrameClasses,
+                                         FrameSkills, FrameFeats, FrameAbilities, FrameInventory})
         page->hide();
 }
 
@@ -576,8 +576,8 @@ bool TfmSkin::DocumentLoaded() const {
 
 void TfmSkin::EnableDocumentActions() {
     const bool loaded = DocumentLoaded();
-    for (QAction* a : {actFileSave, actFileSaveAs, actViewChanges, actLog, actCLW, actCCW,
-                       actHeader, actCheck})
+    for (QAction* a :
+         {actFileSave, actFileSaveAs, actViewChanges, actLog, actCLW, actCCW, actHeader, actCheck})
         a->setEnabled(loaded);
 }
 
@@ -629,9 +629,9 @@ void TfmSkin::HideAllPages() {
 }
 
 void TfmSkin::ClearAllPages() {
-    for (TFrameBase* frame : std::initializer_list<TFrameBase*>{
-             FrameVitals, FrameAppearance, FrameStats, FrameClasses, FrameSkills, FrameFeats,
-             FrameInventory})
+    for (TFrameBase* frame :
+         std::initializer_list<TFrameBase*>{FrameVitals, FrameAppearance, FrameStats, FrameClasses,
+                                            FrameSkills, FrameFeats, FrameInventory})
         frame->ClearPage();
 }
 
@@ -781,8 +781,7 @@ void TfmSkin::ReadDesktopSettings() {
     if (Settings.HasName("Changes Before Save")) {
         const QString kinds = QString::fromStdString(Settings.Value("Changes Before Save"));
         SetShowsChangesBeforeSave(TOriginKind::File, kinds.contains(QStringLiteral("file")));
-        SetShowsChangesBeforeSave(TOriginKind::Resource,
-                                  kinds.contains(QStringLiteral("package")));
+        SetShowsChangesBeforeSave(TOriginKind::Resource, kinds.contains(QStringLiteral("package")));
         SetShowsChangesBeforeSave(TOriginKind::Player, kinds.contains(QStringLiteral("player")));
     }
     FLastFolderRead = Settings.Value("Last Folder");
@@ -977,13 +976,17 @@ void TfmSkin::actHeaderExecute() {
     UpdateCaption();
 }
 
-void TfmSkin::actCLWExecute(int tag, bool boxEmpty) {
+void TfmSkin::actCLWExecute(int tag, bool boxEmpty, int journalLevel) {
     if (!DocumentLoaded()) return;
     FramePanel->setFocus();
     auto busy = std::make_unique<TBusy>(UI);
     TfmCLW wizard(*PC, *Lists, UI, this);
     TCLWStrict strict(wizard, PC->Data(), *Lists, Settings.Value(StrictSettingKey) != "false");
     wizard.SetChoice(CLWPreselection(tag, boxEmpty, wizard.ragChoiceItems[2]->isEnabled()));
+    if (journalLevel > 0) {
+        wizard.SetChoice(TfmCLW::OpJournal - 1);
+        wizard.JournalLevel = journalLevel;
+    }
     busy.reset();
     {
         TEditStep step(PC->Data()); // the wizard's work is one step of the history
@@ -1214,8 +1217,7 @@ bool TfmSkin::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::DragEnter:
     case QEvent::DragMove:
     case QEvent::Drop:
-        if (TakeFileDrop(this, event, [this](const QString& file) { OpenFile(file); }))
-            return true;
+        if (TakeFileDrop(this, event, [this](const QString& file) { OpenFile(file); })) return true;
         break;
     case QEvent::ShortcutOverride: {
         // A text box takes Ctrl+Z and its redo keys itself; when it has nothing of its own to

@@ -178,7 +178,8 @@ public:
     void EnableDocumentActions();
     /// A click on page button Tag (1-PageCount): asks for a file first when nothing is loaded.
     void OnClick_Button(int tag);
-    /// Shows page 1-PageCount: its button highlighted, its frame filled and in front, its background.
+    /// Shows page 1-PageCount: its button highlighted, its frame filled and in front, its
+    /// background.
     void ShowPage(int page);
     /// No page shown: every button in its normal picture, the background without a page name.
     void ShowNoPage();
@@ -228,7 +229,8 @@ public:
     void ExecuteAbout();
     /// "Classes && Levels &Wiz", from the menu (Tag 0) or a Classes page box (its Tag and
     /// whether it is empty): preselects the operation, runs the wizard, refills the page.
-    void actCLWExecute(int tag = 0, bool boxEmpty = false);
+    /// The wizard; journalLevel > 0 opens its journal at that level (1-based).
+    void actCLWExecute(int tag = 0, bool boxEmpty = false, int journalLevel = 0);
     /// "Char Converter Wi&z": runs the wizard, then shows the Vitals page.
     void actCCWExecute();
     /// "&Wayboard": raises the task pad that runs, or starts one.

@@ -316,6 +316,10 @@ void TfmCLW::ConnectControls() {
 
 int TfmCLW::Execute() {
     if (!FormShow()) return result();
+    if (JournalLevel > 0 && JournalLevel <= PC.LevelCount() && ChoiceIndex() == OpJournal - 1) {
+        btNextClick();
+        if (pgWiz->currentWidget() == tsPJ_Review) cbPJ_Review->setCurrentIndex(JournalLevel - 1);
+    }
     return exec();
 }
 
@@ -569,9 +573,24 @@ void TfmCLW::ShowSkillPoints() {
         return;
     }
     int given = 0;
-    for (int r = 0; r < vlPJ_Skills->rowCount(); ++r)
-        given += vlPJ_Skills->Value(r);
-    const int points = SkillPointsToSpend();
+    int points = -1;
+    if (SkillPointsByRules) {
+        // The rules count a cross-class rank at its cost.
+        const TRulesSkillPoints rules = SkillPointsByRules(CurrentLevel);
+        points = rules.Points;
+        if (points >= 0)
+            for (int r = 0; r < vlPJ_Skills->rowCount(); ++r) {
+                const auto row = static_cast<std::size_t>(r);
+                const int cost = row < rules.Costs.size() ? rules.Costs[row] : 1;
+                given += vlPJ_Skills->Value(r) * std::max(1, cost);
+            }
+    }
+    if (points < 0) {
+        given = 0;
+        for (int r = 0; r < vlPJ_Skills->rowCount(); ++r)
+            given += vlPJ_Skills->Value(r);
+        points = SkillPointsToSpend();
+    }
     if (points < 0) {
         lbPJ_SkillPoints->setText(QStringLiteral("Ranks given: %1").arg(given));
         return;

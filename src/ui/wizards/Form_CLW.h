@@ -28,6 +28,7 @@
 #include <QStackedWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -97,6 +98,21 @@ public:
     /// Per ClassList Entry, the indices of the levels that belong to it, ascending.
     std::vector<std::vector<int>> RemoveClassTable;
 
+    /// With the journal chosen, the level (1-based) the wizard opens the journal at, that
+    /// level selected; 0: the wizard starts on its first page.
+    int JournalLevel = 0;
+
+    /// The skill points a level (0-based) has by the game's rules, and each skill row's cost
+    /// a rank; Points -1 when the rules cannot say (the formula is used then).
+    struct TRulesSkillPoints {
+        int Points = -1;
+        std::vector<int> Costs;
+    };
+    /// Set by strict mode; empty or answering -1 in free mode.
+    std::function<TRulesSkillPoints(int level)> SkillPointsByRules;
+    /// The skills step's line: points to spend and left.
+    void ShowSkillPoints();
+
     // ---- controls ----
     QLabel* lbHeadline;
     QFrame* bvHeadline;
@@ -137,7 +153,6 @@ private:
     void ShowJournal(int k, QPlainTextEdit* memo);
     void RemoveClassChanged();
     void AddClassChanged();
-    void ShowSkillPoints();
     /// Points the current level has to spend: its class's base + the Intelligence modifier
     /// (at least 1), four times that at the first level; -1 when the class's base is unknown.
     int SkillPointsToSpend();

@@ -119,6 +119,22 @@ TCLWStrict::TCLWStrict(TfmCLW& wizard, TNwnData& data, const TVeskLists& lists, 
     connect(wizard.pgWiz, &QStackedWidget::currentChanged, this,
             [this] { QTimer::singleShot(0, this, &TCLWStrict::Apply); });
     connect(wizard.edPJ_HP, &QLineEdit::editingFinished, this, &TCLWStrict::LimitHitPoints);
+    // The wizard may outlive this (and the other way round): the hook checks first.
+    wizard.SkillPointsByRules = [self = QPointer<TCLWStrict>(this)](int level) {
+        TfmCLW::TRulesSkillPoints out;
+        TRuleTables* tables = CurrentRuleTables();
+        if (!self || !self->Strict() || !tables || level < 0) return out;
+        TCLWStrict* const me = self.data();
+        TValueGrid* const grid = me->Wizard.vlPJ_Skills;
+        const TLevelChoices choices = LevelChoices(*tables, ReadRulesHistory(me->Data), level + 1);
+        if (!choices.Known) return out;
+        out.Points = choices.SkillPoints;
+        out.Costs.assign(static_cast<std::size_t>(grid->rowCount()), 1);
+        for (const TSkillChoice& s : choices.Skills)
+            if (s.Skill >= 0 && s.Skill < grid->rowCount())
+                out.Costs[static_cast<std::size_t>(s.Skill)] = s.Cost;
+        return out;
+    };
     connect(wizard.vlPJ_Skills, &QTableWidget::cellChanged, this, &TCLWStrict::LimitSkill);
 }
 
@@ -173,9 +189,11 @@ void TCLWStrict::LimitHitPoints() {
 
 void TCLWStrict::ApplySkills() {
     SkillRoom.clear();
+    SkillRoomLevel = Wizard.CurrentLevel;
     TValueGrid* grid = Wizard.vlPJ_Skills;
     for (int r = 0; r < grid->rowCount(); ++r)
         if (QTableWidgetItem* name = grid->item(r, 0)) name->setToolTip(QString());
+    Wizard.ShowSkillPoints();
     TRuleTables* tables = CurrentRuleTables();
     if (!Strict() || !tables || Wizard.CurrentLevel < 0) return;
     const TLevelChoices choices =
@@ -199,8 +217,9 @@ void TCLWStrict::ApplySkills() {
 }
 
 void TCLWStrict::LimitSkill(int row, int column) {
+    // Another level's room must not cut the ranks a level loads.
     if (Limiting || column != 1 || row < 0 || row >= static_cast<int>(SkillRoom.size()) ||
-        !Strict())
+        SkillRoomLevel != Wizard.CurrentLevel || !Strict())
         return;
     const int room = SkillRoom[static_cast<std::size_t>(row)];
     if (room < 0 || Wizard.vlPJ_Skills->Value(row) <= room) return;

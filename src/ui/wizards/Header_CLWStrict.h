@@ -58,6 +58,7 @@ private:
     TNwnData& Data;
     const TVeskLists& Lists;
     std::vector<int> SkillRoom; // per row, -1 unknown
+    int SkillRoomLevel = -1;    // the level SkillRoom was made for (0-based)
     bool Limiting = false;
     std::vector<QPointer<QWidget>> Added;
 };

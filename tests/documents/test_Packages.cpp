@@ -4,7 +4,7 @@
 #include "ScriptedUI.h"
 
 #include "documents/Class_NwnFile.h"
-#include "documents/Header_Packages.h"
+#include "structures/Header_Packages.h"
 #include "documents/Header_Settings.h"
 #include "structures/Header_Files.h"
 #include "structures/Header_Version.h"

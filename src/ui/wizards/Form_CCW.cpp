@@ -5,7 +5,7 @@
 #include "documents/Class_EditHeader.h"
 #include "documents/Class_NwnFile.h"
 #include "documents/Class_PickResInto.h"
-#include "documents/Header_Packages.h"
+#include "structures/Header_Packages.h"
 #include "documents/TUserInterface.h"
 #include "platform/Header_CodePage.h"
 #include "resources/Class_GameInstall.h"

@@ -51,23 +51,12 @@ std::vector<TBicEntry*> EntriesOf(const TBicList* list) {
     return out;
 }
 
-/// A new Element of an integer type in the Entry.
-TBicElement* AddIntField(TNwnData& data, TBicEntry* e, const char* label, std::uint8_t type,
-                         std::int32_t value) {
-    TBicElement templ;
-    templ.Type = type;
-    templ.Value.SetType(type);
-    templ.Value.SetInteger(value);
-    templ.Label = label;
-    templ.Owner = e;
-    return data.AddElement(&templ);
-}
 
 /// Writes an integer field of the Entry, making it with Type when missing; false when the
 /// field is there but holds no number.
 bool PutInt(TNwnData& data, TBicEntry* e, const char* label, std::uint8_t type, std::int32_t v) {
     TBicElement* el = Field(e, label);
-    if (!el) return AddIntField(data, e, label, type, v)->IsValid();
+    if (!el) return AddIntegerElement(data, e, label, type, v)->IsValid();
     if (!IsIntegerType(el->Type)) return false;
     data.WillChange(el); // the undo history keeps the old number
     el->Value.SetInteger(v);
@@ -368,8 +357,8 @@ std::string TInventory::AddFromBlueprint(TNwnData& blueprint, TBicEntry** added)
     DropField(Data, item, "PaletteID");
     DropField(Data, item, PosX);
     DropField(Data, item, PosY);
-    AddIntField(Data, item, PosX, TypeUINT16, x);
-    AddIntField(Data, item, PosY, TypeUINT16, y);
+    AddIntegerElement(Data, item, PosX, TypeUINT16, x);
+    AddIntegerElement(Data, item, PosY, TypeUINT16, y);
     if (added) *added = item;
     return {};
 }
@@ -398,8 +387,8 @@ std::string TInventory::AddReference(const std::string& resRef, TBicEntry** adde
     res.Label = InventoryRes;
     res.Owner = e;
     Data.AddElement(&res);
-    AddIntField(Data, e, PosX, TypeUINT16, x);
-    AddIntField(Data, e, PosY, TypeUINT16, y);
+    AddIntegerElement(Data, e, PosX, TypeUINT16, x);
+    AddIntegerElement(Data, e, PosY, TypeUINT16, y);
     if (added) *added = e;
     return {};
 }
@@ -467,8 +456,8 @@ std::string TInventory::Unequip(TBicEntry* item, TBicEntry** moved) {
     }
     DropField(Data, copy, PosX);
     DropField(Data, copy, PosY);
-    AddIntField(Data, copy, PosX, TypeUINT16, x);
-    AddIntField(Data, copy, PosY, TypeUINT16, y);
+    AddIntegerElement(Data, copy, PosX, TypeUINT16, x);
+    AddIntegerElement(Data, copy, PosY, TypeUINT16, y);
     Data.DeleteEntry(item);
     if (moved) *moved = copy;
     return {};

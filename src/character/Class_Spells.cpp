@@ -102,16 +102,6 @@ void ReadNumber(TBicEntry* entry, bool& hasNumber, int& spell, std::string& stor
     stored = e ? e->Value.ToText() : std::string();
 }
 
-TBicElement* AddInt(TNwnData& data, TBicEntry* entry, const std::string& label, std::uint8_t type,
-                    int value) {
-    TBicElement templ;
-    templ.Type = type;
-    templ.Value.SetType(type);
-    templ.Value.SetInteger(value);
-    templ.Label = label;
-    templ.Owner = entry;
-    return data.AddElement(&templ);
-}
 
 TBicEntry* AddListEntry(TNwnData& data, TBicList* list, std::uint32_t code) {
     TBicEntry templ;
@@ -420,7 +410,7 @@ TBicEntry* AddKnownSpell(TNwnData& data, int classIndex, int spell, int level) {
     TBicList* list = ListOf(data, cls, "KnownList" + std::to_string(level), true);
     if (!list) return nullptr;
     TBicEntry* entry = AddListEntry(data, list, code);
-    AddInt(data, entry, "Spell", TypeUINT16, spell);
+    AddIntegerElement(data, entry, "Spell", TypeUINT16, spell);
     return entry;
 }
 
@@ -440,10 +430,10 @@ TBicEntry* AddMemorizedSpell(TNwnData& data, int classIndex, int spell, int leve
         const TBicElement* e = Field(model, label);
         return IsInteger(e) ? e->Type : type;
     };
-    AddInt(data, entry, "Spell", typeOf("Spell", TypeUINT16), spell);
-    AddInt(data, entry, "SpellMetaMagic", typeOf("SpellMetaMagic", TypeUINT8), metaMagic);
-    AddInt(data, entry, "SpellFlags", typeOf("SpellFlags", TypeUINT8), ReadyBit);
-    if (ready) AddInt(data, entry, "Ready", typeOf("Ready", TypeUINT8), 1);
+    AddIntegerElement(data, entry, "Spell", typeOf("Spell", TypeUINT16), spell);
+    AddIntegerElement(data, entry, "SpellMetaMagic", typeOf("SpellMetaMagic", TypeUINT8), metaMagic);
+    AddIntegerElement(data, entry, "SpellFlags", typeOf("SpellFlags", TypeUINT8), ReadyBit);
+    if (ready) AddIntegerElement(data, entry, "Ready", typeOf("Ready", TypeUINT8), 1);
     return entry;
 }
 
@@ -459,7 +449,7 @@ void SetSpellMetaMagic(TNwnData& data, TBicEntry* entry, int metaMagic) {
         data.WillChange(e); // the history keeps the old value
         e->Value.SetInteger(metaMagic);
     } else
-        AddInt(data, entry, "SpellMetaMagic", TypeUINT8, metaMagic);
+        AddIntegerElement(data, entry, "SpellMetaMagic", TypeUINT8, metaMagic);
 }
 
 void SetSpellReady(TNwnData& data, TBicEntry* entry, bool ready) {
@@ -473,7 +463,7 @@ void SetSpellReady(TNwnData& data, TBicEntry* entry, bool ready) {
         data.WillChange(flags);
         flags->Value.SetInteger(ready ? (v | ReadyBit) : (v & ~ReadyBit));
     } else {
-        AddInt(data, entry, "Ready", TypeUINT8, ready ? 1 : 0);
+        AddIntegerElement(data, entry, "Ready", TypeUINT8, ready ? 1 : 0);
     }
 }
 
@@ -499,9 +489,9 @@ TBicEntry* AddSpecialAbility(TNwnData& data, int spell, int casterLevel) {
     if (!list) return nullptr;
     const std::uint32_t code = list->Count() > 0 ? list->EntryAt(0)->Code : AbilityEntryCode;
     TBicEntry* entry = AddListEntry(data, list, code);
-    AddInt(data, entry, "Spell", TypeUINT16, spell);
-    AddInt(data, entry, "SpellCasterLevel", TypeUINT8, casterLevel);
-    AddInt(data, entry, "SpellFlags", TypeUINT8, ReadyBit);
+    AddIntegerElement(data, entry, "Spell", TypeUINT16, spell);
+    AddIntegerElement(data, entry, "SpellCasterLevel", TypeUINT8, casterLevel);
+    AddIntegerElement(data, entry, "SpellFlags", TypeUINT8, ReadyBit);
     return entry;
 }
 

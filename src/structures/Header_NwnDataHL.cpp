@@ -168,6 +168,17 @@ void UpdateElementInt(TNwnData& data, const std::string& path, std::int32_t n) {
     e->Value.SetInteger(n);
 }
 
+TBicElement* AddIntegerElement(TNwnData& data, TBicEntry* entry, const std::string& label,
+                               std::uint8_t type, std::int32_t n) {
+    TBicElement templ;
+    templ.Type = type;
+    templ.Value.SetType(type);
+    templ.Value.SetInteger(n);
+    templ.Label = label;
+    templ.Owner = entry;
+    return data.AddElement(&templ);
+}
+
 void AddListElement(TNwnData& data, const std::string& label, TBicEntry* entry) {
     if (!data.Loaded) return;
     TEditStep step(data);

@@ -33,6 +33,9 @@ bool SetElementFromText(TNwnData& data, const std::string& path, const std::stri
 void UpdateElementInt(TNwnData& data, const std::string& path, std::int32_t n);
 /// Adds an empty LIST Element with its List to the Entry (none: the root).
 void AddListElement(TNwnData& data, const std::string& label, TBicEntry* entry = nullptr);
+/// Adds an Element of an integer type (UINT8 ... INT32) holding N to the Entry; answers it.
+TBicElement* AddIntegerElement(TNwnData& data, TBicEntry* entry, const std::string& label,
+                               std::uint8_t type, std::int32_t n);
 /// Deletes the Element the path names with its subtree; whether there was one.
 bool DeleteElementByPath(TNwnData& data, const std::string& path);
 

@@ -4,7 +4,7 @@
 // of peak memory.
 #include "LittleEndian.h"
 #include "documents/Class_NwnPackageData.h"
-#include "documents/Header_Packages.h"
+#include "structures/Header_Packages.h"
 #include "structures/Header_NwnDataHL.h"
 
 #include <benchmark/benchmark.h>

@@ -4,7 +4,7 @@
 // file and its first resources read. Refusals are results or the file readers' EStreamError;
 // anything else, a crash or a sanitizer report, is a finding.
 #include "documents/Class_NwnPackageData.h"
-#include "documents/Header_Packages.h"
+#include "structures/Header_Packages.h"
 #include "resources/Class_BifFile.h"
 #include "structures/Header_Files.h"
 

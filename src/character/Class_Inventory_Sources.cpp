@@ -1,7 +1,7 @@
 // Item blueprints to add: loose files, the blueprints of a package, the install's.
 #include "character/Class_Inventory.h"
 
-#include "documents/Header_Packages.h"
+#include "structures/Header_Packages.h"
 #include "resources/Class_GameInstall.h"
 #include "structures/Class_NwnData.h"
 #include "structures/Header_Files.h"

@@ -99,7 +99,8 @@ bool TNwnPC::OpenCharacter(const std::string& fileName) {
 
 bool TNwnPC::SaveCharacter(const std::string& fileName) {
     // A given name has no dialog to choose the target: it is saved as an ITP file.
-    return Document.SaveAs(false, nullptr, {}, {}, fileName.empty() ? 0 : KindItp, fileName);
+    return Document.SaveAs(false, nullptr, {}, {},
+                           fileName.empty() ? TSaveTarget::None : TSaveTarget::File, fileName);
 }
 
 std::int32_t TNwnPC::HitPoints() {

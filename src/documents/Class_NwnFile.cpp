@@ -219,34 +219,31 @@ TBicEntry* EntryOfPick(TNwnData& data, const TListPick* pick, bool fromList) {
     return entry && NamesOf(entry) == pick->Names ? entry : nullptr;
 }
 
-int SaveFilterFor(int kind) {
-    switch (kind) {
-    case KindXml:
+int SaveFilterFor(TSaveTarget target) {
+    switch (target) {
+    case TSaveTarget::Xml:
         return 4;
-    case KindItp:
-    case KindBic:
-        return 1;
-    case KindPackage:
+    case TSaveTarget::Package:
         return 2;
-    case KindSav:
+    case TSaveTarget::IntoList:
         return 3;
     default:
         return 1;
     }
 }
 
-int TargetOfFilter(int filterIndex) {
+TSaveTarget TargetOfFilter(int filterIndex) {
     switch (filterIndex) {
     case 1:
-        return KindItp;
+        return TSaveTarget::File;
     case 2:
-        return KindPackage;
+        return TSaveTarget::Package;
     case 3:
-        return KindIntoList;
+        return TSaveTarget::IntoList;
     case 4:
-        return KindXml;
+        return TSaveTarget::Xml;
     default:
-        return KindUnknown;
+        return TSaveTarget::None;
     }
 }
 
@@ -289,11 +286,11 @@ void TNwnFile::Close() {
     MarkUnchanged();
 }
 
-void TNwnFile::NewDocument(const std::string& resRef, int kind) {
+void TNwnFile::NewDocument(const std::string& resRef, TFileKind kind) {
     if (Loaded) Close();
     Origin = TOrigin(); // a new document was never saved anywhere
     Stamp = TDiskStamp();
-    if (kind == KindGff) FillExportInfo(resRef);
+    if (kind == TFileKind::Gff) FillExportInfo(resRef);
     if (TChangeJournal* history = Data.History()) history->Clear(); // the start, not an edit
     Loaded = true;
     MarkUnchanged();
@@ -474,7 +471,7 @@ TResult TNwnFile::OpenPlayer() {
 }
 
 bool TNwnFile::SaveAs(bool askHeader, TBicEntry* topEntry, std::string signature,
-                      std::string version, int kind, std::string fileName) {
+                      std::string version, TSaveTarget target, std::string fileName) {
     if (!Data.Loaded) return false;
     Data.UI = Owner;
     if (askHeader) {
@@ -489,7 +486,7 @@ bool TNwnFile::SaveAs(bool askHeader, TBicEntry* topEntry, std::string signature
     if (fileName.empty()) {
         TFileDialogState state;
         state.Filter = SaveFilter;
-        state.FilterIndex = SaveFilterFor(kind);
+        state.FilterIndex = SaveFilterFor(target);
         state.Folder = FileName.empty() ? LastFolder : FolderOf(FileName);
         // As an ITP file the document keeps its own name: a loose file's, or a package
         // resource's with its type. A character out of a List has no name of its own.
@@ -505,18 +502,18 @@ bool TNwnFile::SaveAs(bool askHeader, TBicEntry* topEntry, std::string signature
         }
         if (!Owner || !Owner->SaveFileDialog(state)) return false;
         fileName = state.FileName;
-        kind = TargetOfFilter(state.FilterIndex);
+        target = TargetOfFilter(state.FilterIndex);
         LastFolder = FolderOf(fileName);
         RefreshOwner();
     }
-    if (kind == KindUnknown) return false;
+    if (target == TSaveTarget::None) return false;
 
     if (fileName.find('.') == std::string::npos) {
-        if (kind == KindIntoList || kind == KindPackage)
+        if (target == TSaveTarget::IntoList || target == TSaveTarget::Package)
             fileName += ".erf";
-        else if (kind == KindXml)
+        else if (target == TSaveTarget::Xml)
             fileName += ".xml";
-        else if (kind == KindItp) {
+        else if (target == TSaveTarget::File) {
             // Appended in two steps: g++ 12 at -O3 takes the temporary's concatenation for an
             // overlapping copy (-Wrestrict).
             fileName += '.';
@@ -524,16 +521,16 @@ bool TNwnFile::SaveAs(bool askHeader, TBicEntry* topEntry, std::string signature
         }
     }
     const bool exists = FileExists(fileName);
-    if (kind == KindIntoList && !exists) {
+    if (target == TSaveTarget::IntoList && !exists) {
         if (Owner) Owner->ShowMessageBox(ExistingFileMessage, TMsgDlgType::Warning, {});
         return false;
     }
     // Into a package only one resource is added or replaced, and the package step asks
     // before it replaces one.
-    if (exists && kind != KindPackage) {
+    if (exists && target != TSaveTarget::Package) {
         // The question says what is true: with backups on, the old file is kept.
         const std::string question =
-            OverwriteQuestion(fileName, kind == KindXml ? 0 : SaveBackupLimit());
+            OverwriteQuestion(fileName, target == TSaveTarget::Xml ? 0 : SaveBackupLimit());
         if (!Owner ||
             Owner->MessageDlg(question, TMsgDlgType::Warning, mbYes | mbNo) != TModalResult::Yes)
             return false;
@@ -548,14 +545,14 @@ bool TNwnFile::SaveAs(bool askHeader, TBicEntry* topEntry, std::string signature
     } record{LastTarget, fileName};
     // A save keeps backups of the file it replaces; an XML dump is an export, not a save.
     const std::uint64_t writes = CommittedWrites();
-    TBackupScope backups(kind == KindXml ? 0 : SaveBackupLimit());
+    TBackupScope backups(target == TSaveTarget::Xml ? 0 : SaveBackupLimit());
     // A target that raises leaves no result of its own.
     LastResult = ResultUnknownError;
     LastStop = TListStop::None;
     TResult result = ResultSucceeded;
     TListStop stop = TListStop::None;
-    switch (kind) {
-    case KindIntoList: {
+    switch (target) {
+    case TSaveTarget::IntoList: {
         // The list browser and the package pickers show their own hourglass around the work,
         // so that no dialog is shown under it.
         const TListSaveResult intoList = Data.SaveIntoList(fileName, topEntry, signature, version);
@@ -563,12 +560,12 @@ bool TNwnFile::SaveAs(bool askHeader, TBicEntry* topEntry, std::string signature
         stop = intoList.Stop;
         break;
     }
-    case KindXml: {
+    case TSaveTarget::Xml: {
         TUIHourglass hourglass(Owner);
         Data.SaveXml(fileName, topEntry, signature, version);
         break;
     }
-    case KindItp: {
+    case TSaveTarget::File: {
         TUIHourglass hourglass(Owner);
         Data.SaveToItpFile(fileName, topEntry, signature, version);
         FileName = fileName;
@@ -576,7 +573,7 @@ bool TNwnFile::SaveAs(bool askHeader, TBicEntry* topEntry, std::string signature
         Origin = TOrigin{TOriginKind::File, fileName, {}, {}, {}};
         break;
     }
-    case KindPackage:
+    case TSaveTarget::Package:
         result = Data.SaveIntoPackage(fileName, std::string(), -1, topEntry, signature, version);
         break;
     default:
@@ -594,7 +591,7 @@ bool TNwnFile::SaveAs(bool askHeader, TBicEntry* topEntry, std::string signature
         else if (result != ResultSucceeded && result != ResultUserCancelled)
             Owner->ShowMessage(ResultMessage(result));
     }
-    if (kind != KindXml && CommittedWrites() != writes) {
+    if (target != TSaveTarget::Xml && CommittedWrites() != writes) {
         MarkUnchanged();
         // A save into the document's own file is no change by someone else.
         if (SameFile(fileName, Origin.Path)) Stamp = TDiskStamp::Of(Origin.Path);

@@ -67,6 +67,10 @@ struct TListPick {
 };
 
 /// Where a document came from, which Save writes back to.
+/// Where SaveAs writes: a loose structure file, a resource into a package, a player into a
+/// saved game's list, or an XML dump.
+enum class TSaveTarget : std::uint8_t { None, File, Package, IntoList, Xml };
+
 enum class TOriginKind : std::uint8_t {
     None,     ///< a new document, or one whose place cannot be found again
     File,     ///< a loose file
@@ -154,8 +158,8 @@ public:
     void RefreshOwner();
     /// Not loaded, structure emptied, FileName emptied.
     void Close();
-    /// A new document; Kind 7 (gff) fills it with the export information of ResRef.
-    void NewDocument(const std::string& resRef, int kind);
+    /// A new document; a TFileKind::Gff one fills it with the export information of ResRef.
+    void NewDocument(const std::string& resRef, TFileKind kind);
     /// Starts the structure anew as the export information of a blueprint ResRef.
     void FillExportInfo(const std::string& resRef);
     /// Opens FileName (empty: ask with the open dialog); PickPlayer looks for a player in a
@@ -165,12 +169,13 @@ public:
     /// still holds the same character (else the pickers ask as usual).
     bool Open(const std::string& fileName, bool pickPlayer, const TListPick& pick);
     /// Saves the structure (from TopEntry; none: the first Entry). Empty FileName: the save
-    /// dialog chooses the file and the target; else Kind names the target (1 into a List,
-    /// 2 XML, 3 ITP file, 19 into a package). False when backed out before anything was
+    /// dialog chooses the file and the target (Target picks the dialog's first choice); else
+    /// Target names where to save. False when backed out before anything was
     /// attempted; true when a save was attempted (LastTarget names its file, LastResult
     /// tells how it went).
     bool SaveAs(bool askHeader = false, TBicEntry* topEntry = nullptr, std::string signature = {},
-                std::string version = {}, int kind = 0, std::string fileName = {});
+                std::string version = {}, TSaveTarget target = TSaveTarget::None,
+                std::string fileName = {});
     /// Writes the document back where it came from (Origin) without a dialog: a loose file to
     /// its path, a package resource into the same resource, a player into the same place of
     /// the same List. When the file changed on disk since the open or the last save, asks

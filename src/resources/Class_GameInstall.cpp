@@ -2,7 +2,7 @@
 // resource through haks, override and index.
 #include "resources/Class_GameInstall.h"
 
-#include "documents/Header_Packages.h"
+#include "structures/Header_Packages.h"
 #include "structures/Class_NwnData.h"
 #include "structures/Header_Files.h"
 #include "structures/Header_NwnClasses.h"

@@ -242,36 +242,36 @@ void ReadFixedText(TMemoryStream& stream, int count, std::string& text) {
 TFileKind DetectFileKind(TMemoryStream& stream, std::int64_t fileSize) {
     stream.Seek(0);
     const std::int64_t size = fileSize >= 0 ? fileSize : stream.Size();
-    if (size < 56 || stream.Size() < 56) return KindUnknown;
+    if (size < 56 || stream.Size() < 56) return TFileKind::Unknown;
     std::string sig;
     ReadFixedText(stream, 4, sig);
     sig = LowerCase(Trim(sig));
     static const struct {
         const char* Sig;
         TFileKind Kind;
-    } known[] = {{"itp", KindItp}, {"bic", KindBic}, {"dlg", KindDlg}, {"git", KindGit},
-                 {"gff", KindGff}, {"fac", KindFac}, {"uti", KindUti}, {"utc", KindUtc},
-                 {"utt", KindUtt}, {"uts", KindUts}, {"ute", KindUte}, {"utd", KindUtd},
-                 {"utp", KindUtp}, {"utm", KindUtm}, {"utw", KindUtw}, {"sav", KindSav},
-                 {"hak", KindHak}, {"erf", KindErf}, {"nwm", KindNwm}, {"mod", KindMod}};
+    } known[] = {{"itp", TFileKind::Itp}, {"bic", TFileKind::Bic}, {"dlg", TFileKind::Dlg}, {"git", TFileKind::Git},
+                 {"gff", TFileKind::Gff}, {"fac", TFileKind::Fac}, {"uti", TFileKind::Uti}, {"utc", TFileKind::Utc},
+                 {"utt", TFileKind::Utt}, {"uts", TFileKind::Uts}, {"ute", TFileKind::Ute}, {"utd", TFileKind::Utd},
+                 {"utp", TFileKind::Utp}, {"utm", TFileKind::Utm}, {"utw", TFileKind::Utw}, {"sav", TFileKind::Sav},
+                 {"hak", TFileKind::Hak}, {"erf", TFileKind::Erf}, {"nwm", TFileKind::Nwm}, {"mod", TFileKind::Mod}};
     for (const auto& k : known)
         if (sig == k.Sig) return k.Kind;
 
     std::string version;
     ReadFixedText(stream, 4, version);
-    if (version.empty() || version[0] != 'V') return KindUnknown;
+    if (version.empty() || version[0] != 'V') return TFileKind::Unknown;
 
     // A structure of unknown signature is recognised by its list block ending the file.
     stream.Seek(48);
     const std::int64_t a = static_cast<std::uint32_t>(ReadInt32(stream)); // offsets are unsigned
     const std::int64_t b = static_cast<std::uint32_t>(ReadInt32(stream));
-    if (a + b == size) return KindItp;
+    if (a + b == size) return TFileKind::Itp;
 
     // A package of unknown signature: its 29 reserved header words are all zero.
     stream.Seek(44);
     for (int i = 0; i < 29; ++i)
-        if (ReadInt32(stream) != 0) return KindUnknown;
-    return KindPackage;
+        if (ReadInt32(stream) != 0) return TFileKind::Unknown;
+    return TFileKind::Package;
 }
 
 void ReadItpHeader(TMemoryStream& stream, TITPHeader& header) {

@@ -90,42 +90,72 @@ std::string ResRefProblem(std::string_view name);
 std::string ResRefOf(std::string_view name);
 
 // ---- File kinds ------------------------------------------------------------------------
-using TFileKind = std::uint8_t;
-enum : TFileKind {
-    KindUnknown = 0,
-    KindIntoList = 1, // save target only
-    KindXml = 2,      // save target only
-    KindItp = 3,
-    KindBic = 4,
-    KindDlg = 5,
-    KindGit = 6,
-    KindGff = 7,
-    KindFac = 8,
-    KindUti = 10,
-    KindUtc = 11,
-    KindUtt = 12,
-    KindUts = 13,
-    KindUte = 14,
-    KindUtd = 15,
-    KindUtp = 16,
-    KindUtm = 17,
-    KindUtw = 18,
-    KindPackage = 19, // package of unknown signature; as save target: into a package
-    KindSav = 20,
-    KindHak = 21,
-    KindErf = 22,
-    KindNwm = 23,
-    KindMod = 24,
+/// What a file is, by its signature. The numbers are the ones vesktool prints (FileKindNumber);
+/// 1 and 2 are not kinds of file.
+enum class TFileKind : std::uint8_t {
+    Unknown = 0,
+    Itp = 3,
+    Bic = 4,
+    Dlg = 5,
+    Git = 6,
+    Gff = 7,
+    Fac = 8,
+    Uti = 10,
+    Utc = 11,
+    Utt = 12,
+    Uts = 13,
+    Ute = 14,
+    Utd = 15,
+    Utp = 16,
+    Utm = 17,
+    Utw = 18,
+    Package = 19, // a package of unknown signature
+    Sav = 20,
+    Hak = 21,
+    Erf = 22,
+    Nwm = 23,
+    Mod = 24,
 };
-/// Kinds 3-18: ITP structures the loader reads.
-inline bool IsItpKind(int k) {
-    return k >= 3 && k <= 18;
+/// The number a kind is printed as.
+inline int FileKindNumber(TFileKind k) {
+    return static_cast<int>(k);
 }
-/// Kinds 20-24: the packages every part of the system reads and writes. A file of another
-/// signature that merely looks like one (kind 19) is none: it is neither opened, listed nor
-/// rebuilt.
-inline bool IsPackageKind(int k) {
-    return k >= KindSav && k <= KindMod;
+/// An ITP structure the loader reads.
+inline bool IsItpKind(TFileKind k) {
+    switch (k) {
+    case TFileKind::Itp:
+    case TFileKind::Bic:
+    case TFileKind::Dlg:
+    case TFileKind::Git:
+    case TFileKind::Gff:
+    case TFileKind::Fac:
+    case TFileKind::Uti:
+    case TFileKind::Utc:
+    case TFileKind::Utt:
+    case TFileKind::Uts:
+    case TFileKind::Ute:
+    case TFileKind::Utd:
+    case TFileKind::Utp:
+    case TFileKind::Utm:
+    case TFileKind::Utw:
+        return true;
+    default:
+        return false;
+    }
+}
+/// The packages every part of the system reads and writes. A file of another signature that
+/// merely looks like one (TFileKind::Package) is none: it is neither opened, listed nor rebuilt.
+inline bool IsPackageKind(TFileKind k) {
+    switch (k) {
+    case TFileKind::Sav:
+    case TFileKind::Hak:
+    case TFileKind::Erf:
+    case TFileKind::Nwm:
+    case TFileKind::Mod:
+        return true;
+    default:
+        return false;
+    }
 }
 
 // ---- Errors with fixed texts ----------------------------------------------------------
@@ -240,7 +270,7 @@ inline constexpr std::int64_t MaxStructureSize = std::int64_t(1) << 32;
 
 /// The GFF header record as the loader reads it.
 struct TITPHeader {
-    TFileKind Kind = KindUnknown;
+    TFileKind Kind = TFileKind::Unknown;
     std::string Signature;
     std::string Version;
     std::int32_t EntryOffset = -1, EntryCount = -1;
@@ -255,7 +285,7 @@ void ReadItpHeader(TMemoryStream& stream, TITPHeader& header);
 
 /// The package header record.
 struct TMODHeader {
-    TFileKind Kind = KindUnknown;
+    TFileKind Kind = TFileKind::Unknown;
     std::string Signature;
     std::string Version;
     std::int32_t LanguageCount = -1;

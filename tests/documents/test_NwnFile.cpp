@@ -225,14 +225,17 @@ TEST(NwnFileSave, SaveDialogPresetAndCancel) {
     EXPECT_FALSE(doc.SaveAs()) << "nothing loaded";
     EXPECT_TRUE(ui.Log.empty());
     MakeCharacter(doc.Data, "Ann", "Smith");
-    const std::pair<int, int> presets[] = {{0, 1},  {2, 4},  {3, 1}, {4, 1},
-                                           {11, 1}, {19, 2}, {20, 3}};
-    for (auto [kind, filter] : presets) {
+    const std::pair<TSaveTarget, int> presets[] = {{TSaveTarget::None, 1},
+                                                   {TSaveTarget::Xml, 4},
+                                                   {TSaveTarget::File, 1},
+                                                   {TSaveTarget::Package, 2},
+                                                   {TSaveTarget::IntoList, 3}};
+    for (auto [target, filter] : presets) {
         ui.SaveShown.clear();
-        EXPECT_FALSE(doc.SaveAs(false, nullptr, "", "", kind));
+        EXPECT_FALSE(doc.SaveAs(false, nullptr, "", "", target));
         ASSERT_EQ(ui.SaveShown.size(), 1u);
         EXPECT_EQ(ui.SaveShown[0].Filter, SaveFilter);
-        EXPECT_EQ(ui.SaveShown[0].FilterIndex, filter) << "kind " << kind;
+        EXPECT_EQ(ui.SaveShown[0].FilterIndex, filter) << "target " << static_cast<int>(target);
     }
     EXPECT_TRUE(doc.LastTarget.empty());
     EXPECT_TRUE(dir.Files().empty());
@@ -265,7 +268,7 @@ TEST(NwnFileSave, ExtensionsAreAddedOnlyToNamesWithoutAnyDot) {
     TNwnPackageData back;
     TNwnFile doc;
     MakeCharacter(doc.Data, "Ann", "Smith");
-    ASSERT_TRUE(doc.SaveAs(false, nullptr, "UTC ", "", 3, dir / "given"));
+    ASSERT_TRUE(doc.SaveAs(false, nullptr, "UTC ", "", TSaveTarget::File, dir / "given"));
     ASSERT_EQ(back.LoadFromFile(dir / "given.utc"), ResultSucceeded);
     EXPECT_EQ(back.Signature, "UTC ");
 }
@@ -278,7 +281,7 @@ TEST(NwnFileSave, OverwriteWarningGuardsExistingFiles) {
     TNwnFile doc(&ui);
     MakeCharacter(doc.Data, "Ann", "Smith");
     ui.Answers = {TModalResult::No};
-    EXPECT_FALSE(doc.SaveAs(false, nullptr, "", "", 3, file));
+    EXPECT_FALSE(doc.SaveAs(false, nullptr, "", "", TSaveTarget::File, file));
     ASSERT_EQ(ui.Asked.size(), 1u);
     EXPECT_EQ(ui.Asked[0].Text, OverwriteQuestion(file, SaveBackupLimit()));
     EXPECT_EQ(ui.Asked[0].Type, TMsgDlgType::Warning);
@@ -292,7 +295,7 @@ TEST(NwnFileSave, OverwriteWarningGuardsExistingFiles) {
     EXPECT_EQ(ReadBytes(file), (TBytes{1, 2, 3}));
 
     ui.Answers = {TModalResult::Yes};
-    EXPECT_TRUE(doc.SaveAs(false, nullptr, "", "", 3, file));
+    EXPECT_TRUE(doc.SaveAs(false, nullptr, "", "", TSaveTarget::File, file));
     EXPECT_EQ(doc.LastTarget, file);
     EXPECT_EQ(ReadBytes(file), GffBytes(doc.Data));
 }
@@ -303,7 +306,9 @@ TEST(NwnFileSave, OverwriteQuestionSaysABackupIsKeptWhenBackupsAreOn) {
         int Backups;
         const char* Target;
         bool SaysBackup;
-    } cases[] = {{3, "hero.bic", true}, {1, "hero.bic", true}, {0, "hero.bic", false},
+    } cases[] = {{3, "hero.bic", true},
+                 {1, "hero.bic", true},
+                 {0, "hero.bic", false},
                  {3, "hero.xml", false}};
     for (const auto& c : cases) {
         SetSaveBackupLimit(c.Backups);
@@ -314,8 +319,9 @@ TEST(NwnFileSave, OverwriteQuestionSaysABackupIsKeptWhenBackupsAreOn) {
         TNwnFile doc(&ui);
         MakeCharacter(doc.Data, "Ann", "Smith");
         ui.Answers = {TModalResult::No};
-        const int kind = std::string(c.Target).ends_with(".xml") ? KindXml : KindItp;
-        EXPECT_FALSE(doc.SaveAs(false, nullptr, "", "", kind, file));
+        const TSaveTarget target =
+            std::string(c.Target).ends_with(".xml") ? TSaveTarget::Xml : TSaveTarget::File;
+        EXPECT_FALSE(doc.SaveAs(false, nullptr, "", "", target, file));
         ASSERT_EQ(ui.Asked.size(), 1u);
         const std::string& text = ui.Asked[0].Text;
         EXPECT_EQ(text.find("hero.bic.1.bak") != std::string::npos, c.SaysBackup) << text;
@@ -340,7 +346,7 @@ TEST(NwnFileSave, HeaderDialogChangesTheWrittenSignature) {
     };
     TNwnFile doc(&ui);
     MakeCharacter(doc.Data, "Ann", "Smith");
-    ASSERT_TRUE(doc.SaveAs(true, nullptr, "", "", 3, dir / "hero"));
+    ASSERT_TRUE(doc.SaveAs(true, nullptr, "", "", TSaveTarget::File, dir / "hero"));
     EXPECT_EQ(shownSig, "BIC ");
     EXPECT_EQ(shownVer, "V3.2");
     EXPECT_EQ(doc.LastTarget, dir / "hero.utc");
@@ -354,13 +360,13 @@ TEST(NwnFileSave, PackageTargetOutcomes) {
     TNwnFile doc(&ui);
     MakeCharacter(doc.Data, "Ann", "Smith");
     // The converter's blueprint save whose target dialog is cancelled still answers true.
-    EXPECT_TRUE(doc.SaveAs(false, nullptr, "UTC ", "V3.2", 19, dir / "blue.erf"));
+    EXPECT_TRUE(doc.SaveAs(false, nullptr, "UTC ", "V3.2", TSaveTarget::Package, dir / "blue.erf"));
     EXPECT_EQ(doc.LastTarget, dir / "blue.erf");
     EXPECT_FALSE(FileExists(dir / "blue.erf"));
     EXPECT_TRUE(ui.Asked.empty());
     // A target that is no package: attempted (true), nothing written, and said so (with no
     // question before: into a package only a resource is written).
-    EXPECT_TRUE(doc.SaveAs(false, nullptr, "", "", 19, dir / "plain.erf"));
+    EXPECT_TRUE(doc.SaveAs(false, nullptr, "", "", TSaveTarget::Package, dir / "plain.erf"));
     EXPECT_EQ(ReadBytes(dir / "plain.erf"), TBytes(300, 'x'));
     ASSERT_EQ(ui.Asked.size(), 1u);
     EXPECT_EQ(ui.Asked[0].Text, ResultMessage(ResultUnknownFormat));
@@ -372,7 +378,7 @@ TEST(NwnFileSave, IntoListTargetMustExist) {
     TScriptedUI ui;
     TNwnFile doc(&ui);
     MakeCharacter(doc.Data, "Ann", "Smith");
-    EXPECT_FALSE(doc.SaveAs(false, nullptr, "", "", 1, dir / "missing.ifo"));
+    EXPECT_FALSE(doc.SaveAs(false, nullptr, "", "", TSaveTarget::IntoList, dir / "missing.ifo"));
     EXPECT_EQ(ui.Texts(), std::vector<std::string>{ExistingFileMessage});
     EXPECT_EQ(std::string(ExistingFileMessage), "An existing file must be selected to save into.");
     EXPECT_TRUE(doc.LastTarget.empty());
@@ -442,7 +448,7 @@ TEST(NwnFileSave, HeaderTypedForAPlayerListSaveLeavesTheContainersHeader) {
     TNwnFile doc(&ui);
     MakeCharacter(doc.Data, "Bea", "Jones");
     doc.Data.Signature = "UTC ";
-    ASSERT_TRUE(doc.SaveAs(true, nullptr, "", "", 1, file));
+    ASSERT_TRUE(doc.SaveAs(true, nullptr, "", "", TSaveTarget::IntoList, file));
     EXPECT_EQ(TextAt(ReadBytes(file), 0, 8), "IFO V3.3");
     EXPECT_EQ(doc.Data.Signature, "BIC ");
     TNwnPackageData target;
@@ -471,7 +477,7 @@ TEST(NwnFileSave, OverwritingAPlayerInsideAPackage) {
     ui.Answers = {TModalResult::Yes};
     ui.OnPickResource = ui.SelectResource(0);
     ui.OnPickList = ui.ChooseNode("(Sam) Bob Jones");
-    ASSERT_TRUE(doc.SaveAs(false, nullptr, "", "", 1, file));
+    ASSERT_TRUE(doc.SaveAs(false, nullptr, "", "", TSaveTarget::IntoList, file));
     EXPECT_EQ(ui.Count("PickResource"), 1) << "asked which resource holds the list";
     EXPECT_TRUE(ui.Asked.size() == 1) << "only the overwrite warning";
 
@@ -528,7 +534,8 @@ TEST(NwnFileSave, IntoListFailuresLeaveTheTargetAlone) {
         ui.OnPickList = c.Pick;
         TNwnFile doc(&ui);
         MakeCharacter(doc.Data, "Bea", "Jones");
-        EXPECT_TRUE(doc.SaveAs(false, nullptr, "", "", 1, dir / c.File)) << c.What;
+        EXPECT_TRUE(doc.SaveAs(false, nullptr, "", "", TSaveTarget::IntoList, dir / c.File))
+            << c.What;
         std::vector<std::string> texts = ui.Texts();
         ASSERT_FALSE(texts.empty());
         texts.erase(texts.begin());
@@ -575,7 +582,7 @@ TEST(NwnFileNew, ExportInformationOfABlueprint) {
     MakeCharacter(doc.Data, "Ann", "Smith");
     doc.Loaded = true;
     doc.FileName = "old.bic";
-    doc.NewDocument("blue_hero", KindGff);
+    doc.NewDocument("blue_hero", TFileKind::Gff);
     EXPECT_TRUE(doc.Loaded);
     EXPECT_TRUE(doc.FileName.empty());
     TNwnPackageData& d = doc.Data;

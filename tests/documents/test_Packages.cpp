@@ -4,7 +4,7 @@
 #include "ScriptedUI.h"
 
 #include "documents/Class_NwnFile.h"
-#include "documents/Header_Packages.h"
+#include "structures/Header_Packages.h"
 #include "documents/Header_Settings.h"
 #include "structures/Header_Files.h"
 #include "structures/Header_Version.h"
@@ -169,7 +169,7 @@ TEST(PackageRead, OnlyTheIndexAndTheChosenResourceAreRead) {
     std::filesystem::resize_file(file, std::filesystem::file_size(file) - ann.size() - 10);
 
     const TFileReader reader(file);
-    EXPECT_EQ(DetectFileKindOf(reader), KindErf);
+    EXPECT_EQ(DetectFileKindOf(reader), TFileKind::Erf);
     TPackageIndex index;
     ASSERT_EQ(ReadPackageIndex(reader, index), ResultSucceeded);
     ASSERT_EQ(index.Keys.size(), 3u);
@@ -681,7 +681,7 @@ TEST(PackageWrite, RefusedTargetsStayUntouchedAndSaySo) {
         TNwnFile doc(&ui);
         MakeCharacter(doc.Data, "Bea", "Jones");
         ui.DefaultAnswer = TModalResult::Yes;
-        EXPECT_TRUE(doc.SaveAs(false, nullptr, {}, {}, KindPackage, file)) << c.What;
+        EXPECT_TRUE(doc.SaveAs(false, nullptr, {}, {}, TSaveTarget::Package, file)) << c.What;
         EXPECT_EQ(ReadBytes(file), c.Bytes) << c.What;
         EXPECT_EQ(dir.Files(), std::vector<std::string>{"target.erf"}) << c.What;
         EXPECT_EQ(ui.Texts(), (std::vector<std::string>{ResultMessage(c.Result)})) << c.What;

@@ -236,7 +236,7 @@ TEST(SaveWhereItCameFrom, APlayerNoLongerAtItsPlaceIsNotWritten) {
     // A failed open forgets the place too: nothing is saved over the file opened before.
     WriteBytes(dir / "broken.bic", TBytes{'B', 'I', 'C', ' '});
     EXPECT_FALSE(doc.Open(dir / "broken.bic"));
-    doc.NewDocument("x", KindBic);
+    doc.NewDocument("x", TFileKind::Bic);
     MakeCharacter(doc.Data, "New", "One");
     ui.SaveAnswers = {std::nullopt};
     EXPECT_FALSE(doc.Save()); // the save dialog, cancelled

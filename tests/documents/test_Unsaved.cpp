@@ -125,7 +125,7 @@ TEST(SaveBackups, FourSavesWithLimitThreeAndLimitZero) {
         run.UI.DefaultAnswer = TModalResult::Yes; // the overwrite warning
         for (const char* name : {"B", "C", "D", "E"}) {
             SetElementText(run.Doc.Data, "FirstName", name);
-            ASSERT_TRUE(run.Doc.SaveAs(false, nullptr, "", "", KindItp, run.File));
+            ASSERT_TRUE(run.Doc.SaveAs(false, nullptr, "", "", TSaveTarget::File, run.File));
         }
         EXPECT_EQ(FirstNameIn(run.File), "E");
         if (limit == 0) {
@@ -158,12 +158,12 @@ TEST(SaveBackups, PackagesAndListFilesKeepTheirOldBytes) {
     TNwnFile doc(&ui);
     MakeCharacter(doc.Data, "Cid", "New");
     ui.OnPickResourceInto = ui.ReplaceRow(0);
-    ASSERT_TRUE(doc.SaveAs(false, nullptr, "", "", KindPackage, package));
+    ASSERT_TRUE(doc.SaveAs(false, nullptr, "", "", TSaveTarget::Package, package));
     EXPECT_EQ(ReadBytes(package + ".1.bak"), oldPackage);
     EXPECT_NE(ReadBytes(package), oldPackage);
 
     ui.OnPickList = ui.ChooseNode("(Pat) Ann Smith");
-    ASSERT_TRUE(doc.SaveAs(false, nullptr, "", "", KindIntoList, list));
+    ASSERT_TRUE(doc.SaveAs(false, nullptr, "", "", TSaveTarget::IntoList, list));
     EXPECT_EQ(ReadBytes(list + ".1.bak"), oldList);
     EXPECT_EQ(GetElementText(doc.Data, "FirstName"), "Cid");
     EXPECT_NE(ReadBytes(list), oldList);
@@ -175,14 +175,14 @@ TEST(SaveBackups, AFailedSaveLeavesTheFileAndEveryBackupAndStaysUnsaved) {
     run.UI.DefaultAnswer = TModalResult::Yes;
     for (const char* name : {"B", "C"}) {
         SetElementText(run.Doc.Data, "FirstName", name);
-        ASSERT_TRUE(run.Doc.SaveAs(false, nullptr, "", "", KindItp, run.File));
+        ASSERT_TRUE(run.Doc.SaveAs(false, nullptr, "", "", TSaveTarget::File, run.File));
     }
     // The backup link cannot be made: the writer's name for it is taken by a folder.
     const std::string temp = TemporaryFileName(run.File, ::getpid(), 0);
     std::filesystem::create_directories(temp.substr(0, temp.size() - 4) + ".bak/inside");
     const std::vector<std::string> before = run.Dir.Files();
     SetElementText(run.Doc.Data, "FirstName", "D");
-    EXPECT_THROW(run.Doc.SaveAs(false, nullptr, "", "", KindItp, run.File), EStreamError);
+    EXPECT_THROW(run.Doc.SaveAs(false, nullptr, "", "", TSaveTarget::File, run.File), EStreamError);
     EXPECT_EQ(run.Dir.Files(), before);
     EXPECT_EQ(FirstNameIn(run.File), "C");
     EXPECT_EQ(FirstNameIn(run.File + ".1.bak"), "B");
@@ -203,7 +203,7 @@ TEST(DocumentDialogs, StartWhereTheUserWasAndSuggestTheName) {
     EXPECT_EQ(run.UI.SaveShown[0].FileName, "ann.bic");
     // A blueprint save into a package suggests no ITP name.
     run.UI.SaveAnswers = {std::nullopt};
-    run.Doc.SaveAs(false, nullptr, "UTC ", "V3.2", KindPackage);
+    run.Doc.SaveAs(false, nullptr, "UTC ", "V3.2", TSaveTarget::Package);
     EXPECT_EQ(run.UI.SaveShown[1].FilterIndex, 2);
     EXPECT_EQ(run.UI.SaveShown[1].FileName, "");
     // Open after the document was closed (as every open does first): the same folder.
@@ -289,7 +289,7 @@ TEST(UnsavedChanges, TheHistorySurvivesASaveAndAnOpenStartsItAnew) {
     TNwnFile& doc = run.Doc;
     run.UI.DefaultAnswer = TModalResult::Yes; // the overwrite warning
     SetElementText(doc.Data, "FirstName", "Bea");
-    ASSERT_TRUE(doc.SaveAs(false, nullptr, "", "", KindItp, run.File));
+    ASSERT_TRUE(doc.SaveAs(false, nullptr, "", "", TSaveTarget::File, run.File));
     EXPECT_FALSE(doc.Modified());
     ASSERT_TRUE(doc.CanUndo());
     ASSERT_TRUE(doc.Undo());
@@ -310,7 +310,7 @@ TEST(UnsavedChanges, TheHistorySurvivesASaveAndAnOpenStartsItAnew) {
     ASSERT_TRUE(doc.Open(json));
     EXPECT_FALSE(doc.CanUndo());
     EXPECT_FALSE(doc.Modified());
-    doc.NewDocument("blueprint", KindGff);
+    doc.NewDocument("blueprint", TFileKind::Gff);
     EXPECT_FALSE(doc.CanUndo());
     ASSERT_TRUE(doc.Open(run.File));
     EXPECT_FALSE(doc.CanRedo());

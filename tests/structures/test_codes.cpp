@@ -105,19 +105,19 @@ TEST(FileKinds, SignaturesDecideRegardlessOfCaseAndBlanks) {
     const struct {
         std::string Sig;
         TFileKind Kind;
-    } cases[] = {{"BIC ", KindBic}, {"bic ", KindBic}, {std::string("BIC\0", 4), KindBic},
-                 {"ITP ", KindItp}, {"DLG ", KindDlg}, {"GIT ", KindGit},
-                 {"GFF ", KindGff}, {"FAC ", KindFac}, {"UTI ", KindUti},
-                 {"UTC ", KindUtc}, {"UTT ", KindUtt}, {"UTS ", KindUts},
-                 {"UTE ", KindUte}, {"UTD ", KindUtd}, {"UTP ", KindUtp},
-                 {"UTM ", KindUtm}, {"UTW ", KindUtw}, {"SAV ", KindSav},
-                 {"HAK ", KindHak}, {"ERF ", KindErf}, {"NWM ", KindNwm},
-                 {"MOD ", KindMod}, {" mod", KindMod}};
+    } cases[] = {{"BIC ", TFileKind::Bic}, {"bic ", TFileKind::Bic}, {std::string("BIC\0", 4), TFileKind::Bic},
+                 {"ITP ", TFileKind::Itp}, {"DLG ", TFileKind::Dlg}, {"GIT ", TFileKind::Git},
+                 {"GFF ", TFileKind::Gff}, {"FAC ", TFileKind::Fac}, {"UTI ", TFileKind::Uti},
+                 {"UTC ", TFileKind::Utc}, {"UTT ", TFileKind::Utt}, {"UTS ", TFileKind::Uts},
+                 {"UTE ", TFileKind::Ute}, {"UTD ", TFileKind::Utd}, {"UTP ", TFileKind::Utp},
+                 {"UTM ", TFileKind::Utm}, {"UTW ", TFileKind::Utw}, {"SAV ", TFileKind::Sav},
+                 {"HAK ", TFileKind::Hak}, {"ERF ", TFileKind::Erf}, {"NWM ", TFileKind::Nwm},
+                 {"MOD ", TFileKind::Mod}, {" mod", TFileKind::Mod}};
     for (const auto& c : cases)
         EXPECT_EQ(Kind(Image(c.Sig, "XXXX", 200)), c.Kind) << c.Sig;
     // The version counts only for unknown signatures.
-    EXPECT_EQ(Kind(Image("BIC ", "oops", 56)), KindBic);
-    EXPECT_EQ(Kind(Image("BIC ", "V3.2", 55)), KindUnknown); // too short
+    EXPECT_EQ(Kind(Image("BIC ", "oops", 56)), TFileKind::Bic);
+    EXPECT_EQ(Kind(Image("BIC ", "V3.2", 55)), TFileKind::Unknown); // too short
 }
 
 TEST(FileKinds, UnknownSignaturesByLayoutOrPackageHeader) {
@@ -125,21 +125,21 @@ TEST(FileKinds, UnknownSignaturesByLayoutOrPackageHeader) {
     auto ifo = Image("IFO ", "V3.2", 100);
     PatchWord(ifo, GffHeader::ListOffset, 90);
     PatchWord(ifo, GffHeader::ListSize, 10);
-    EXPECT_EQ(Kind(ifo), KindItp);
+    EXPECT_EQ(Kind(ifo), TFileKind::Itp);
     auto longer = ifo;
     longer.push_back(0);
-    EXPECT_EQ(Kind(longer), KindUnknown);
+    EXPECT_EQ(Kind(longer), TFileKind::Unknown);
     auto noV = ifo;
     noV[4] = 'v';
-    EXPECT_EQ(Kind(noV), KindUnknown);
+    EXPECT_EQ(Kind(noV), TFileKind::Unknown);
 
     // A package of unknown signature: 29 reserved words from offset 44 are all zero.
     auto package = Image("ABC ", "V1.0", 160);
-    EXPECT_EQ(Kind(package), KindPackage);
+    EXPECT_EQ(Kind(package), TFileKind::Package);
     auto reserved = package;
     reserved[150] = 1;
-    EXPECT_EQ(Kind(reserved), KindUnknown);
-    EXPECT_EQ(Kind(Image("ABC ", "V1.0", 159)), KindUnknown); // a reserved word is missing
+    EXPECT_EQ(Kind(reserved), TFileKind::Unknown);
+    EXPECT_EQ(Kind(Image("ABC ", "V1.0", 159)), TFileKind::Unknown); // a reserved word is missing
 }
 
 TEST(FileKinds, RealSamples) {
@@ -148,11 +148,11 @@ TEST(FileKinds, RealSamples) {
     const struct {
         const char* File;
         TFileKind Kind;
-    } cases[] = {{"rollnw_module.ifo", KindItp},
-                 {"rollnw_test_area.are", KindItp},
-                 {"rollnw_testsorcpc1.bic", KindBic},
-                 {"rollnw_test_module.mod", KindMod},
-                 {"rollnw_hak_with_description.hak", KindHak}};
+    } cases[] = {{"rollnw_module.ifo", TFileKind::Itp},
+                 {"rollnw_test_area.are", TFileKind::Itp},
+                 {"rollnw_testsorcpc1.bic", TFileKind::Bic},
+                 {"rollnw_test_module.mod", TFileKind::Mod},
+                 {"rollnw_hak_with_description.hak", TFileKind::Hak}};
     for (const auto& c : cases) {
         auto s = TMemoryStream::LoadFromFile(dir + "/" + c.File);
         EXPECT_EQ(DetectFileKind(s), c.Kind) << c.File;
@@ -168,7 +168,7 @@ TEST(PackageHeader, ReadsTheNineNumbersAndTheYear) {
     TMemoryStream s(b);
     TMODHeader h;
     ReadPackageHeader(s, h);
-    EXPECT_EQ(h.Kind, KindMod);
+    EXPECT_EQ(h.Kind, TFileKind::Mod);
     EXPECT_EQ(h.Signature, "MOD ");
     EXPECT_EQ(h.Version, "V1.0");
     EXPECT_EQ(h.LanguageCount, 1);
@@ -188,7 +188,7 @@ TEST(PackageHeader, ReadsTheNineNumbersAndTheYear) {
     EXPECT_EQ(partial.EntryCount, 0);
     EXPECT_EQ(partial.LocalizedStringOffset, -1);
     EXPECT_EQ(partial.BuildYear, -1);
-    EXPECT_EQ(partial.Kind, KindUnknown); // shorter than any header
+    EXPECT_EQ(partial.Kind, TFileKind::Unknown); // shorter than any header
 }
 
 TEST(Version, TextJoinsTheFourNumbersUnpadded) {

@@ -148,7 +148,7 @@ inline char* toString(const TTotals& t) {
 /// Saves the character as an ITP file and loads it again; the reloaded structure's text.
 inline std::string SavedAndReloaded(TWizardCharacter& c, const char* name) {
     const std::string file = c.File(name);
-    if (!c.PC.Document.SaveAs(false, nullptr, {}, {}, KindItp, file)) return "not saved";
+    if (!c.PC.Document.SaveAs(false, nullptr, {}, {}, TSaveTarget::File, file)) return "not saved";
     TNwnPackageData again;
     again.LogLevel = 0;
     if (again.LoadFromFile(file) != ResultSucceeded) return "not loaded";

@@ -3,7 +3,7 @@
 // Wizard accepts; the ResRef derivation; skill ranks and feats kept through a new level
 // history; the expert page writing only what it should; and tasks that fail part-way.
 #include "WizardFixtures.h"
-#include "documents/Header_Packages.h"
+#include "structures/Header_Packages.h"
 #include "ui/wizards/Form_CCW.h"
 #include "ui/wizards/Form_CLW.h"
 

@@ -4,7 +4,7 @@
 #include "VeskTool.h"
 
 #include "documents/Class_NwnPackageData.h"
-#include "documents/Header_Packages.h"
+#include "structures/Header_Packages.h"
 #include "structures/Header_Files.h"
 #include "structures/Header_StructureDiff.h"
 

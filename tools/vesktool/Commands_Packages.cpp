@@ -7,7 +7,7 @@
 #include "documents/Class_PickPC.h"
 #include "documents/Class_PickRes.h"
 #include "documents/Class_PickResInto.h"
-#include "documents/Header_Packages.h"
+#include "structures/Header_Packages.h"
 #include "documents/TUserInterface.h"
 
 #include <algorithm>

@@ -61,7 +61,8 @@ std::string KindName(TFileKind kind) {
                                         "erf",
                                         "nwm",
                                         "mod"};
-    return kind < sizeof names / sizeof names[0] ? names[kind] : "not recognised";
+    const auto n = static_cast<std::size_t>(FileKindNumber(kind));
+    return n < sizeof names / sizeof names[0] ? names[n] : "not recognised";
 }
 
 // Loads a loose GFF file into the structure; an empty answer means success, else the reason.
@@ -121,7 +122,7 @@ int PackageInfo(const std::string& file, TMemoryStream& head, TFileKind kind) {
     TMODHeader h;
     ReadPackageHeader(head, h);
     std::printf("File: %s\n", file.c_str());
-    std::printf("Kind: %d (%s)\n", kind, KindName(kind).c_str());
+    std::printf("Kind: %d (%s)\n", FileKindNumber(kind), KindName(kind).c_str());
     std::printf("Signature: \"%s\"\nVersion: \"%s\"\n", h.Signature.c_str(), h.Version.c_str());
     const std::pair<const char*, std::int32_t> numbers[] = {
         {"LanguageCount", h.LanguageCount},
@@ -180,7 +181,7 @@ int Info(const std::vector<std::string>& arguments) {
         TITPHeader h;
         ReadItpHeader(stream, h);
         std::printf("File: %s\n", file.c_str());
-        std::printf("Kind: %d (%s)\n", h.Kind, KindName(h.Kind).c_str());
+        std::printf("Kind: %d (%s)\n", FileKindNumber(h.Kind), KindName(h.Kind).c_str());
         std::printf("Signature: \"%s\"\nVersion: \"%s\"\n", h.Signature.c_str(), h.Version.c_str());
         const std::pair<const char*, std::int32_t> numbers[] = {
             {"EntryOffset", h.EntryOffset},       {"EntryCount", h.EntryCount},

@@ -5,7 +5,7 @@
 #include "documents/Class_EditHeader.h"
 #include "documents/Class_NwnFile.h"
 #include "documents/Class_PickResInto.h"
-#include "documents/Header_Packages.h"
+#include "structures/Header_Packages.h"
 #include "documents/TUserInterface.h"
 #include "platform/Header_CodePage.h"
 #include "resources/Class_GameInstall.h"
@@ -503,7 +503,8 @@ bool TfmCCW::FinishPCToNPC(std::string& reason) {
         // The resource picker proposes the blueprint's ResRef as the resource's name.
         data.ResName = resRef;
         data.ResTypeText = "utc";
-        attempted = PC.Document.SaveAs(false, nullptr, "UTC ", "V3.2", KindPackage, std::string());
+        attempted =
+            PC.Document.SaveAs(false, nullptr, "UTC ", "V3.2", TSaveTarget::Package, std::string());
     }
     const TResult saved = PC.Document.LastResult;
     if (!attempted || saved == ResultUserCancelled) return true; // declined
@@ -514,7 +515,7 @@ bool TfmCCW::FinishPCToNPC(std::string& reason) {
     }
     // The export information names the resource that was written.
     TNwnFile exportInfo(UI);
-    exportInfo.NewDocument(watch.ChosenName, KindGff);
+    exportInfo.NewDocument(watch.ChosenName, TFileKind::Gff);
     if (exportInfo.Data.SaveIntoPackage(PC.Document.LastTarget, ExportInfoName, ResTypeGff, nullptr,
                                         "GFF ", "V3.2") != ResultSucceeded) {
         reason = ExportInfoNotSavedMessage;
@@ -557,7 +558,8 @@ bool TfmCCW::FinishNPCToPC(std::string& reason) {
         } proposal{PC.Document.ProposedName};
         proposal.Name = CharacterCopyName(install ? install->Folders().User : std::string(),
                                           PC.Document.FileName, data.ResName);
-        PC.Document.SaveAs(false, nullptr, std::string(), std::string(), KindBic, std::string());
+        PC.Document.SaveAs(false, nullptr, std::string(), std::string(), TSaveTarget::File,
+                           std::string());
     }
     return true;
 }

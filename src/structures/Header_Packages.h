@@ -47,6 +47,11 @@ constexpr const char* PackageVersion = "V1.0";
 /// Reads and checks the header and both lists: 6 for a version other than "V1.0", 7 for
 /// negative counts or a block or resource outside the stream, 4 when sound.
 [[nodiscard]] TResult ReadPackageIndex(TMemoryStream& stream, TPackageIndex& index);
+/// The same over a stream that holds the file up to its lists at least (Size is the whole
+/// file's). ForRebuild also demands that the description block and every resource lie inside
+/// the file, since a rebuild copies them.
+[[nodiscard]] TResult ReadPackageIndexIn(TMemoryStream& stream, TPackageIndex& index,
+                                         bool forRebuild, std::int64_t size);
 /// The same for a package file, of which only the header and the two lists are read; the
 /// resources are not looked at (ReadResource checks the one it reads).
 [[nodiscard]] TResult ReadPackageIndex(const TFileReader& file, TPackageIndex& index);

@@ -250,8 +250,12 @@ private slots:
         QVERIFY(seen.open(QIODevice::ReadOnly));
         QCOMPARE(seen.readAll(), secret + "123 Default\n");
         // The private file it was handed in is gone.
-        const QStringList left = QDir(QFileInfo(EndpointPath(1)).path())
-                                     .entryList({QStringLiteral("vesk-start-*")}, QDir::Files);
+        // Only this process's own: other programs of the test run may be starting theirs.
+        const QStringList left =
+            QDir(QFileInfo(EndpointPath(1)).path())
+                .entryList(
+                    {QStringLiteral("vesk-start-%1-*").arg(QCoreApplication::applicationPid())},
+                    QDir::Files);
         QVERIFY2(left.isEmpty(), qPrintable(left.join(u' ')));
         QVERIFY(ReadSecretFromStandardInput().isEmpty()); // this test's input is no file
     }
@@ -331,7 +335,12 @@ private slots:
             ::close(fd);
             return bound ? EndpointPath(handle) : QString();
         };
-        const QString stale = leave(TWindowHandle(999999999) * 1000 + 7);
+        // No process has a number this high; one of its own per run, so that two runs at once
+        // do not share it.
+        const QString stale = leave((TWindowHandle(999000000) +
+                                     TWindowHandle(QCoreApplication::applicationPid() % 999999)) *
+                                        1000 +
+                                    7);
         const QString live = leave(TWindowHandle(QCoreApplication::applicationPid()) * 1000 + 998);
         QVERIFY(!stale.isEmpty() && !live.isEmpty());
         TRecorder next;

@@ -1,6 +1,7 @@
 #include "character/Class_NwnPC.h"
 
 #include "character/Header_NwnDataHL_Rules.h"
+#include "structures/Class_NwnData.h"
 #include "structures/Header_NwnData.h"
 #include "structures/Header_NwnDataHL.h"
 
@@ -111,6 +112,8 @@ std::int32_t TNwnPC::HitPoints() {
 
 void TNwnPC::SetHitPoints(std::int32_t v) {
     // "HitPoints" is the base maximum the level rolls make: a current value never goes there.
+    // Both fields are one change of the user's, undone as one.
+    TEditStep step(Data());
     SetInt("CurrentHitPoints", v);
     SetInt("PregameCurrent", v);
 }
@@ -172,6 +175,7 @@ std::int32_t TNwnPC::Domain(const char* label) {
 }
 
 void TNwnPC::SetDomain(const char* label, std::int32_t v) {
+    TEditStep step(Data()); // every class's field, one change of the user's
     int count = ClassCount();
     for (int i = 0; i < count; ++i) {
         std::string path = At(std::string("ClassList:") + label, i);

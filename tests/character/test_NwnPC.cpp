@@ -79,6 +79,12 @@ TEST_F(NwnPC, CurrentHitPointsNeverWriteTheBaseMaximum) {
     EXPECT_EQ(PC.HitPoints(), 31);
     EXPECT_EQ(PC.GetInt("PregameCurrent"), 31);
     EXPECT_EQ(PC.GetInt("HitPoints"), 76);
+    // Both current fields were one change: one undo takes both back.
+    ASSERT_TRUE(PC.Data().Undo());
+    EXPECT_EQ(PC.GetInt("CurrentHitPoints"), 30);
+    EXPECT_EQ(PC.GetInt("PregameCurrent"), 5);
+    ASSERT_TRUE(PC.Data().Redo());
+    EXPECT_EQ(PC.GetInt("PregameCurrent"), 31);
     // Only "PregameCurrent": it is the current value.
     ASSERT_TRUE(DeleteElementByPath(PC.Data(), "CurrentHitPoints"));
     EXPECT_EQ(PC.HitPoints(), 31);

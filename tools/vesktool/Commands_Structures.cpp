@@ -200,8 +200,12 @@ int Info(const std::vector<std::string>& arguments) {
     }
     if (level > 0 && logFile.empty()) {
         std::printf("\nLoad log:\n");
-        const std::string log = Utf8Text(data.LoadLog);
-        std::fwrite(log.data(), 1, log.size(), stdout);
+        if (IsAscii(data.LoadLog)) {
+            std::fwrite(data.LoadLog.data(), 1, data.LoadLog.size(), stdout);
+        } else {
+            const std::string log = Utf8Text(data.LoadLog);
+            std::fwrite(log.data(), 1, log.size(), stdout);
+        }
     } else if (level > 0 && FileExists(logFile)) {
         std::printf("\nLoad log (%s):\n", logFile.c_str());
         TMemoryStream bytes = TMemoryStream::LoadFromFile(logFile);
@@ -214,7 +218,13 @@ int Info(const std::vector<std::string>& arguments) {
 
 // The XML dump with its texts as UTF-8, handed to Sink in pieces; the declaration says so.
 void Utf8Xml(TNwnData& data, const std::function<void(std::string_view)>& sink) {
-    data.XmlPieces([&](std::string_view piece) { sink(Utf8Text(piece)); });
+    // Most pieces hold no letter beyond ASCII: those go out as they are, without a copy.
+    data.XmlPieces([&](std::string_view piece) {
+        if (IsAscii(piece))
+            sink(piece);
+        else
+            sink(Utf8Text(piece));
+    });
 }
 
 int Dump(const std::vector<std::string>& arguments) {

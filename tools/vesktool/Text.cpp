@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 namespace vesk::tool {
@@ -22,18 +21,24 @@ std::string SettingsCodePage() {
         folder = std::string(home) + "/.config";
     else
         return {};
-    std::ifstream ini(folder + "/Vesk/Vesk.ini");
+    // One open and one read: a C++ file stream would first set up its locale, a tenth of a
+    // millisecond of every command.
+    std::FILE* ini = std::fopen((folder + "/Vesk/Vesk.ini").c_str(), "rb");
+    if (!ini) return {};
+    char buffer[4096];
     std::string line;
-    while (std::getline(ini, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::string found;
+    while (found.empty() && std::fgets(buffer, sizeof buffer, ini)) {
+        line = buffer;
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
         const std::size_t eq = line.find('=');
         if (eq == std::string::npos) continue;
         std::string name = line.substr(0, eq);
-        for (char& c : name)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (name == "code page") return line.substr(eq + 1);
+        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (name == "code page") found = line.substr(eq + 1);
     }
-    return {};
+    std::fclose(ini);
+    return found;
 }
 
 } // namespace
@@ -62,6 +67,12 @@ bool TakeCodePageOption(std::vector<std::string>& args, std::string& error) {
         if (!setting.empty() && CodePageUpperHalf(setting)) chosen = setting;
     }
     SetStructureCodePage(chosen.empty() ? std::string("windows-1252") : chosen);
+    return true;
+}
+
+bool IsAscii(std::string_view bytes) {
+    for (const char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
     return true;
 }
 

@@ -51,6 +51,8 @@ bool TakeInstallOptions(std::vector<std::string>& args, std::string& error);
 /// code page texts are read in; without it, the "Code Page" of the user's Vesk.ini, else
 /// windows-1252. False with Error for a code page we have no table of.
 bool TakeCodePageOption(std::vector<std::string>& args, std::string& error);
+/// True when no byte is above 0x7F: the text is the same in every code page and in UTF-8.
+bool IsAscii(std::string_view bytes);
 /// Code-page bytes of a structure as UTF-8, for printing.
 std::string Utf8Text(std::string_view bytes);
 

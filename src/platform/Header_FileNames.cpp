@@ -129,15 +129,6 @@ bool ListFolder(const std::string& folder, std::vector<TFolderEntry>& entries, s
     return true;
 }
 
-bool IsValidUtf8(std::string_view text) {
-    for (std::size_t i = 0; i < text.size();) {
-        const std::size_t length = SequenceAt(text, i);
-        if (length == 0) return false;
-        i += length;
-    }
-    return true;
-}
-
 std::string DisplayFileName(std::string_view bytes) {
     static const char digits[] = "0123456789ABCDEF";
     std::string out;

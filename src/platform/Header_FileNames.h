@@ -8,6 +8,8 @@
 // windows' QStrings without a loss.
 #pragma once
 
+#include "structures/Header_TextKind.h" // IsValidUtf8
+
 #include <QString>
 
 #include <cstdint>
@@ -33,9 +35,6 @@ struct TFolderEntry {
 /// system's reason in Error, when the folder cannot be read.
 bool ListFolder(const std::string& folder, std::vector<TFolderEntry>& entries,
                 std::string* error = nullptr);
-
-/// True when Text is valid UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
-bool IsValidUtf8(std::string_view text);
 
 /// A name as a user reads it, in UTF-8: valid UTF-8 as it is, each byte outside a valid
 /// sequence as "\xE9". Only for showing: the bytes stay the name.

@@ -8,16 +8,19 @@
 #include "documents/Header_Settings.h"
 #include "documents/ScriptedUI.h"
 #include "platform/Header_CodePage.h"
+#include "platform/Header_FileNames.h"
 #include "structures/Header_NwnDataHL.h"
 #include "ui/main/Form_Main.h"
 #include "ui/main/Form_Options.h"
 #include "ui/main/Form_TextViewer.h"
 
 #include <QLabel>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QtTest>
 
+#include <filesystem>
 #include <memory>
 
 using namespace vesk;
@@ -110,6 +113,7 @@ private slots:
     void BackupLimitInOptions();
     void LogLivesInTheStateFolder();
     void SecondGameTextsAreReadAsUtf8();
+    void NameThatIsNotUtf8OpensFromEveryRoute();
 
 private:
     QTemporaryDir State;
@@ -266,7 +270,8 @@ void TestDesktop::RecentEntriesShowTheirFolder_data() {
         << home + QStringLiteral("x/a.bic") << QDir::toNativeSeparators(home + QStringLiteral("x"));
     QTest::newRow("deep folder")
         << QStringLiteral("/srv/a-long-folder-name/another-long-one/and-a-third/saves/a.bic")
-        << QDir::toNativeSeparators(QStringLiteral("/srv/a-long-fold...er-long-one/and-a-third/saves"));
+        << QDir::toNativeSeparators(
+               QStringLiteral("/srv/a-long-fold...er-long-one/and-a-third/saves"));
 }
 
 void TestDesktop::RecentEntriesShowTheirFolder() {
@@ -280,7 +285,8 @@ void TestDesktop::RecentEntriesShowTheirFolder() {
     QDir(run.Files.path()).mkpath(QStringLiteral("two"));
     QVERIFY(run.Form->OpenFile(WriteCharacter(run.File(QStringLiteral("one/pc.bic")), "One")));
     QVERIFY(run.Form->OpenFile(WriteCharacter(run.File(QStringLiteral("two/pc.bic")), "Two")));
-    QCOMPARE(run.RecentTexts(), (QStringList{QStringLiteral("&1 pc.bic"), QStringLiteral("&2 pc.bic")}));
+    QCOMPARE(run.RecentTexts(),
+             (QStringList{QStringLiteral("&1 pc.bic"), QStringLiteral("&2 pc.bic")}));
     QCOMPARE(run.RecentFolders(),
              (QStringList{RecentFolderText(run.File(QStringLiteral("two/pc.bic"))),
                           RecentFolderText(run.File(QStringLiteral("one/pc.bic")))}));
@@ -297,7 +303,8 @@ void TestDesktop::SavedAsFilesJoinTheRecentList() {
     QCOMPARE(run.RecentTexts(),
              (QStringList{QStringLiteral("&1 ann-copy.bic"), QStringLiteral("&2 ann.bic")}));
     // An XML dump is not a file to open again: the list stays.
-    run.UI.SaveAnswers.push_back(TScriptedUI::TFileChoice{Bytes(run.File(QStringLiteral("ann.xml"))), 4});
+    run.UI.SaveAnswers.push_back(
+        TScriptedUI::TFileChoice{Bytes(run.File(QStringLiteral("ann.xml"))), 4});
     run.Form->ExecuteFileSave();
     QVERIFY(QFileInfo::exists(run.File(QStringLiteral("ann.xml"))));
     QCOMPARE(run.RecentTexts().size(), 2);
@@ -486,6 +493,53 @@ void TestDesktop::SecondGameTextsAreReadAsUtf8() {
     QVERIFY(run.UI.Texts().empty());
     QVERIFY(!TextIsUtf8());
     QCOMPARE(f.FrameVitals->edFirstName->text(), QString::fromUtf8("J\xC3\xBCrgen"));
+}
+
+void TestDesktop::NameThatIsNotUtf8OpensFromEveryRoute() {
+    TDesk run;
+    // A character whose name an old tool wrote in Latin-1, in a folder whose name is UTF-8.
+    QDir(run.Files.path()).mkpath(QString::fromUtf8("d\xc3\xa9j\xc3\xa0"));
+    const std::string folder = Bytes(run.File(QString::fromUtf8("d\xc3\xa9j\xc3\xa0")));
+    const std::string file = folder + "/h\xe9ros.bic";
+    std::filesystem::rename(Bytes(WriteCharacter(run.File("ann.bic"), "Ann")), file);
+    const QString shown = DisplayPath(file);
+    QVERIFY(shown.endsWith(QString::fromUtf8("d\xc3\xa9j\xc3\xa0/h\\xE9ros.bic")));
+
+    // As "Vesk FILE" hands it over: the path's bytes carried in the window's text.
+    QVERIFY(run.Form->OpenFile(PathText(file)));
+    QCOMPARE(run.Form->PC->Document.FileName, file);
+    QCOMPARE(run.FirstName(), std::string("Ann"));
+    QVERIFY(run.Form->windowTitle().startsWith(QStringLiteral("h\\xE9ros.bic")));
+    QCOMPARE(run.RecentTexts(), QStringList{QStringLiteral("&1 h\\xE9ros.bic")});
+    QCOMPARE(run.Form->mnRecent->actions().first()->toolTip(), shown);
+
+    // Open Recent keeps the bytes in Vesk.ini and reads them back into a working entry.
+    run.Form->close();
+    const QByteArray ini = run.Ini();
+    QVERIFY(ini.contains("Recent1=" + QByteArray::fromStdString(file) + '\n'));
+    TDesk again(ini);
+    QCOMPARE(again.RecentTexts(), QStringList{QStringLiteral("&1 h\\xE9ros.bic")});
+    again.Form->OpenRecentFile(0);
+    QVERIFY(again.UI.Asked.empty());
+    QCOMPARE(again.Form->PC->Document.FileName, file);
+
+    // Dropped from a file manager, which percent-encodes the name's bytes.
+    TDesk dropped;
+    QMimeData mime;
+    mime.setData(QStringLiteral("text/uri-list"),
+                 "file://" + QByteArray::fromStdString(file).toPercentEncoding("/") + "\r\n");
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(dropped.Form.get(), &enter);
+    QVERIFY(enter.isAccepted());
+    QApplication::sendEvent(dropped.Form.get(), &drop);
+    QTRY_VERIFY(dropped.Form->DocumentLoaded());
+    QCOMPARE(dropped.Form->PC->Document.FileName, file);
+
+    // A name that has gone: its message is titled with its bytes (shown in display form).
+    std::filesystem::remove(file);
+    QVERIFY(!dropped.Form->OpenFile(PathText(file)));
+    QCOMPARE(dropped.UI.Asked.back().Title, std::string("Cannot open h\xe9ros.bic"));
 }
 
 QTEST_MAIN(TestDesktop)

@@ -332,7 +332,7 @@ bool IsFolderPath(const std::string& path) {
 bool IsFilePath(const std::string& path) {
     std::error_code ec;
     const fs::file_status status = fs::status(fs::path(path), ec);
-    return !path.empty() && !ec && fs::exists(status) && !fs::is_directory(status);
+    return !path.empty() && !ec && fs::is_regular_file(status);
 }
 
 // ---- byte paths in the windows -----------------------------------------------------------

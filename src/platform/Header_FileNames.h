@@ -87,7 +87,8 @@ std::string CurrentFolder();
 std::string ResolvePath(std::string_view folder, std::string_view typed);
 /// True when the path is a folder (or a link to one).
 bool IsFolderPath(const std::string& path);
-/// True when the path is a file (or a link to one), not a folder.
+/// True when the path is a plain file (or a link to one): not a folder, nor a device or pipe
+/// that an open would wait on.
 bool IsFilePath(const std::string& path);
 
 // ---- byte paths in the windows -----------------------------------------------------------

@@ -2,6 +2,7 @@
 // of a million Elements; a deletion of one Entry of a List of 100,000 and its undo; and the
 // work of a Classes and Levels Wizard's Finish (a level added, the totals rebuilt from the
 // levels) against the same Finish with its undo.
+#include "ResultPrinter.h"
 #include "character/Class_NwnPC.h"
 #include "character/Header_NwnDataHL_Rules.h"
 #include "documents/Class_NwnFile.h"
@@ -24,7 +25,7 @@ const std::string Character = VESK_SAMPLES_DIR "/rollnw_testsorcpc1.bic";
 // A character-like document whose ItemList holds Entries of ten Elements each; built with the
 // history off, then opened as a document would be (history on, nothing to undo, saved).
 void FillLarge(TNwnFile& doc, int entries) {
-    TNwnPackageData& d = doc.Data;
+    TNwnData& d = doc.Data;
     d.KeepHistory(false);
     d.NewStructure("BIC ", "V3.2");
     SetElementText(d, "FirstName", "Large");
@@ -98,7 +99,7 @@ void FinishBench(benchmark::State& state, bool undo) {
     // Both with the history the program keeps; the Finish alone has the character read again
     // outside the time.
     TMemoryStream bytes;
-    doc.Data.SaveToStream(&bytes);
+    MustSucceed(doc.Data.WriteStructure(&bytes), "writing the structure");
     const int levels = GetListCount(doc.Data, "LvlStatList");
     {
         Finish(doc.Data);
@@ -112,7 +113,7 @@ void FinishBench(benchmark::State& state, bool undo) {
         if (!undo) {
             bytes.Seek(0);
             doc.Data.Clear();
-            (void)doc.Data.LoadFromStream(bytes);
+            (void)doc.Package.LoadFromStream(bytes);
         }
         state.ResumeTiming();
     }

@@ -44,8 +44,12 @@ std::string ResultText(int code) {
         "Lists refers to a non-existant Entry.",
         "MultiMap refers to a non-existant Element.",
         "No obvious Entries for a player character were found.",
-        "The file is too large for the format: a structure file holds at most 4 GiB."};
-    if (code < 0 || code > 15) return "Unspecified error.";
+        "The file is too large for the format: a structure file holds at most 4 GiB.",
+        "The file could not be read or written.",
+        "The file was changed by another program after it was read; nothing was written. Open "
+        "it again and repeat the save.",
+        "The structure refers back to one of its own Entries."};
+    if (code < 0 || code >= static_cast<int>(std::size(texts))) return "Unspecified error.";
     return texts[code];
 }
 

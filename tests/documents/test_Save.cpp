@@ -1,5 +1,6 @@
 // Save writes the document back where it came from, without a dialog, and asks first when the
 // file changed on disk meanwhile.
+#include "../structures/StructureFixtures.h"
 #include "DocumentFixtures.h"
 #include "PlayerList.h"
 #include "ScriptedUI.h"
@@ -40,22 +41,23 @@ struct TChangesShown {
 };
 
 TBytes CharacterBytes(const std::string& first, const std::string& last) {
-    TNwnPackageData c;
+    TNwnData c;
     MakeCharacter(c, first, last);
     return GffBytes(c);
 }
 
 TBytes ModuleInfoBytes(const std::vector<TPlayer>& players) {
-    TNwnPackageData ifo;
+    TNwnData ifo;
     MakeModuleInfo(ifo, players);
     return GffBytes(ifo);
 }
 
 // The structure of a resource's bytes (or a loose file's).
 std::string FirstNameOf(const TBytes& bytes, const std::string& path = "FirstName") {
-    TNwnPackageData d;
+    TNwnData d;
+    TNwnPackageData dFile(d);
     TMemoryStream s(bytes);
-    return d.LoadFromStream(s) == ResultSucceeded ? GetElementText(d, path) : "(unreadable)";
+    return dFile.LoadFromStream(s) == ResultSucceeded ? GetElementText(d, path) : "(unreadable)";
 }
 
 // What the interface was asked, less the redraws.
@@ -315,4 +317,41 @@ TEST(SaveWhereItCameFrom, TheChangesAgainstTheFileAndTheQuestionThatShowsThem) {
     fresh.Loaded = true;
     std::vector<TFieldChange> changes;
     EXPECT_NE(fresh.Changes(changes), ResultSucceeded);
+}
+
+// The XML dump as a file: the readable form of a structure, written by the package side.
+TEST(XmlFile, ReplacesTheFileAndSaysWhyItCouldNot) {
+    TScratchDir dir;
+    TNwnData d;
+    TNwnPackageData io(d);
+    MakeRoot(d);
+    EXPECT_EQ(io.SaveXml(""), ResultFileNotFound); // nothing for an empty name
+    const std::string file = dir / "dump.xml";
+    SaveBytesToFile(file, std::vector<std::uint8_t>(1000, 'x'));
+    EXPECT_EQ(io.SaveXml(file), ResultSucceeded);
+    EXPECT_EQ(ReadAll(file), d.XmlText());
+    // A folder that is not there: a result with the system's words, and nothing raised.
+    EXPECT_EQ(io.SaveXml(dir / "none/dump.xml"), ResultFileError);
+    EXPECT_NE(io.ErrorText.find("none"), std::string::npos) << io.ErrorText;
+}
+
+// A dump of several megabytes is saved in pieces; the file must still be the whole text, with
+// escapes that fall across piece boundaries intact.
+TEST(XmlFile, ALargeDumpSavedInPiecesEqualsTheText) {
+    TScratchDir dir;
+    TNwnData d;
+    TBicEntry* root = MakeRoot(d);
+    TBicList* list = AddList(d, root, "Items");
+    const std::string text = std::string(150, 'a') + "&<\">" + std::string(150, 'b');
+    for (int i = 0; i < 6000; ++i) {
+        TBicEntry* entry = AddEntry(d, list);
+        AddText(d, entry, "Name", text + std::to_string(i));
+        AddInt(d, entry, "Count", i);
+    }
+    const std::string expected = d.XmlText();
+    ASSERT_GT(expected.size(), 2u * 1024 * 1024); // three pieces at least
+    const std::string file = dir / "large.xml";
+    TNwnPackageData io(d);
+    ASSERT_EQ(io.SaveXml(file), ResultSucceeded);
+    EXPECT_TRUE(ReadAll(file) == expected);
 }

@@ -505,14 +505,25 @@ void TestDesktop::NameThatIsNotUtf8OpensFromEveryRoute() {
     QDir(run.Files.path()).mkpath(QString::fromUtf8("d\xc3\xa9j\xc3\xa0"));
     const std::string folder = Bytes(run.File(QString::fromUtf8("d\xc3\xa9j\xc3\xa0")));
     const std::string file = folder + "/h\xe9ros.bic";
-    std::filesystem::rename(Bytes(WriteCharacter(run.File("ann.bic"), "Ann")), file);
+    // A real character where the samples are there, else a small one.
+    const std::string sample = std::string(VESK_SAMPLES_DIR) + "/rollnw_testsorcpc1.bic";
+    std::error_code ec;
+    if (!std::filesystem::copy_file(sample, file, ec))
+        std::filesystem::rename(Bytes(WriteCharacter(run.File("ann.bic"), "Ann")), file);
+    TNwnData expected;
+    {
+        TMemoryStream s = TMemoryStream::LoadFromFile(file);
+        QCOMPARE(expected.LoadStructure(&s), ResultSucceeded);
+    }
+    const std::string first = GetElementText(expected, "FirstName");
+    QVERIFY(!first.empty());
     const QString shown = DisplayPath(file);
     QVERIFY(shown.endsWith(QString::fromUtf8("d\xc3\xa9j\xc3\xa0/h\\xE9ros.bic")));
 
     // As "Vesk FILE" hands it over: the path's bytes carried in the window's text.
     QVERIFY(run.Form->OpenFile(PathText(file)));
     QCOMPARE(run.Form->PC->Document.FileName, file);
-    QCOMPARE(run.FirstName(), std::string("Ann"));
+    QCOMPARE(run.FirstName(), first);
     QVERIFY(run.Form->windowTitle().startsWith(QStringLiteral("h\\xE9ros.bic")));
     QCOMPARE(run.RecentTexts(), QStringList{QStringLiteral("&1 h\\xE9ros.bic")});
     QCOMPARE(run.Form->mnRecent->actions().first()->toolTip(), shown);
@@ -526,6 +537,7 @@ void TestDesktop::NameThatIsNotUtf8OpensFromEveryRoute() {
     again.Form->OpenRecentFile(0);
     QVERIFY(again.UI.Asked.empty());
     QCOMPARE(again.Form->PC->Document.FileName, file);
+    QCOMPARE(again.FirstName(), first);
 
     // Dropped from a file manager, which percent-encodes the name's bytes.
     TDesk dropped;
@@ -539,6 +551,7 @@ void TestDesktop::NameThatIsNotUtf8OpensFromEveryRoute() {
     QApplication::sendEvent(dropped.Form.get(), &drop);
     QTRY_VERIFY(dropped.Form->DocumentLoaded());
     QCOMPARE(dropped.Form->PC->Document.FileName, file);
+    QCOMPARE(dropped.FirstName(), first);
 
     // A name that has gone: its message is titled with its bytes (shown in display form).
     std::filesystem::remove(file);

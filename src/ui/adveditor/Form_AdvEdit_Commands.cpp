@@ -383,7 +383,7 @@ bool TfmAdvEdit::AskOpenName(std::string& fileName, bool& fromList) {
     state.FilterIndex = 1;
     state.Folder = Document->FileName.empty()
                        ? Document->LastFolder
-                       : FromQt(QFileInfo(ToQt(Document->FileName)).absolutePath());
+                       : ParentFolder(JoinPath(CurrentFolder(), Document->FileName));
     const bool chosen = UI->OpenFileDialog(state);
     UI->RepaintOwner();
     if (!chosen || state.FileName.empty()) return false;

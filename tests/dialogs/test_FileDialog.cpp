@@ -147,6 +147,20 @@ private slots:
         QCOMPARE(fd.Folder(), folder.Path + "/" + OddFolder);
         QTest::keyClick(fd.lvFiles, Qt::Key_Backspace);
         QCOMPARE(fd.Folder(), folder.Path);
+        // A double click does the same as Enter: into a folder, and a file is chosen.
+        const auto doubleClickRow = [&](int row) {
+            const QRect rect = fd.lvFiles->visualRect(fd.lvFiles->model()->index(row, 0));
+            QTest::mouseClick(fd.lvFiles->viewport(), Qt::LeftButton, {}, rect.center());
+            QTest::mouseDClick(fd.lvFiles->viewport(), Qt::LeftButton, {}, rect.center());
+        };
+        doubleClickRow(0);
+        QCOMPARE(fd.Folder(), folder.Path + "/" + OddFolder);
+        fd.btUp->click();
+        doubleClickRow(1);
+        QCOMPARE(fd.result(), int(QDialog::Accepted));
+        QCOMPARE(fd.ChosenPath(), folder.Path + "/" + Latin);
+        fd.setResult(QDialog::Rejected);
+        fd.show();
         // A folder typed as the name is entered; a folder that is not there is said so.
         fd.edFileName->setText(DisplayPath(OddFolder));
         fd.accept();

@@ -214,6 +214,50 @@ TEST(SaveWhereItCameFrom, AFileChangedOnDiskIsAskedAbout) {
     EXPECT_EQ(FirstNameOf(ReadBytes(file)), "Cid");
 }
 
+// The folder of the document's file is gone when Save writes: every origin answers a result
+// with the system's words, which the document shows once, and nothing is raised past Save.
+TEST(SaveWhereItCameFrom, AFileThatCannotBeWrittenIsAResultWithTheSystemsWords) {
+    TNoBackups none;
+    TChangesShown quiet(false);
+    const std::vector<TPlayer> players = {{"Pat", "Ann", "Smith"}, {"Sam", "Bob", "Jones"}};
+    struct {
+        const char* What;
+        const char* File;
+        TBytes Bytes;
+        TOriginKind Kind;
+    } cases[] = {
+        {"loose file", "ann.bic", CharacterBytes("Ann", "Smith"), TOriginKind::File},
+        {"package resource", "vault.erf",
+         BuildPackage({{"annsmith", 2015, CharacterBytes("Ann", "Smith")}}), TOriginKind::Resource},
+        {"player of a saved game", "game.sav",
+         BuildPackage({{"module", 2014, ModuleInfoBytes(players)}}), TOriginKind::Player},
+    };
+    for (const auto& c : cases) {
+        TScratchDir dir;
+        const std::filesystem::path folder = dir.Path / "saves";
+        std::filesystem::create_directories(folder);
+        const std::string file = (folder / c.File).string();
+        WriteBytes(file, c.Bytes);
+        TScriptedUI ui;
+        ui.OnPickPlayer = [](TPickPC& p) { return p.Row = 1, true; };
+        TNwnFile doc(&ui);
+        ASSERT_TRUE(doc.Open(file)) << c.What;
+        ASSERT_EQ(doc.Origin.Kind, c.Kind) << c.What;
+        SetElementText(doc.Data, "FirstName", "Zed");
+        std::filesystem::rename(folder, dir.Path / "moved");
+        ui.FileChangedAnswers = {TChangedFileAnswer::Overwrite};
+        const std::size_t shown = ui.Texts().size();
+        EXPECT_TRUE(doc.Save()) << c.What;
+        EXPECT_EQ(doc.LastResult, ResultFileError) << c.What;
+        EXPECT_NE(doc.LastError.find(folder.string()), std::string::npos)
+            << c.What << ": " << doc.LastError;
+        ASSERT_EQ(ui.Texts().size(), shown + 1) << c.What;
+        EXPECT_EQ(ui.Texts().back(), doc.LastError) << c.What;
+        EXPECT_TRUE(doc.Modified()) << c.What;
+        EXPECT_EQ(ReadBytes((dir.Path / "moved" / c.File).string()), c.Bytes) << c.What;
+    }
+}
+
 TEST(SaveWhereItCameFrom, APlayerNoLongerAtItsPlaceIsNotWritten) {
     TNoBackups none;
     TChangesShown quiet(false);

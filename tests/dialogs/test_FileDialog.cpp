@@ -110,6 +110,10 @@ private slots:
         TfmFileDialog fd(false, Filter, nullptr);
         fd.SetFolder(folder.Path);
         QCOMPARE(fd.ListedNames(), (TNames{OddFolder, Latin, "plain.BIC"}));
+        // The list shows descriptions only; a tip names the patterns.
+        QCOMPARE(fd.FilterDescriptions(), (QStringList{"ITP files", "Text", "All files"}));
+        QCOMPARE(fd.cbFileType->itemData(0, Qt::ToolTipRole).toString(),
+                 QString("ITP files (*.itp *.bic)"));
         fd.SetFilterIndex(2);
         QCOMPARE(fd.FilterIndex(), 2);
         QCOMPARE(fd.ListedNames(), (TNames{OddFolder, "notes.txt"}));

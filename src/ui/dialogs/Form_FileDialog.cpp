@@ -1,6 +1,7 @@
 #include "ui/dialogs/Form_FileDialog.h"
 
 #include "platform/Header_CodePage.h"
+#include "ui/dialogs/QtUserInterface.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -135,11 +136,11 @@ void FitFileColumns(QTreeView& view) {
 
 TfmFileDialog::TfmFileDialog(bool save, const std::string& filter, QWidget* owner)
     : QDialog(owner), FSave(save), FFilters(ParseFileFilters(filter)) {
-    BuildWidgets();
+    BuildWidgets(filter);
     ConnectSignals();
 }
 
-void TfmFileDialog::BuildWidgets() {
+void TfmFileDialog::BuildWidgets(const std::string& filter) {
     setWindowTitle(FSave ? QStringLiteral("Save As") : QStringLiteral("Open"));
     setSizeGripEnabled(true);
     resize(680, 420);
@@ -188,14 +189,13 @@ void TfmFileDialog::BuildWidgets() {
     cbFileType->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cbFileType->setMinimumContentsLength(20);
     lbFileType->setBuddy(cbFileType);
-    for (const TFileFilter& f : FFilters) {
-        QString patterns;
-        for (const std::string& p : f.Patterns)
-            patterns +=
-                (patterns.isEmpty() ? QString() : QStringLiteral(" ")) + QString::fromStdString(p);
-        cbFileType->addItem(QString::fromStdString(f.Description));
-        // The patterns a description stands for, for whoever wonders.
-        cbFileType->setItemData(cbFileType->count() - 1, patterns, Qt::ToolTipRole);
+    // Each description's patterns in its tip, as Qt's own dialogs would show them.
+    const QStringList tips = QtNameFilters(filter);
+    for (std::size_t i = 0; i < FFilters.size(); ++i) {
+        cbFileType->addItem(QString::fromStdString(FFilters[i].Description));
+        const auto at = static_cast<qsizetype>(i);
+        if (at < tips.size())
+            cbFileType->setItemData(cbFileType->count() - 1, tips[at], Qt::ToolTipRole);
     }
     cbFileType->setEnabled(cbFileType->count() > 1);
 

@@ -94,7 +94,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void BuildWidgets();
+    void BuildWidgets(const std::string& filter);
     void ConnectSignals();
     /// Reads Folder into the list; false (and no change) when it cannot be read.
     bool GoTo(const std::string& folder, bool quiet = false);

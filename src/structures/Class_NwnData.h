@@ -61,7 +61,8 @@ public:
     TBicEntry* RootEntry();
 
     // ---- Loader and load log ----
-    /// Reads the GFF bytes of the whole stream into the tables (callers clear first).
+    /// Reads the GFF bytes of the whole stream into the tables (callers clear first). Raises
+    /// nothing: more than the tables or the memory hold is ResultGeneralError.
     [[nodiscard]] TResult LoadStructure(TMemoryStream* stream);
     /// Reads one Element's value at the stream position; the caller owns the result.
     std::unique_ptr<TBicVariant> ReadValue(TMemoryStream& stream, std::uint8_t type,

@@ -31,6 +31,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string_view>
 
 namespace vesk {
@@ -854,8 +855,14 @@ TResult TLoader::CheckTree() {
 
 TResult TNwnData::LoadStructure(TMemoryStream* stream) {
     if (!stream) return ResultUnexpectedData;
-    TLoader loader(*this, *stream);
-    return loader.Run();
+    try {
+        TLoader loader(*this, *stream);
+        return loader.Run();
+    } catch (const ERangeError&) {
+        return ResultGeneralError; // more Elements or Entries than the tables hold
+    } catch (const std::bad_alloc&) {
+        return ResultGeneralError; // more than this machine's memory holds
+    }
 }
 
 } // namespace vesk

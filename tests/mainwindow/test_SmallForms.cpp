@@ -45,12 +45,15 @@ void TestSmallForms::OptionsShowTheirTexts() {
     for (QCheckBox* box :
          {options.chChangesFile, options.chChangesPackage, options.chChangesPlayer}) {
         QVERIFY(options.gbChanges->rect().contains(box->geometry()));
-        QVERIFY(box->sizeHint().width() <= box->width()); // the text is not cut
         changes << box->text();
     }
+    // No box's text is cut.
+    for (QCheckBox* box : options.findChildren<QCheckBox*>())
+        QVERIFY2(box->sizeHint().width() <= box->width(), qPrintable(box->text()));
     QCOMPARE(changes, (QStringList{"Loose files", "Package resources", "Players in a list"}));
     QCOMPARE(options.gbChanges->title(), QStringLiteral("Show the changes before Save"));
     QVERIFY(options.gbSave->rect().contains(options.seUndoSteps->geometry()));
+    QVERIFY(options.seUndoSteps->sizeHint().width() <= options.seUndoSteps->width());
     QCOMPARE(options.seUndoSteps->minimum(), MinUndoSteps);
     QCOMPARE(options.seUndoSteps->maximum(), MaxUndoSteps);
     QVERIFY(options.rect().contains(options.gbGame->geometry()));

@@ -109,9 +109,8 @@ TfmOptions::TfmOptions(TUserInterface* ui, QWidget* parent) : QDialog(parent, Qt
                             gbGame);
     lbGameNote->setWordWrap(true);
     lbGameNote->setGeometry(12, 132, 302, 28);
-    chStrictCLW = new QCheckBox(QStringLiteral("Classes && Levels Wiz: offer only what the "
-                                               "game's rules allow"),
-                                gbGame);
+    // The wizard's own box says what Strict does; the whole sentence does not fit here.
+    chStrictCLW = new QCheckBox(QStringLiteral("Classes && Levels Wiz: Strict by default"), gbGame);
     chStrictCLW->setObjectName(QStringLiteral("chStrictCLW"));
     chStrictCLW->setGeometry(12, 162, 302, 20);
     chStrictCLW->setChecked(true);

@@ -95,8 +95,9 @@ TAENodeRec* ListNode(TfmAdvEdit& f) {
 void BM_LoadAlone(benchmark::State& state) {
     TFile file(static_cast<std::uint32_t>(state.range(0)), 10);
     for (auto _ : state) {
-        auto data = std::make_unique<TNwnPackageData>();
-        benchmark::DoNotOptimize(data->LoadFromFile(file.Name));
+        auto data = std::make_unique<TNwnData>();
+        TNwnPackageData dataFile(*data);
+        benchmark::DoNotOptimize(dataFile.LoadFromFile(file.Name));
         state.PauseTiming(); // freeing is not loading (nor is it timed for the editor)
         data.reset();
         state.ResumeTiming();
@@ -111,7 +112,7 @@ void BM_OpenInEditor(benchmark::State& state) {
     for (auto _ : state) {
         auto f = ShowEditor(ui, file.Name);
         state.PauseTiming();
-        const TNwnPackageData& d = f->Document->Data;
+        const TNwnData& d = f->Document->Data;
         treeBytes = static_cast<double>(f->Model->MemoryBytes());
         dataBytes = static_cast<double>(d.Elements.Count()) * sizeof(TBicElement) +
                     static_cast<double>(d.Entries.Count()) * sizeof(TBicEntry);

@@ -1,6 +1,7 @@
 // What the document's everyday safety costs: the unsaved-changes check (the undo history's
 // saved mark) on a real character and on a large generated structure, a save that keeps three
 // backups against one that keeps none, and a package save in a full folder.
+#include "ResultPrinter.h"
 #include "documents/Class_NwnFile.h"
 #include "structures/Header_Files.h"
 #include "structures/Header_NwnDataHL.h"
@@ -29,7 +30,8 @@ std::string Scratch(const std::string& name) {
 // A character with a List of N Entries of six Elements each, written to a file.
 std::string LargeStructure(int entries) {
     const std::string file = Scratch("large.bic");
-    TNwnPackageData d;
+    TNwnData d;
+    TNwnPackageData dFile(d);
     d.NewStructure("BIC ", "V3.2");
     SetElementText(d, "FirstName", "Large");
     AddListElement(d, "ItemList");
@@ -48,7 +50,7 @@ std::string LargeStructure(int entries) {
         SetElementInt(d, "ItemList:Identified" + n, 1, false, TypeUINT8);
         SetElementInt(d, "ItemList:Charges" + n, 0, false, TypeUINT8);
     }
-    d.SaveToItpFile(file);
+    MustSucceed(dFile.SaveToItpFile(file), "saving the file");
     return file;
 }
 
@@ -103,13 +105,14 @@ void BM_SaveIntoPackageBesideOtherFiles(benchmark::State& state) {
     for (int i = 0; i < state.range(0); ++i)
         std::fclose(std::fopen((folder / ("other" + std::to_string(i) + ".bic")).c_str(), "wb"));
     const std::string package = (folder / "module.mod").string();
-    TNwnPackageData d;
+    TNwnData d;
+    TNwnPackageData dFile(d);
     d.NewStructure("BIC ", "V3.2");
     SetElementText(d, "FirstName", "Bench");
     for (const char* name : {"a", "b", "c", "d"})
-        (void)d.SaveIntoPackage(package, name, 2015);
+        (void)dFile.SaveIntoPackage(package, name, 2015);
     for (auto _ : state)
-        benchmark::DoNotOptimize(d.SaveIntoPackage(package, "b", 2015));
+        benchmark::DoNotOptimize(dFile.SaveIntoPackage(package, "b", 2015));
     std::filesystem::remove_all(folder);
 }
 

@@ -91,7 +91,8 @@ void BM_ReplaceOneResourceOfA500MBPackage(benchmark::State& state) {
     if (!fs::exists(package)) Generate(package);
     const double packageMB = fs::file_size(package) / (1024.0 * 1024.0);
 
-    TNwnPackageData data;
+    TNwnData data;
+    TNwnPackageData dataFile(data);
     data.NewStructure("UTC ", "V3.2");
     SetElementText(data, "FirstName", "Bench");
     SetElementText(data, "Tag", "bench_creature");
@@ -114,7 +115,7 @@ void BM_ReplaceOneResourceOfA500MBPackage(benchmark::State& state) {
         });
         ::sync();
         replaceSeconds += Seconds([&] {
-            if (data.SaveIntoPackage(package.string(), "res04242", 2027) != ResultSucceeded)
+            if (dataFile.SaveIntoPackage(package.string(), "res04242", 2027) != ResultSucceeded)
                 state.SkipWithError("replace failed");
         });
         ++rounds;

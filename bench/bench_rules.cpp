@@ -5,6 +5,7 @@
 // table of our own so that every level's skills and feats are judged, not only noted.
 #include "../tests/resources/ResourceBuilders.h"
 #include "BenchSupport.h"
+#include "ResultPrinter.h"
 #include "character/Class_Audit.h"
 #include "resources/Class_GameInstall.h"
 #include "structures/Class_NwnData.h"
@@ -109,7 +110,7 @@ void Generate() {
         TNwnData d;
         BuildCharacter(d, i);
         TMemoryStream out;
-        d.WriteStructure(&out);
+        MustSucceed(d.WriteStructure(&out), "writing the structure");
         fs::create_directories(Root() / "vault" / ("account" + std::to_string(i % 50)));
         out.SaveToFile((Root() / "vault" / ("account" + std::to_string(i % 50)) /
                         ("pc" + std::to_string(i) + ".bic"))

@@ -6,6 +6,7 @@
 //
 // Without the samples every benchmark skips.
 #include "BenchSupport.h"
+#include "ResultPrinter.h"
 #include "documents/Class_NwnPackageData.h"
 #include "structures/Header_NwnDataHL.h"
 
@@ -53,14 +54,14 @@ std::vector<std::uint8_t> FileBytes(const std::string& name) {
     return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-void Load(TNwnPackageData& data, const std::vector<std::uint8_t>& image) {
+void Load(TNwnData& data, const std::vector<std::uint8_t>& image) {
     TMemoryStream s = TMemoryStream::View(image);
     if (data.LoadStructure(&s) != ResultSucceeded) std::abort();
 }
 
-std::vector<std::uint8_t> Written(TNwnPackageData& data) {
+std::vector<std::uint8_t> Written(TNwnData& data) {
     TMemoryStream out;
-    data.WriteStructure(&out);
+    MustSucceed(data.WriteStructure(&out), "writing the structure");
     return std::vector<std::uint8_t>(out.Data(), out.Data() + out.Size());
 }
 
@@ -75,9 +76,9 @@ const std::vector<std::uint8_t>& AreaImage(int copies) {
     if (!area.empty() && copies == 1) {
         image = area;
     } else if (!area.empty()) {
-        TNwnPackageData source;
+        TNwnData source;
         Load(source, area);
-        TNwnPackageData big;
+        TNwnData big;
         big.NewStructure("GIT ", "V3.2");
         AddListElement(big, "Copies");
         TBicList* list = big.FindElement("Copies")->Value.List();
@@ -108,7 +109,7 @@ void BM_AreaLoad(benchmark::State& state) {
     if (Skip(state, image)) return;
     int elements = 0;
     for (auto _ : state) {
-        TNwnPackageData data;
+        TNwnData data;
         Load(data, image);
         elements = data.Elements.Count();
         state.PauseTiming();
@@ -126,7 +127,7 @@ void BM_AreaMemory(benchmark::State& state) {
     for (auto _ : state) {
         malloc_trim(0);
         const std::size_t before = HeapInUse();
-        TNwnPackageData data;
+        TNwnData data;
         Load(data, image);
         elements = data.Elements.Count();
         perElement = static_cast<double>(HeapInUse() - before) / elements;
@@ -141,16 +142,16 @@ void BM_AreaWrite(benchmark::State& state) {
     const auto& image = AreaImage(static_cast<int>(state.range(0)));
     if (Skip(state, image)) return;
     const bool fresh = state.range(1) != 0;
-    TNwnPackageData data;
+    TNwnData data;
     Load(data, image);
     std::size_t bytes = 0;
     TMemoryStream reused;
-    data.WriteStructure(&reused);
+    MustSucceed(data.WriteStructure(&reused), "writing the structure");
     for (auto _ : state) {
         TMemoryStream freshOut;
         TMemoryStream& out = fresh ? freshOut : reused;
         out.SetSize(0);
-        data.WriteStructure(&out);
+        MustSucceed(data.WriteStructure(&out), "writing the structure");
         bytes = static_cast<std::size_t>(out.Size());
         benchmark::DoNotOptimize(out.Data());
     }
@@ -163,7 +164,7 @@ void BM_AreaWrite(benchmark::State& state) {
 void BM_AreaXmlText(benchmark::State& state) {
     const auto& image = AreaImage(static_cast<int>(state.range(0)));
     if (Skip(state, image)) return;
-    TNwnPackageData data;
+    TNwnData data;
     Load(data, image);
     std::size_t bytes = 0;
     for (auto _ : state) {
@@ -180,13 +181,13 @@ const std::vector<std::uint8_t>& ListImage(int entries) {
     static std::map<int, std::vector<std::uint8_t>> cache;
     std::vector<std::uint8_t>& image = cache[entries];
     if (!image.empty()) return image;
-    TNwnPackageData item;
+    TNwnData item;
     item.NewStructure("UTI ", "V3.2");
     SetElementInt(item, "BaseItem", 7, false, TypeINT32);
     SetElementText(item, "Tag", "item", false, TypeSTRING);
     SetElementInt(item, "StackSize", 1, false, TypeUINT16);
     SetElementInt(item, "Charges", 0, false, TypeUINT8);
-    TNwnPackageData d;
+    TNwnData d;
     d.NewStructure("UTI ", "V3.2");
     AddListElement(d, "ItemList");
     TBicEntry* root = item.RootEntry();
@@ -206,7 +207,7 @@ void BM_DeleteEntries(benchmark::State& state) {
     const auto& image = ListImage(entries);
     for (auto _ : state) {
         state.PauseTiming();
-        TNwnPackageData data;
+        TNwnData data;
         Load(data, image);
         TBicList* list = data.FindElement("ItemList")->Value.List();
         state.ResumeTiming();
@@ -231,7 +232,7 @@ void BM_AppendEntries(benchmark::State& state) {
     const auto& image = ListImage(static_cast<int>(state.range(1)));
     for (auto _ : state) {
         state.PauseTiming();
-        TNwnPackageData data;
+        TNwnData data;
         Load(data, image);
         state.ResumeTiming();
         for (int i = 0; i < calls; ++i)
@@ -250,7 +251,7 @@ void BM_DeleteElements(benchmark::State& state) {
     const auto& image = ListImage(static_cast<int>(state.range(1)));
     for (auto _ : state) {
         state.PauseTiming();
-        TNwnPackageData data;
+        TNwnData data;
         Load(data, image);
         TBicList* list = data.FindElement("ItemList")->Value.List();
         state.ResumeTiming();

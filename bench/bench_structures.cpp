@@ -10,6 +10,8 @@
 // large output pays for on every call when the heap hands big blocks back.
 #include "BenchSupport.h"
 #include "GffImage.h"
+#include "ResultPrinter.h"
+#include "documents/Class_NwnPackageData.h"
 #include "structures/Class_NwnData.h"
 #include "structures/Header_NwnDataHL.h"
 
@@ -159,11 +161,11 @@ void BM_Write(benchmark::State& state) {
     std::size_t size = 0;
     // One output buffer, filled once before and emptied each time: the write is what is timed.
     TMemoryStream out;
-    data.WriteStructure(&out);
+    MustSucceed(data.WriteStructure(&out), "writing the structure");
     const long faults = PageFaults();
     for (auto _ : state) {
         out.SetSize(0);
-        data.WriteStructure(&out);
+        MustSucceed(data.WriteStructure(&out), "writing the structure");
         size = static_cast<std::size_t>(out.Size());
         benchmark::DoNotOptimize(out.Data());
     }
@@ -198,10 +200,11 @@ void BM_SaveXml(benchmark::State& state) {
     const fs::path folder = base / ("vesk-bench-" + std::to_string(getpid()));
     fs::create_directories(folder);
     const std::string file = (folder / "dump.xml").string();
-    data.SaveXml(file);
+    TNwnPackageData dataFile(data);
+    if (dataFile.SaveXml(file) != ResultSucceeded) state.SkipWithError(dataFile.ErrorText.c_str());
     const long faults = PageFaults();
     for (auto _ : state)
-        data.SaveXml(file);
+        benchmark::DoNotOptimize(dataFile.SaveXml(file));
     SetCounters(state, static_cast<std::size_t>(fs::file_size(file, ec)), data.Elements.Count(),
                 PageFaults() - faults); // bytes of XML per second
     state.SetLabel(base.string());

@@ -4,6 +4,7 @@
 // levels) against the same Finish with its undo; and what a step costs once the history is
 // full, when each new step drops the oldest (a value edit, and a deletion whose dropped
 // Entries let go of their values), against a history without a limit.
+#include "ResultPrinter.h"
 #include "character/Class_NwnPC.h"
 #include "character/Header_NwnDataHL_Rules.h"
 #include "documents/Class_NwnFile.h"
@@ -26,7 +27,7 @@ const std::string Character = VESK_SAMPLES_DIR "/rollnw_testsorcpc1.bic";
 // A character-like document whose ItemList holds Entries of ten Elements each; built with the
 // history off, then opened as a document would be (history on, nothing to undo, saved).
 void FillLarge(TNwnFile& doc, int entries) {
-    TNwnPackageData& d = doc.Data;
+    TNwnData& d = doc.Data;
     d.KeepHistory(false);
     d.NewStructure("BIC ", "V3.2");
     SetElementText(d, "FirstName", "Large");
@@ -135,7 +136,7 @@ void FinishBench(benchmark::State& state, bool undo) {
     // Both with the history the program keeps; the Finish alone has the character read again
     // outside the time.
     TMemoryStream bytes;
-    doc.Data.SaveToStream(&bytes);
+    MustSucceed(doc.Data.WriteStructure(&bytes), "writing the structure");
     const int levels = GetListCount(doc.Data, "LvlStatList");
     {
         Finish(doc.Data);
@@ -149,7 +150,7 @@ void FinishBench(benchmark::State& state, bool undo) {
         if (!undo) {
             bytes.Seek(0);
             doc.Data.Clear();
-            (void)doc.Data.LoadFromStream(bytes);
+            (void)doc.Package.LoadFromStream(bytes);
         }
         state.ResumeTiming();
     }

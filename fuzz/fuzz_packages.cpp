@@ -57,8 +57,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             (void)structure.LoadStructure(&resource);
         }
     }
-    TNwnPackageData fromMemory; // no interface: a package of several resources is cancelled
-    (void)fromMemory.LoadFromStream(stream);
+    TNwnData fromMemory;
+    TNwnPackageData fromMemoryFile(
+        fromMemory); // no interface: a package of several resources is cancelled
+    (void)fromMemoryFile.LoadFromStream(stream);
 
     if (!WriteScratch(data, size)) return 0;
     try {
@@ -71,8 +73,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             listing.resize(records.Count * ListingLineMax);
             (void)FormatPackageListing(records, listing.data());
         });
-        TNwnPackageData fromFile;
-        if (IsPackageKind(DetectFileKindOf(file))) (void)fromFile.LoadFromPackageFile(file);
+        TNwnData fromFile;
+        TNwnPackageData fromFileFile(fromFile);
+        if (IsPackageKind(DetectFileKindOf(file))) (void)fromFileFile.LoadFromPackageFile(file);
     } catch (const EStreamError&) {
         // a resource the lists place outside the file, read from it: the reader's refusal
     }

@@ -317,7 +317,8 @@ bool TInventory::FreePlace(int width, int height, std::int32_t& x, std::int32_t&
 
 // ---- edits --------------------------------------------------------------------------------
 
-std::string TInventory::AddFromBlueprint(TNwnData& blueprint, TBicEntry** added) {
+std::string TInventory::AddFromBlueprint(TNwnData& blueprint, TBicEntry** added,
+                                         const std::string& blueprintResRef) {
     TEditStep editStep(Data); // one step of the undo history
     if (!Data.Loaded) return "Nothing is loaded.";
     TBicEntry* source = blueprint.Loaded ? blueprint.RootEntry() : nullptr;
@@ -327,7 +328,7 @@ std::string TInventory::AddFromBlueprint(TNwnData& blueprint, TBicEntry** added)
         std::string resRef;
         if (const TBicElement* t = Field(source, "TemplateResRef"); t && t->Type == TypeRESREF)
             resRef = t->Value.ResRefText();
-        if (resRef.empty()) resRef = blueprint.ResName;
+        if (resRef.empty()) resRef = blueprintResRef;
         return AddReference(resRef, added);
     }
     const TBaseItem* base = Rules.BaseItem(FieldInt(source, "BaseItem"));

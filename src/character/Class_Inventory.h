@@ -149,8 +149,10 @@ public:
     // Edits answer an empty text when done, else why not (nothing is changed then).
 
     /// A whole item made from an item blueprint's fields, at a free place in the backpack.
-    /// A structure of references gets a reference to the blueprint instead.
-    std::string AddFromBlueprint(TNwnData& blueprint, TBicEntry** added = nullptr);
+    /// A structure of references gets a reference to the blueprint instead: its
+    /// "TemplateResRef", else ResRef, the name of the resource the blueprint was read from.
+    std::string AddFromBlueprint(TNwnData& blueprint, TBicEntry** added = nullptr,
+                                 const std::string& resRef = {});
     /// A reference to a blueprint by ResRef (structures of references only).
     std::string AddReference(const std::string& resRef, TBicEntry** added = nullptr);
     /// Removes an item (with what a container holds) or a reference.

@@ -43,8 +43,6 @@ bool LoadBlueprintFile(const std::string& fileName, TNwnData& out, std::string& 
         error = std::string("It could not be read: ") + e.what();
         return false;
     }
-    out.FileName = fileName;
-    out.ResName = std::filesystem::path(fileName).stem().string();
     return true;
 }
 
@@ -113,7 +111,6 @@ bool LoadBlueprint(const TBlueprintRef& ref, TNwnData& out, std::string& error,
         break;
     }
     }
-    out.ResName = ref.ResRef;
     return true;
 }
 
@@ -136,7 +133,7 @@ void DescribeBlueprints(std::vector<TBlueprintRef>& refs, const TItemRules& rule
         character.Loaded = true;
         TInventory inventory(character, rules);
         TBicEntry* added = nullptr;
-        if (inventory.AddFromBlueprint(data, &added).empty() && added)
+        if (inventory.AddFromBlueprint(data, &added, r.ResRef).empty() && added)
             r.Name = inventory.View(added).Name;
         if (r.Name.empty()) r.Name = r.ResRef;
     }

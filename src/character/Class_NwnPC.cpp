@@ -16,8 +16,7 @@ std::string At(const std::string& path, int i) {
 } // namespace
 
 TStructureSnapshot::TStructureSnapshot(TNwnData& data)
-    : Data(data), WasLoaded(data.Loaded), FileName(data.FileName), ResName(data.ResName),
-      ResTypeText(data.ResTypeText), Signature(data.Signature), Version(data.Version) {
+    : Data(data), WasLoaded(data.Loaded), Signature(data.Signature), Version(data.Version) {
     if (!WasLoaded) return;
     if (Data.History()) {
         Data.BeginStep();
@@ -25,8 +24,9 @@ TStructureSnapshot::TStructureSnapshot(TNwnData& data)
         return;
     }
     TMemoryStream stream;
-    Data.WriteStructure(&stream);
+    if (Data.WriteStructure(&stream) != ResultSucceeded) return; // nothing to go back to
     Bytes.assign(stream.View().begin(), stream.View().end());
+    Kept = true;
     // The writer may store a fall-back signature; the snapshot keeps the structure's own.
     Data.Signature = Signature;
     Data.Version = Version;
@@ -41,6 +41,8 @@ void TStructureSnapshot::Restore() {
         // The step's own records undone: what the change touched, not the structure.
         Stepped = false;
         (void)Data.CancelStep();
+    } else if (WasLoaded && !Kept) {
+        return; // the structure could not be written: there is nothing to go back to
     } else {
         Data.Clear();
         if (WasLoaded) {
@@ -54,9 +56,6 @@ void TStructureSnapshot::Restore() {
         }
     }
     Data.Loaded = WasLoaded;
-    Data.FileName = FileName;
-    Data.ResName = ResName;
-    Data.ResTypeText = ResTypeText;
     Data.Signature = Signature;
     Data.Version = Version;
 }

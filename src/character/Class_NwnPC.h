@@ -37,7 +37,8 @@ private:
     bool WasLoaded;
     bool Stepped = false; // a step of the history is open for the snapshot
     std::vector<std::uint8_t> Bytes;
-    std::string FileName, ResName, ResTypeText, Signature, Version;
+    bool Kept = false; // Bytes hold the structure (it could be written)
+    std::string Signature, Version;
 };
 
 class TNwnPC {
@@ -56,7 +57,7 @@ public:
     std::uint8_t LoadLogLevel = 2;
 
     /// The loaded structure.
-    TNwnPackageData& Data() { return Document.Data; }
+    TNwnData& Data() { return Document.Data; }
     /// The document's loaded flag (the pages check it before calling).
     bool Loaded() const { return Document.Loaded; }
     /// This object's own lookup lists (read from the program folder on first use).

@@ -261,19 +261,25 @@ TSaveTarget TargetOfFilter(int filterIndex) {
     }
 }
 
-// Writes Entry out as a structure of its own and loads that back into Data.
-[[nodiscard]] TResult ReloadEntry(TNwnPackageData& data, TBicEntry* entry) {
+// Writes Entry out as a structure of its own and loads that back as the package side's
+// structure, which then has no file or resource of its own.
+[[nodiscard]] TResult ReloadEntry(TNwnPackageData& package, TBicEntry* entry) {
+    TNwnData& data = package.Structure;
     TMemoryStream stream;
-    data.SaveToStream(&stream, entry, data.Signature, data.Version);
+    const TResult written = data.WriteStructure(&stream, entry, data.Signature, data.Version);
+    if (written != ResultSucceeded) return written;
     data.Clear();
-    return data.LoadFromStream(stream);
+    package.FileName.clear();
+    package.ResName.clear();
+    package.ResTypeText.clear();
+    return package.LoadFromStream(stream);
 }
 
 } // namespace
 
 TNwnFile::TNwnFile(TUserInterface* owner, bool ownerIsForm)
     : Owner(owner), OwnerIsForm(owner && ownerIsForm) {
-    Data.UI = owner;
+    Package.UI = owner;
     Data.KeepHistory(true);
     Data.LimitHistory(static_cast<std::size_t>(UndoStepLimit()));
 }
@@ -334,7 +340,7 @@ bool TNwnFile::Open(const std::string& fileName, bool pickPlayer, const TListPic
 }
 
 bool TNwnFile::OpenFile(const std::string& fileName, bool pickPlayer, const TListPick* pick) {
-    Data.UI = Owner;
+    Package.UI = Owner;
     std::string name = fileName;
     bool fromList = pick && pick->Valid() && pick->FromList;
     if (name.empty()) {
@@ -359,16 +365,16 @@ bool TNwnFile::OpenFile(const std::string& fileName, bool pickPlayer, const TLis
 
     Loaded = false;
     Data.Clear();
-    TResult code = Data.LoadFromFile(FileName);
+    TResult code = Package.LoadFromFile(FileName);
     // The resource a player is taken out of, which Save reads again.
-    const std::string container = Data.ResName, containerType = Data.ResTypeText;
+    const std::string container = Package.ResName, containerType = Package.ResTypeText;
 
     if (code == ResultSucceeded && Data.Loaded) {
         if (TBicEntry* again = EntryOfPick(Data, pick, fromList)) {
             // The place remembered from an earlier open still holds that character.
             Picked = PickOf(Data, again, fromList);
             TUIHourglass hourglass(Owner);
-            code = ReloadEntry(Data, again);
+            code = ReloadEntry(Package, again);
         } else if (fromList) {
             code = OpenFromList();
         } else if (pickPlayer && !Data.FindElement("FirstName")->IsValid()) {
@@ -387,9 +393,9 @@ bool TNwnFile::OpenFile(const std::string& fileName, bool pickPlayer, const TLis
     }
     if (code != ResultUserCancelled && Owner) {
         // A JSON file names the place of its fault.
-        const std::string reason = Data.JsonError.empty()
-                                       ? ResultMessage(code)
-                                       : "This JSON file cannot be read:\r" + Data.JsonError +
+        const std::string reason = Package.JsonError.empty()
+                                       ? FailureMessage(code, Package.ErrorText)
+                                       : "This JSON file cannot be read:\r" + Package.JsonError +
                                              "\r\r" + HelpForumSentence();
         Owner->ShowMessageBox(reason, TMsgDlgType::Error, OpenFailedTitle(FileName));
     }
@@ -406,11 +412,11 @@ void TNwnFile::OpenedFrom(const std::string& resName, const std::string& resType
         Origin.ResName = resName;
         Origin.ResType = resType;
         Origin.Pick = Picked;
-    } else if (!Data.ResName.empty() && !Data.ResTypeText.empty()) {
+    } else if (!Package.ResName.empty() && !Package.ResTypeText.empty()) {
         Origin.Kind = TOriginKind::Resource;
-        Origin.ResName = Data.ResName;
-        Origin.ResType = Data.ResTypeText;
-    } else if (Data.FileName == FileName) {
+        Origin.ResName = Package.ResName;
+        Origin.ResType = Package.ResTypeText;
+    } else if (Package.FileName == FileName) {
         Origin.Kind = TOriginKind::File;
     } // an Entry out of a List that cannot be found again by its label has no place to go
     Stamp = TDiskStamp::Of(FileName);
@@ -419,7 +425,7 @@ void TNwnFile::OpenedFrom(const std::string& resName, const std::string& resType
 TResult TNwnFile::OpenFromList() {
     TPickList browser;
     browser.OpenMode = true;
-    browser.Fill(Data, Owner);
+    browser.Fill(Package, Owner);
     browser.ToDo = TPickList::OpenPrompt;
     if (!browser.Found) {
         if (Owner) Owner->ShowMessageBox(NoValidListMessage, TMsgDlgType::Warning, {});
@@ -432,7 +438,7 @@ TResult TNwnFile::OpenFromList() {
     if (!chosen || chosen->Kind != "Entry" || !chosen->Entry) return ResultUserCancelled;
     Picked = PickOf(Data, chosen->Entry, true);
     TUIHourglass hourglass(Owner);
-    return ReloadEntry(Data, chosen->Entry);
+    return ReloadEntry(Package, chosen->Entry);
 }
 
 namespace {
@@ -482,13 +488,13 @@ TResult TNwnFile::OpenPlayer() {
     }
     Picked = PickOf(Data, list->EntryAt(index), false);
     TUIHourglass hourglass(Owner);
-    return ReloadEntry(Data, list->EntryAt(index));
+    return ReloadEntry(Package, list->EntryAt(index));
 }
 
 bool TNwnFile::SaveAs(bool askHeader, TBicEntry* topEntry, std::string signature,
                       std::string version, TSaveTarget target, std::string fileName) {
     if (!Data.Loaded) return false;
-    Data.UI = Owner;
+    Package.UI = Owner;
     if (askHeader) {
         TEditHeader header;
         header.Signature = Data.Signature;
@@ -506,9 +512,9 @@ bool TNwnFile::SaveAs(bool askHeader, TBicEntry* topEntry, std::string signature
         // As an ITP file the document keeps its own name: a loose file's, or a package
         // resource's with its type. A character out of a List has no name of its own.
         if (state.FilterIndex == 1) {
-            if (!Data.ResName.empty() && !Data.ResTypeText.empty())
-                state.FileName = Data.ResName + "." + LowerCase(Data.ResTypeText);
-            else if (!Data.FileName.empty() && Data.FileName == FileName)
+            if (!Package.ResName.empty() && !Package.ResTypeText.empty())
+                state.FileName = Package.ResName + "." + LowerCase(Package.ResTypeText);
+            else if (!Package.FileName.empty() && Package.FileName == FileName)
                 state.FileName = BaseName(FileName);
             if (!ProposedName.empty()) {
                 state.FileName = ProposedName;
@@ -570,32 +576,35 @@ bool TNwnFile::SaveAs(bool askHeader, TBicEntry* topEntry, std::string signature
     case TSaveTarget::IntoList: {
         // The list browser and the package pickers show their own hourglass around the work,
         // so that no dialog is shown under it.
-        const TListSaveResult intoList = Data.SaveIntoList(fileName, topEntry, signature, version);
+        const TListSaveResult intoList =
+            Package.SaveIntoList(fileName, topEntry, signature, version);
         result = intoList.Result;
         stop = intoList.Stop;
         break;
     }
     case TSaveTarget::Xml: {
         TUIHourglass hourglass(Owner);
-        Data.SaveXml(fileName, topEntry, signature, version);
+        result = Package.SaveXml(fileName, topEntry, signature, version);
         break;
     }
     case TSaveTarget::File: {
         TUIHourglass hourglass(Owner);
-        Data.SaveToItpFile(fileName, topEntry, signature, version);
+        result = Package.SaveToItpFile(fileName, topEntry, signature, version);
+        if (result != ResultSucceeded) break;
         FileName = fileName;
         Picked = TListPick();
         Origin = TOrigin{TOriginKind::File, fileName, {}, {}, {}};
         break;
     }
     case TSaveTarget::Package:
-        result = Data.SaveIntoPackage(fileName, std::string(), -1, topEntry, signature, version);
+        result = Package.SaveIntoPackage(fileName, std::string(), -1, topEntry, signature, version);
         break;
     default:
         break;
     }
     LastResult = result;
     LastStop = stop;
+    LastError = result == ResultSucceeded ? std::string() : Package.ErrorText;
     // The one place a save's result becomes its message: a refused target would otherwise
     // look like a save that worked.
     if (Owner && ShowsSaveFailure) {
@@ -604,7 +613,7 @@ bool TNwnFile::SaveAs(bool askHeader, TBicEntry* topEntry, std::string signature
         else if (stop == TListStop::NoNode)
             Owner->ShowMessage(SaveErrorMessage());
         else if (result != ResultSucceeded && result != ResultUserCancelled)
-            Owner->ShowMessage(ResultMessage(result));
+            Owner->ShowMessage(FailureMessage(result, LastError));
     }
     if (target != TSaveTarget::Xml && CommittedWrites() != writes) {
         MarkUnchanged();
@@ -617,7 +626,7 @@ bool TNwnFile::SaveAs(bool askHeader, TBicEntry* topEntry, std::string signature
 bool TNwnFile::Save() {
     if (!Loaded || !Data.Loaded) return false;
     if (Origin.Kind == TOriginKind::None || Origin.Path.empty()) return SaveAs();
-    Data.UI = Owner;
+    Package.UI = Owner;
     if (TDiskStamp::Of(Origin.Path) != Stamp) {
         const TChangedFileAnswer answer =
             Owner ? Owner->AskFileChanged(FileChangedQuestion(Origin.Path))
@@ -648,15 +657,18 @@ bool TNwnFile::Save() {
     TBackupScope backups(SaveBackupLimit());
     LastResult = ResultUnknownError;
     LastStop = TListStop::None;
+    LastError.clear();
     TResult result = ResultSucceeded;
     switch (Origin.Kind) {
     case TOriginKind::File: {
         TUIHourglass hourglass(Owner);
-        Data.SaveToItpFile(Origin.Path);
+        result = Package.SaveToItpFile(Origin.Path);
+        LastError = Package.ErrorText;
         break;
     }
     case TOriginKind::Resource:
-        result = Data.SaveIntoPackage(Origin.Path, Origin.ResName, ExtToResType(Origin.ResType));
+        result = Package.SaveIntoPackage(Origin.Path, Origin.ResName, ExtToResType(Origin.ResType));
+        LastError = Package.ErrorText;
         break;
     case TOriginKind::Player:
         result = SaveIntoPlayer();
@@ -669,7 +681,7 @@ bool TNwnFile::Save() {
         if (result == ResultNoPlayerFound)
             Owner->ShowMessage(PlayerMovedMessage);
         else if (result != ResultSucceeded && result != ResultUserCancelled)
-            Owner->ShowMessage(ResultMessage(result));
+            Owner->ShowMessage(FailureMessage(result, LastError));
     }
     if (result == ResultSucceeded && CommittedWrites() != writes) {
         MarkUnchanged();
@@ -690,48 +702,58 @@ TResult TNwnFile::LoadOrigin(TNwnPackageData& target, TBicEntry*& place) {
         !SameText(target.ResName + "." + target.ResTypeText, target.WantedResource))
         return ResultFileNotFound;
     if (Origin.Kind != TOriginKind::Player) return ResultSucceeded;
-    place = EntryOfPick(target, &Origin.Pick, Origin.Pick.FromList);
+    place = EntryOfPick(target.Structure, &Origin.Pick, Origin.Pick.FromList);
     return place ? ResultSucceeded : ResultNoPlayerFound;
 }
 
 TResult TNwnFile::Changes(std::vector<TFieldChange>& changes) {
     changes.clear();
     if (!Loaded || !Data.Loaded) return ResultFileNotFound;
-    TNwnPackageData disk;
+    TNwnData disk;
+    TNwnPackageData diskFile(disk);
     TBicEntry* place = nullptr;
-    const TResult result = LoadOrigin(disk, place);
+    const TResult result = LoadOrigin(diskFile, place);
     if (result != ResultSucceeded) return result;
     changes = place ? DiffEntries(place, Data.RootEntry()) : DiffStructures(disk, Data);
     return ResultSucceeded;
 }
 
 TResult TNwnFile::SaveIntoPlayer() {
-    // As a save into a List: the file is locked before it is read and until it is written
-    // back, and the write checks that it is still what was read.
-    const TFileLock lock(Origin.Path);
-    const TFileStamp asRead = FileStampOf(Origin.Path);
-    TNwnPackageData target;
+    LastError.clear();
+    TNwnData targetData;
+    TNwnPackageData target(targetData);
     TBicEntry* place = nullptr;
-    TResult result = LoadOrigin(target, place);
-    if (result != ResultSucceeded) return result;
-    TBicEntry* source = Data.RootEntry();
-    if (!place || !source) return ResultNoPlayerFound;
-    target.ReplaceEntry(place, source);
-    TUIHourglass hourglass(Owner);
-    if (!target.ResName.empty()) {
-        target.TargetAsRead = asRead;
-        result = target.SaveDocument(Origin.Path);
-    } else {
+    const TResult result = FileStep(LastError, [&] {
+        // As a save into a List: the file is locked before it is read and until it is written
+        // back, and the write checks that it is still what was read.
+        const TFileLock lock(Origin.Path);
+        const TFileStamp asRead = FileStampOf(Origin.Path);
+        TResult r = LoadOrigin(target, place);
+        if (r != ResultSucceeded) {
+            LastError = target.ErrorText;
+            return r;
+        }
+        TBicEntry* source = Data.RootEntry();
+        if (!place || !source) return ResultNoPlayerFound;
+        targetData.ReplaceEntry(place, source);
+        TUIHourglass hourglass(Owner);
+        if (!target.ResName.empty()) {
+            target.TargetAsRead = asRead;
+            r = target.SaveDocument(Origin.Path);
+            LastError = target.ErrorText;
+            return r;
+        }
         TMemoryStream stream;
-        target.SaveToStream(&stream);
+        if (r = targetData.WriteStructure(&stream); r != ResultSucceeded) return r;
         TAtomicFileWriter out(Origin.Path);
         out.ExpectUnchanged(asRead);
         out.Write(stream.View());
         out.Commit();
-    }
+        return ResultSucceeded;
+    });
     // The place now holds this character under the names it has now.
     if (result == ResultSucceeded)
-        Picked = Origin.Pick = PickOf(target, place, Origin.Pick.FromList);
+        Picked = Origin.Pick = PickOf(targetData, place, Origin.Pick.FromList);
     return result;
 }
 
@@ -768,8 +790,8 @@ bool TNwnFile::CanRedo() const {
 
 std::string TNwnFile::DisplayName() const {
     if (FileName.empty()) return "Untitled";
-    if (!Data.ResName.empty() && !Data.ResTypeText.empty())
-        return Data.ResName + "." + LowerCase(Data.ResTypeText) + " in " + BaseName(FileName);
+    if (!Package.ResName.empty() && !Package.ResTypeText.empty())
+        return Package.ResName + "." + LowerCase(Package.ResTypeText) + " in " + BaseName(FileName);
     return BaseName(FileName);
 }
 

@@ -138,8 +138,11 @@ public:
 
     TUserInterface* Owner;
     bool OwnerIsForm;
-    /// The structure; its UI is the owner (set again by every Open and SaveAs).
-    TNwnPackageData Data;
+    /// The structure.
+    TNwnData Data;
+    /// Its package side, which loads it and saves it; its UI is the owner (set again by every
+    /// Open and SaveAs). After an open it names the file and the package resource read.
+    TNwnPackageData Package{Data};
     /// The document's file: set by a successful open and by a save as ITP file.
     std::string FileName;
     /// Full name of the file most recently saved to, by any target.
@@ -148,6 +151,9 @@ public:
     /// (or, with LastStop set, the list browser had no target), else why the target refused.
     TResult LastResult = ResultSucceeded;
     TListStop LastStop = TListStop::None;
+    /// The system's words for a save that failed on a file it could not write (see
+    /// TNwnPackageData::ErrorText); empty otherwise.
+    std::string LastError;
     /// Whether SaveAs shows the message of a save that failed. A flow that says so in its
     /// own words (a wizard) turns it off and reads LastResult, so the user hears it once.
     bool ShowsSaveFailure = true;

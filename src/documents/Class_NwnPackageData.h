@@ -1,13 +1,15 @@
-// TNwnPackageData: a structure together with its package side, the part of loading and saving
-// that knows files, packages and the dialogs. The structure layer reads and writes GFF bytes
-// and nothing else; this type adds where the bytes come from and go to: a loose file, a
-// resource chosen in a package, a new or replaced resource of a package, an Entry in a List of
-// another file. The pickers those steps need are asked through UI; without one every picker
-// answers as cancelled.
+// TNwnPackageData: the package side of a structure, the part of loading and saving that knows
+// files, packages and the dialogs. The structure (TNwnData) reads and writes GFF bytes and
+// knows no file; this type, made over one structure, adds where the bytes come from and go
+// to: a loose file, a resource chosen in a package, a new or replaced resource of a package,
+// an Entry in a List of another file. The package format itself (reading, rebuilding) is the
+// structures' Header_Packages; what is added here are the pickers those steps ask through UI.
+// Without a UI every picker answers as cancelled.
 //
-// Loads and saves answer a TResult and show nothing themselves, except for the pickers they
-// ask: the caller (the open and save flows of TNwnFile, a wizard, vesktool) turns a result
-// into its message, so that a failed save is never taken for one that worked.
+// Loads and saves answer a TResult, raise nothing, and show nothing themselves except the
+// pickers they ask: the caller (the open and save flows of TNwnFile, a wizard, vesktool) turns
+// a result into its message (FailureMessage), so that a failed save is never taken for one
+// that worked.
 #pragma once
 
 #include "structures/Class_NwnData.h"
@@ -39,8 +41,14 @@ struct [[nodiscard]] TListSaveResult {
     TListStop Stop = TListStop::None;
 };
 
-class TNwnPackageData : public TNwnData {
+class TNwnPackageData {
 public:
+    /// The package side of Structure, which it loads into and saves from; Structure outlives it.
+    explicit TNwnPackageData(TNwnData& structure) : Structure(structure) {}
+    TNwnPackageData(const TNwnPackageData&) = delete;
+    TNwnPackageData& operator=(const TNwnPackageData&) = delete;
+
+    TNwnData& Structure;
     /// The dialogs of the package side (resource pickers, list browser); none answers as a
     /// cancel.
     TUserInterface* UI = nullptr;
@@ -48,8 +56,23 @@ public:
     /// resource: the picker asks as usual).
     std::string WantedResource;
     /// When set, a save into a package requires the file to be still what was read then (a
-    /// List's target, read before the user chose where the Entry goes); else ETargetChanged.
+    /// List's target, read before the user chose where the Entry goes); else
+    /// ResultTargetChanged.
     std::optional<TFileStamp> TargetAsRead;
+
+    /// Where the last load took the structure from: the file, and for a package the resource
+    /// chosen (name and type's extension; empty for a loose file). A save into a package
+    /// proposes them; a package load sets them as it picks.
+    std::string FileName;
+    std::string ResName;
+    std::string ResTypeText;
+
+    /// Why the last load or save failed beyond what its result's text says: the system's words
+    /// for a file it could not read or write (ResultFileError, ResultTargetChanged); empty
+    /// otherwise.
+    std::string ErrorText;
+    /// Why the last JSON file did not load ("line 3, column 7: ...").
+    std::string JsonError;
 
     // ---- Loading ----
     /// Reads a loose structure whole, or a package at its header, its lists and the one
@@ -64,17 +87,20 @@ public:
     [[nodiscard]] TResult LoadFromPackageFile(const TFileReader& file);
     /// Reads a structure's JSON form; on a fault ResultUnexpectedData, the reason in JsonError.
     [[nodiscard]] TResult LoadFromJson(const TFileReader& file);
-    /// Why the last JSON file did not load ("line 3, column 7: ...").
-    std::string JsonError;
 
     // ---- Saving ----
-    /// WriteStructure into the stream; a given signature or version is stored first.
-    void SaveToStream(TMemoryStream* stream, TBicEntry* topEntry = nullptr,
-                      const std::string& signature = {}, const std::string& version = {});
-    /// The structure as a loose file, replaced atomically; raises EStreamError on failure.
-    void SaveToItpFile(const std::string& fileName, TBicEntry* topEntry = nullptr,
-                       const std::string& signature = {}, const std::string& version = {});
-    /// Back where the structure came from (none: its own FileName): into its package
+    // Every save answers its result and raises nothing: a file the system could not write is
+    // ResultFileError with the system's words in ErrorText, and the old file stays whole.
+    /// The structure (from TopEntry) as a loose file (its JSON form for a .json name),
+    /// replaced atomically.
+    [[nodiscard]] TResult SaveToItpFile(const std::string& fileName, TBicEntry* topEntry = nullptr,
+                                        const std::string& signature = {},
+                                        const std::string& version = {});
+    /// The readable XML dump as a file, replaced atomically; nothing for an empty name.
+    [[nodiscard]] TResult SaveXml(const std::string& fileName, TBicEntry* topEntry = nullptr,
+                                  const std::string& signature = {},
+                                  const std::string& version = {});
+    /// Back where the last load took the structure from (none: FileName): into its package
     /// resource when it has one, else as a loose file.
     [[nodiscard]] TResult SaveDocument(const std::string& fileName, TBicEntry* topEntry = nullptr,
                                        const std::string& signature = {},
@@ -82,8 +108,7 @@ public:
     /// Creates or rebuilds the package so that it holds the structure as ResName of ResType
     /// (no name: the user picks the target resource). 4 written, 3 the user cancelled the
     /// target resource dialog, 6 the existing file is no V1.0 package, 7 it is a corrupt
-    /// package. Nothing is written unless the result is 4; file system errors raise
-    /// EStreamError, leaving the old file whole.
+    /// package. Nothing is written unless the result is 4.
     [[nodiscard]] TResult SaveIntoPackage(const std::string& fileName, std::string resName,
                                           std::int32_t resType, TBicEntry* topEntry = nullptr,
                                           const std::string& signature = {},
@@ -96,11 +121,10 @@ public:
                                                TBicEntry* topEntry = nullptr,
                                                const std::string& signature = {},
                                                const std::string& version = {});
-    /// The header and the one description string of a new, empty package.
-    static void WritePackageHeader(TMemoryStream& stream, const std::string& typeAndVersion,
-                                   std::int32_t descriptionStrRef, const std::string& description);
-    /// Clear, the given signature and version, one empty root Entry; counts as loaded.
-    void NewStructure(const std::string& signature, const std::string& version);
 };
+
+/// The message a failed load or save shows: the system's words when there are some, else
+/// the result's text with where to ask for help.
+std::string FailureMessage(TResult result, const std::string& errorText);
 
 } // namespace vesk

@@ -1,5 +1,6 @@
 #include "documents/Class_PickList.h"
 
+#include "documents/Class_NwnPackageData.h"
 #include "documents/TUserInterface.h"
 #include "structures/Class_NwnData.h"
 
@@ -84,15 +85,15 @@ std::string BaseName(const std::string& path) {
 
 } // namespace
 
-void TPickList::Fill(TNwnData& data, TUserInterface* ui) {
+void TPickList::Fill(TNwnPackageData& file, TUserInterface* ui) {
     Current = nullptr;
     Result.reset();
     Root = std::make_unique<TPickListNode>();
-    Root->Text = BaseName(data.FileName);
+    Root->Text = BaseName(file.FileName);
     TPickListNode* parent = Root.get();
-    if (!data.ResName.empty()) parent = Root->Add(data.ResName + "." + data.ResTypeText);
+    if (!file.ResName.empty()) parent = Root->Add(file.ResName + "." + file.ResTypeText);
     TUIHourglass hourglass(ui);
-    TBicEntry* first = data.RootEntry();
+    TBicEntry* first = file.Structure.RootEntry();
     Found = first && AddLists(first, parent, OpenMode);
     ExpandAll(Root.get());
 }

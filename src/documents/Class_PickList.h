@@ -13,6 +13,7 @@ namespace vesk {
 class TBicElement;
 class TBicEntry;
 class TNwnData;
+class TNwnPackageData;
 class TUserInterface;
 
 /// The List of players under a module information structure's first Entry.
@@ -77,8 +78,9 @@ public:
     /// After CloseDialog: a copy of the current node's record, none when it had none.
     std::unique_ptr<TLPNodeRec> Result;
 
-    /// Builds the tree of Data (hourglass through UI) and sets Found.
-    void Fill(TNwnData& data, TUserInterface* ui = nullptr);
+    /// Builds the tree of the structure File loaded, under its file's and resource's names
+    /// (hourglass through UI), and sets Found.
+    void Fill(TNwnPackageData& file, TUserInterface* ui = nullptr);
     /// The current node changed.
     void SetCurrent(TPickListNode* node);
     /// Whether "&OK" is enabled for the current node.

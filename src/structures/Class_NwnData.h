@@ -1,6 +1,7 @@
 // TNwnData: one ITP structure (the in-memory form of one GFF file) with its loader, writer,
-// element paths, editing operations and XML dump. It knows GFF bytes only: files, packages
-// and dialogs are the business of documents/ (TNwnPackageData).
+// element paths, editing operations and XML dump. It knows GFF bytes only and keeps no name
+// of a file or resource: where a structure comes from and goes to is the business of its
+// package side (documents/ TNwnPackageData) and of the document that owns both.
 #pragma once
 
 #include "structures/Header_NwnClasses.h"
@@ -41,9 +42,6 @@ public:
     TNwnData(const TNwnData&) = delete;
     TNwnData& operator=(const TNwnData&) = delete;
 
-    std::string FileName;
-    std::string ResName;
-    std::string ResTypeText;
     bool Loaded = false;
     std::string Signature;
     std::string Version;
@@ -53,7 +51,8 @@ public:
     TBicListList Lists{this};
     std::string LogFileName;
     std::uint8_t LogLevel = 0;
-    /// The last load's log (LogLevel above 0) when there is no LogFileName to write it to.
+    /// The last load's log (LogLevel above 0) when there is no LogFileName to write it to, or
+    /// when that file could not be written (which fails no load).
     std::string LoadLog;
 
     /// The one Element answered by lookups that find nothing; never changed.
@@ -70,9 +69,12 @@ public:
 
     // ---- Writer ----
     /// Writes the structure (or the subtree below TopEntry) as GFF bytes at the stream's
-    /// position. A given signature or version replaces the structure's own for good.
-    void WriteStructure(TMemoryStream* stream, TBicEntry* topEntry = nullptr,
-                        const std::string& signature = {}, const std::string& version = {});
+    /// position. A given signature or version replaces the structure's own for good. Answers
+    /// ResultTooLarge past what the format's offsets reach and ResultSelfReference for an Entry
+    /// that holds itself (made by hand), having written nothing.
+    [[nodiscard]] TResult WriteStructure(TMemoryStream* stream, TBicEntry* topEntry = nullptr,
+                                         const std::string& signature = {},
+                                         const std::string& version = {});
 
     // ---- Paths ----
     /// The Element a path names, or NullElement.
@@ -83,8 +85,10 @@ public:
     bool HasLabel(const std::string& lowerLabel) const;
 
     // ---- Editing ----
-    /// Empties the tables, labels and file names; Signature, Version and the log stay.
+    /// Empties the tables and labels; Signature, Version and the log stay.
     void Clear();
+    /// Clear, the given signature and version, one empty root Entry; counts as loaded.
+    void NewStructure(const std::string& signature, const std::string& version);
     /// One label per Element of the table, in table order; each LabelIndex its own.
     void RebuildLabels();
     /// Numbers Entries and Elements in writing order from root (none: the first Entry).
@@ -122,13 +126,10 @@ public:
     void ClearList(TBicList* list);
 
     // ---- XML dump ----
-    /// Writes the readable XML dump (replacing the file atomically); nothing for an empty name.
-    void SaveXml(const std::string& fileName, TBicEntry* topEntry = nullptr,
-                 const std::string& signature = {}, const std::string& version = {});
-    /// The dump handed to Sink in pieces of about a megabyte, in order (what SaveXml stores).
+    /// The dump handed to Sink in pieces of about a megabyte, in order (what an XML file holds).
     void XmlPieces(const std::function<void(std::string_view)>& sink, TBicEntry* topEntry = nullptr,
                    const std::string& signature = {}, const std::string& version = {});
-    /// The dump as bytes (what SaveXml stores).
+    /// The dump as bytes.
     std::string XmlText(TBicEntry* topEntry = nullptr, const std::string& signature = {},
                         const std::string& version = {});
 

@@ -38,9 +38,16 @@ void TNwnData::Clear() {
     HeldEntries.clear();
     NumbersStale = false;
     if (Journal) Journal->Clear(); // the objects its steps name are gone
-    FileName.clear();
-    ResName.clear();
-    ResTypeText.clear();
+}
+
+void TNwnData::NewStructure(const std::string& signature, const std::string& version) {
+    Clear();
+    Signature = signature;
+    Version = version;
+    TBicEntry root;
+    root.Code = 0xFFFFFFFFu;
+    Entries.AddCopy(root);
+    Loaded = true;
 }
 
 void TNwnData::RebuildLabels() {

@@ -206,9 +206,13 @@ public:
     // file name the text stays in the structure's LoadLog.
     void Save() {
         if (Level < 1 || FileName.empty()) return;
-        SaveBytesToFile(FileName,
-                        std::span<const std::uint8_t>(
-                            reinterpret_cast<const std::uint8_t*>(Text.data()), Text.size()));
+        try {
+            SaveBytesToFile(FileName,
+                            std::span<const std::uint8_t>(
+                                reinterpret_cast<const std::uint8_t*>(Text.data()), Text.size()));
+        } catch (const EStreamError&) {
+            return; // a log that cannot be written fails no load: its text stays in LoadLog
+        }
         std::string().swap(Text); // a big file's log is not held twice
     }
 

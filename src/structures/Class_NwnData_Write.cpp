@@ -23,12 +23,18 @@
 #include <atomic>
 #include <bit>
 #include <cstring>
+#include <new>
 #include <string_view>
 #include <unordered_map>
 
 namespace vesk {
 
 namespace {
+
+// Why a write stopped before it wrote anything; WriteStructure answers it.
+struct TWriteStop {
+    TResult Code;
+};
 
 bool HasFileForm(const TBicElement* el) {
     return el && el->Type <= TypeLIST && (el->Type != TypeCAPREF || el->Value.Struct());
@@ -171,7 +177,7 @@ void TWriter::GiveLabel(TBicElement* el) {
 // Meets an Entry: numbers it and makes its record; its Elements follow when its frame runs.
 void TWriter::Enter(TBicEntry* e) {
     if (Stack.size() > Limit) // a cycle made by hand
-        throw EStreamError("The structure refers back to one of its own Entries.");
+        throw TWriteStop{ResultSelfReference};
     const std::uint32_t number = static_cast<std::uint32_t>(EntryWords.size() / 3);
     const std::uint32_t c = FileFormCount(e);
     e->Index = static_cast<std::int32_t>(number);
@@ -276,8 +282,7 @@ void TWriter::Assemble() {
     const std::size_t total = listOffset + listSize;
     // Every offset and size is a 32-bit word: past 4 GiB they would wrap into a corrupt file.
     if (total > static_cast<std::size_t>(MaxStructureSize) || listOffset > 0xFFFFFFFFu)
-        throw EStreamError("The structure is too large for the format: a structure file holds "
-                           "at most 4 GiB.");
+        throw TWriteStop{ResultTooLarge};
 
     std::uint8_t head[56];
     PutFixed(head, Data.Signature, 4);
@@ -343,18 +348,26 @@ void TWriter::Run(const std::string& signature, const std::string& version) {
     Assemble();
 }
 
-void TNwnData::WriteStructure(TMemoryStream* stream, TBicEntry* topEntry,
-                              const std::string& signature, const std::string& version) {
-    if (!stream) return;
+TResult TNwnData::WriteStructure(TMemoryStream* stream, TBicEntry* topEntry,
+                                 const std::string& signature, const std::string& version) {
+    if (!stream) return ResultUnspecifiedError;
     EnsureNumbers(); // Entries outside a written subtree show the numbers the edits left
     TBicEntry* root = RootEntry();
     if (!topEntry) topEntry = root;
-    if (!topEntry) return;
-    TWriter writer(*this, *stream, topEntry);
-    writer.Run(signature, version);
+    if (!topEntry) return ResultSucceeded; // a structure without Entries writes nothing
+    TResult result = ResultSucceeded;
+    try {
+        TWriter writer(*this, *stream, topEntry);
+        writer.Run(signature, version);
+    } catch (const TWriteStop& stop) {
+        result = stop.Code;
+    } catch (const std::bad_alloc&) {
+        result = ResultGeneralError;
+    }
     // A subtree write numbered its Entries from 0; number the whole tree again so that
     // RootEntry still finds the real root.
     if (root && topEntry != root) Renumber(root);
+    return result;
 }
 
 } // namespace vesk

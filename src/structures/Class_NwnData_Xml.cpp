@@ -16,7 +16,6 @@
 // With a game install in use, a STRREF that holds only a talk-table number carries the talk
 // table's text as a further attribute, talk="...": the dump then says what the game shows.
 #include "structures/Class_NwnData.h"
-#include "structures/Header_Files.h"
 
 #include <charconv>
 #include <cstring>
@@ -259,10 +258,6 @@ struct TTypePieces {
 // Size of the pieces a dump goes to its file in.
 constexpr std::size_t XmlPiece = 1u << 20;
 
-std::span<const std::uint8_t> AsBytes(std::string_view s) {
-    return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
-}
-
 // The dump into Out; with a Sink, every full piece is handed to it and Out emptied.
 void DumpXml(TNwnData& data, std::size_t limit, TBicEntry* topEntry, const std::string& signature,
              const std::string& version, std::string& out,
@@ -438,15 +433,6 @@ std::string TNwnData::XmlText(TBicEntry* topEntry, const std::string& signature,
     out.reserve(static_cast<std::size_t>(Elements.Count()) * 96 + 256);
     DumpXml(*this, WalkLimit(), topEntry, signature, version, out, nullptr);
     return out;
-}
-
-void TNwnData::SaveXml(const std::string& fileName, TBicEntry* topEntry,
-                       const std::string& signature, const std::string& version) {
-    if (fileName.empty()) return;
-    TAtomicFileWriter file(fileName); // the old file stays whole until Commit
-    XmlPieces([&](std::string_view piece) { file.Write(AsBytes(piece)); }, topEntry, signature,
-              version);
-    file.Commit();
 }
 
 void TNwnData::XmlPieces(const std::function<void(std::string_view)>& sink, TBicEntry* topEntry,

@@ -27,6 +27,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <new>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -169,5 +170,28 @@ private:
 #endif
     bool Committed = false;
 };
+
+/// Runs Step, which reads or writes files through the classes above and answers a result, and
+/// answers that result. The file classes raise; this is where their errors become results for
+/// the load and save functions of the core, none of which lets an exception out: an
+/// EStreamError becomes ResultFileError (ETargetChanged ResultTargetChanged) with the system's
+/// words in Why, any other failure (memory, a table's limit) ResultGeneralError with its text.
+template <class TStep> [[nodiscard]] TResult FileStep(std::string& why, TStep&& step) noexcept {
+    try {
+        return step();
+    } catch (const ETargetChanged& e) {
+        why = e.what();
+        return ResultTargetChanged;
+    } catch (const EStreamError& e) {
+        why = e.what();
+        return ResultFileError;
+    } catch (const std::bad_alloc&) {
+        why = "There is not enough memory for this file.";
+        return ResultGeneralError;
+    } catch (const std::exception& e) {
+        why = e.what();
+        return ResultGeneralError;
+    }
+}
 
 } // namespace vesk

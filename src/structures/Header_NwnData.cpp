@@ -44,8 +44,12 @@ std::string ResultText(int code) {
         "Lists refers to a non-existant Entry.",
         "MultiMap refers to a non-existant Element.",
         "No obvious Entries for a player character were found.",
-        "The file is too large for the format: a structure file holds at most 4 GiB."};
-    if (code < 0 || code > 15) return "Unspecified error.";
+        "The file is too large for the format: a structure file holds at most 4 GiB.",
+        "The file could not be read or written.",
+        ("The file was changed by another program after it was read; nothing was written. "
+         "Open it again and repeat the save."),
+        "The structure refers back to one of its own Entries."};
+    if (code < 0 || code >= static_cast<int>(std::size(texts))) return "Unspecified error.";
     return texts[code];
 }
 
@@ -249,11 +253,13 @@ TFileKind DetectFileKind(TMemoryStream& stream, std::int64_t fileSize) {
     static const struct {
         const char* Sig;
         TFileKind Kind;
-    } known[] = {{"itp", TFileKind::Itp}, {"bic", TFileKind::Bic}, {"dlg", TFileKind::Dlg}, {"git", TFileKind::Git},
-                 {"gff", TFileKind::Gff}, {"fac", TFileKind::Fac}, {"uti", TFileKind::Uti}, {"utc", TFileKind::Utc},
-                 {"utt", TFileKind::Utt}, {"uts", TFileKind::Uts}, {"ute", TFileKind::Ute}, {"utd", TFileKind::Utd},
-                 {"utp", TFileKind::Utp}, {"utm", TFileKind::Utm}, {"utw", TFileKind::Utw}, {"sav", TFileKind::Sav},
-                 {"hak", TFileKind::Hak}, {"erf", TFileKind::Erf}, {"nwm", TFileKind::Nwm}, {"mod", TFileKind::Mod}};
+    } known[] = {{"itp", TFileKind::Itp}, {"bic", TFileKind::Bic}, {"dlg", TFileKind::Dlg},
+                 {"git", TFileKind::Git}, {"gff", TFileKind::Gff}, {"fac", TFileKind::Fac},
+                 {"uti", TFileKind::Uti}, {"utc", TFileKind::Utc}, {"utt", TFileKind::Utt},
+                 {"uts", TFileKind::Uts}, {"ute", TFileKind::Ute}, {"utd", TFileKind::Utd},
+                 {"utp", TFileKind::Utp}, {"utm", TFileKind::Utm}, {"utw", TFileKind::Utw},
+                 {"sav", TFileKind::Sav}, {"hak", TFileKind::Hak}, {"erf", TFileKind::Erf},
+                 {"nwm", TFileKind::Nwm}, {"mod", TFileKind::Mod}};
     for (const auto& k : known)
         if (sig == k.Sig) return k.Kind;
 

@@ -66,6 +66,13 @@ enum class TResult : std::uint8_t {
     ResultBadFieldIndex = 13,
     ResultNoPlayerFound = 14,
     ResultTooLarge = 15, // beyond what the format's unsigned 32-bit offsets reach
+    // The system could not read or write a file; what it said goes with the result (the
+    // package side's ErrorText, the Why of FileStep).
+    ResultFileError = 16,
+    // A file was written by another program between its read and the write that builds on
+    // it; nothing was written.
+    ResultTargetChanged = 17,
+    ResultSelfReference = 18, // an Entry holds itself through its own Elements
 };
 using enum TResult;
 

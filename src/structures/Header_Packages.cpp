@@ -10,10 +10,6 @@ namespace vesk {
 
 namespace {
 
-constexpr std::int32_t PackageHeaderSize = 160;
-constexpr std::int32_t KeySize = 24;
-constexpr std::int32_t ResourceRecordSize = 8;
-
 // A little-endian word, straight from the bytes: a big package has tens of thousands of keys.
 std::int32_t LittleWord(const std::uint8_t* p) {
     return static_cast<std::int32_t>(std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 |
@@ -52,8 +48,8 @@ template <class TRead, class TEach>
     if (h.Version != PackageVersion) return ResultUnknownFormat;
     const std::int64_t n = h.EntryCount;
     if (n < 0 || h.KeyListOffset < 0 || h.ResourceListOffset < 0) return ResultUnexpectedData;
-    if (h.KeyListOffset + KeySize * n > size ||
-        h.ResourceListOffset + ResourceRecordSize * n > size)
+    if (h.KeyListOffset + PackageKeySize * n > size ||
+        h.ResourceListOffset + PackageResourceSize * n > size)
         return ResultUnexpectedData;
     if (forSave && (h.LocalizedStringOffset < 0 || h.LocalizedStringSize < 0 ||
                     std::int64_t(h.LocalizedStringOffset) + h.LocalizedStringSize > size))
@@ -61,9 +57,9 @@ template <class TRead, class TEach>
     constexpr std::int64_t Part = 2048; // keys read at a time
     for (std::int64_t first = 0; first < n; first += Part) {
         const std::int64_t m = std::min(Part, n - first);
-        TMemoryStream keys = read(h.KeyListOffset + KeySize * first, KeySize * m);
+        TMemoryStream keys = read(h.KeyListOffset + PackageKeySize * first, PackageKeySize * m);
         TMemoryStream records =
-            read(h.ResourceListOffset + ResourceRecordSize * first, ResourceRecordSize * m);
+            read(h.ResourceListOffset + PackageResourceSize * first, PackageResourceSize * m);
         if (!each(TPackageRecords{keys.Data(), records.Data(), static_cast<std::size_t>(m)}))
             return ResultUnexpectedData;
     }
@@ -153,16 +149,16 @@ TResult ReadPackageRecords(const TFileReader& file, TMODHeader& header,
 }
 
 std::string_view TPackageRecords::Name(std::size_t i) const {
-    const std::uint8_t* key = Keys + KeySize * i;
+    const std::uint8_t* key = Keys + PackageKeySize * i;
     return std::string_view(reinterpret_cast<const char*>(key), NameLength(key));
 }
 
 void TPackageRecords::KeyInto(std::size_t i, TPackageKey& k) const {
     const std::string_view name = Name(i);
     k.Name.assign(name.data(), name.size());
-    k.ResId = LittleWord(Keys + KeySize * i + 16);
+    k.ResId = LittleWord(Keys + PackageKeySize * i + 16);
     k.Type = Type(i);
-    k.Offset = LittleWord(Resources + ResourceRecordSize * i);
+    k.Offset = LittleWord(Resources + PackageResourceSize * i);
     k.Size = Size(i);
 }
 
@@ -212,7 +208,7 @@ char* FormatPackageListing(const TPackageRecords& records, char* out) {
     std::int32_t lastType = -1;
     std::string ext;
     for (std::size_t i = 0; i < records.Count; ++i) {
-        if (!NameField(records.Keys + KeySize * i, out)) {
+        if (!NameField(records.Keys + PackageKeySize * i, out)) {
             const std::string_view name = TrimView(records.Name(i)).substr(0, 16);
             std::memset(out, ' ', 16);
             std::memcpy(out, name.data(), name.size());

@@ -12,7 +12,8 @@
 // - counts and offsets are signed 32-bit words; corrupt files carry negative or huge ones, so
 //   every block and every resource is checked against the end of the file before it is read.
 // Packages written here always lay the blocks out one after another in the order above, with
-// the resource data in key order and without gaps.
+// the resource data in key order and without gaps. Reading and writing both live here; the
+// documents add only the pickers a save asks.
 #pragma once
 
 #include "structures/Header_Files.h"
@@ -20,6 +21,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +43,11 @@ struct TPackageIndex {
     TMODHeader Header;
     std::vector<TPackageKey> Keys;
 };
+
+/// The sizes of a package's header, of one key record and of one resource record.
+constexpr std::int32_t PackageHeaderSize = 160;
+constexpr std::int32_t PackageKeySize = 24;
+constexpr std::int32_t PackageResourceSize = 8;
 
 /// The version word of the packages this system reads and writes.
 constexpr const char* PackageVersion = "V1.0";
@@ -102,5 +110,54 @@ TMemoryStream ReadResource(const TFileReader& file, const TPackageKey& key);
 
 /// The key list's name of a resource as the pickers show it (trimmed).
 std::string KeyDisplayName(const TPackageKey& key);
+
+// ---- Writing: a package rebuilt around one resource -------------------------------------
+// A save into a package reads the old package's header and lists (ReadPackageSource), finds or
+// is told the place of its resource (FindPackageSlot, or the pickers of the save flow), starts
+// a package that is not there yet (StartPackage), and writes the new file (WritePackage): the
+// new head, then every resource copied by the system from the old file by its own offset and
+// size, the written one at its place. None of them raises; a failure the system reports comes
+// back as ResultFileError with its words in Why.
+
+/// The old package as far as a rebuild needs it: its header, its lists and its description
+/// block (Head), and the file its resources are copied from.
+struct TPackageSource {
+    bool Exists = false;
+    TFileStamp Stamp; // of the file read, or of none
+    std::unique_ptr<TFileReader> Source;
+    TMemoryStream Head;
+    TPackageIndex Index;
+};
+
+/// The resource a rebuild writes: its place among the keys and whether it replaces the key
+/// there (else it is added at the end).
+struct TPackageSlot {
+    std::string ResName;
+    std::int32_t ResType = -1;
+    std::int64_t At = 0;
+    bool Replace = false;
+};
+
+/// Reads the header and the lists of the package FileName; a file that is not there is none
+/// (Exists false), which is no error. 6 for a file of another kind, 7 for a corrupt package.
+[[nodiscard]] TResult ReadPackageSource(const std::string& fileName, TPackageSource& package,
+                                        std::string& why) noexcept;
+/// Slot's place: the key of its name (case ignored, as the game finds resources) and type,
+/// which it replaces, keeping the stored name; else a new key after the last. True when it
+/// replaces one.
+bool FindPackageSlot(const TPackageSource& package, TPackageSlot& slot);
+/// A package not yet on disk starts as an empty one of the type its file name gives, holding
+/// the one description string.
+[[nodiscard]] TResult StartPackage(const std::string& fileName, const std::string& description,
+                                   TPackageSource& package);
+/// Writes the package anew with Resource at Slot and every other resource as Package holds
+/// it, replacing the file atomically, and only when the file is still what was read (else
+/// ResultTargetChanged). A package past the 2 GiB its signed offsets reach is refused.
+[[nodiscard]] TResult WritePackage(const std::string& fileName, const TPackageSource& package,
+                                   const TPackageSlot& slot, std::span<const std::uint8_t> resource,
+                                   std::string& why) noexcept;
+/// The header and the one description string of a new, empty package.
+void WritePackageHeader(TMemoryStream& stream, const std::string& typeAndVersion,
+                        std::int32_t descriptionStrRef, const std::string& description);
 
 } // namespace vesk

@@ -3,6 +3,7 @@
 // editor's own command is read back as an XML dump to compare with the original's.
 #pragma once
 
+#include "ResultPrinter.h"
 #include "documents/Class_NwnPackageData.h"
 #include "documents/ScriptedUI.h"
 #include "ui/adveditor/Form_AdvEdit.h"
@@ -29,18 +30,20 @@ inline bool HaveSample(const char* name) {
 
 /// The XML dump of a file as it loads.
 inline std::string DumpOf(const QString& file) {
-    TNwnPackageData data;
-    if (data.LoadFromFile(file.toStdString()) != ResultSucceeded) return {};
+    TNwnData data;
+    TNwnPackageData dataFile(data);
+    if (dataFile.LoadFromFile(file.toStdString()) != ResultSucceeded) return {};
     return data.XmlText();
 }
 
 /// The XML dump of a structure as a file would give it back: written and read again, so that
 /// its numbers and list offsets are those of the file. Empty when it does not read back.
-inline std::string DumpAsWritten(TNwnPackageData& data) {
+inline std::string DumpAsWritten(TNwnData& data) {
     TMemoryStream stream;
-    data.SaveToStream(&stream);
-    TNwnPackageData reloaded;
-    if (reloaded.LoadFromStream(stream) != ResultSucceeded) return {};
+    MustSucceed(data.WriteStructure(&stream), "writing the structure");
+    TNwnData reloaded;
+    TNwnPackageData reloadedFile(reloaded);
+    if (reloadedFile.LoadFromStream(stream) != ResultSucceeded) return {};
     return reloaded.XmlText();
 }
 

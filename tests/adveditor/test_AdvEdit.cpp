@@ -2,6 +2,7 @@
 // is read back: the saved file's XML dump differs from the original's in the edited places only.
 #include "DropFile.h"
 #include "EditorFixture.h"
+#include "ResultPrinter.h"
 #include "documents/Class_NwnPackageData.h"
 
 #include "documents/Class_NwnFile.h"
@@ -183,8 +184,9 @@ void TestAdvEdit::InsertAndDeleteByNodeKind() {
     const std::string original = DumpOf(run.File);
 
     // Expected: the same edits through the structure's own operations.
-    TNwnPackageData expected;
-    QCOMPARE(expected.LoadFromFile(run.File.toStdString()), ResultSucceeded);
+    TNwnData expected;
+    TNwnPackageData expectedFile(expected);
+    QCOMPARE(expectedFile.LoadFromFile(run.File.toStdString()), ResultSucceeded);
     TBicEntry* root = expected.RootEntry();
 
     // Entry: Insert adds "NewElement" and opens its name.
@@ -317,8 +319,9 @@ void TestAdvEdit::DeletingOnlyElementOfListEntryRemovesItsNode() {
     QVERIFY(run.TypeIntoCell(QStringLiteral("Extra")));
     const std::string saved = run.SaveAndDump();
     QVERIFY(QString::fromStdString(saved).contains(QStringLiteral("name=\"Extra\"")));
-    TNwnPackageData back;
-    QCOMPARE(back.LoadFromFile(run.Dir.filePath(QStringLiteral("saved.bin")).toStdString()),
+    TNwnData back;
+    TNwnPackageData backFile(back);
+    QCOMPARE(backFile.LoadFromFile(run.Dir.filePath(QStringLiteral("saved.bin")).toStdString()),
              ResultSucceeded);
     QCOMPARE(back.FindElement("SkillList")->Value.List()->Count(), count - 1);
 }
@@ -399,8 +402,9 @@ void TestAdvEdit::DeleteAndInsertOnElementKinds() {
     QCOMPARE(run.Form->SelectedNode(), run.Top());
     QVERIFY(run.Top()->Modified);
 
-    TNwnPackageData expected;
-    QCOMPARE(expected.LoadFromFile(run.File.toStdString()), ResultSucceeded);
+    TNwnData expected;
+    TNwnPackageData expectedFile(expected);
+    QCOMPARE(expectedFile.LoadFromFile(run.File.toStdString()), ResultSucceeded);
     expected.DeleteElement(expected.FindElement(label.toStdString()), true, true);
     const std::string saved = run.SaveAndDump();
     QVERIFY(saved != original);
@@ -409,7 +413,8 @@ void TestAdvEdit::DeleteAndInsertOnElementKinds() {
 
 void TestAdvEdit::ExpandingLongListMakesRecordsForDrawnRowsOnly() {
     // 5,000 Entries under one List, built here.
-    TNwnPackageData data;
+    TNwnData data;
+    TNwnPackageData dataFile(data);
     data.NewStructure("GFF ", "V3.2");
     TBicElement t;
     t.Type = TypeLIST;
@@ -432,7 +437,7 @@ void TestAdvEdit::ExpandingLongListMakesRecordsForDrawnRowsOnly() {
         data.CopyEntry(&source);
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("long.gff"));
-    data.SaveToItpFile(file.toStdString());
+    MustSucceed(dataFile.SaveToItpFile(file.toStdString()), "saving the file");
 
     TScriptedUI ui;
     TfmAdvEdit f(&ui, dir.path() + QLatin1Char('/'), file.toStdString());
@@ -561,9 +566,10 @@ void TestAdvEdit::TypeChangesKeepPlaceAndValue() {
     QVERIFY(!run.Model().hasChildren(run.Model().IndexOf(str)));
     QVERIFY(run.Form->actNewElement->isEnabled());
 
-    TNwnPackageData back;
+    TNwnData back;
+    TNwnPackageData backFile(back);
     run.SaveAndDump();
-    QCOMPARE(back.LoadFromFile(run.Dir.filePath(QStringLiteral("saved.bin")).toStdString()),
+    QCOMPARE(backFile.LoadFromFile(run.Dir.filePath(QStringLiteral("saved.bin")).toStdString()),
              ResultSucceeded);
     QCOMPARE(back.FindElement("Age")->Type, TypeINT32);
     QCOMPARE(back.FindElement("Age")->Value.AsInteger(), 5);
@@ -573,8 +579,9 @@ void TestAdvEdit::TypeChangesKeepPlaceAndValue() {
     QCOMPARE(back.FindElement("Str")->Type, TypeCAPREF);
     QCOMPARE(back.FindElement("Str")->Value.Struct()->ElementCount(), 0);
     // The Entries of the old List are gone from the file, not just from the tree.
-    TNwnPackageData orig;
-    QCOMPARE(orig.LoadFromFile(run.File.toStdString()), ResultSucceeded);
+    TNwnData orig;
+    TNwnPackageData origFile(orig);
+    QCOMPARE(origFile.LoadFromFile(run.File.toStdString()), ResultSucceeded);
     auto below = [](auto& self, const TBicEntry* e) -> int {
         int n = 1;
         for (const TBicElement* el : e->ElementList()) {
@@ -725,8 +732,9 @@ void TestAdvEdit::StrRefStringsNewDeleteNavigate() {
     QCOMPARE(changed.size(), std::size_t(1));
     QVERIFY(changed[0].find("name=\"FirstName\" type=\"STRREF\" value=\"Daeris (fr)\"") !=
             std::string::npos);
-    TNwnPackageData back;
-    QCOMPARE(back.LoadFromFile(run.Dir.filePath(QStringLiteral("saved.bin")).toStdString()),
+    TNwnData back;
+    TNwnPackageData backFile(back);
+    QCOMPARE(backFile.LoadFromFile(run.Dir.filePath(QStringLiteral("saved.bin")).toStdString()),
              ResultSucceeded);
     const TBicStrRef& ref = back.FindElement("FirstName")->Value.StrRef();
     QCOMPARE(ref.Count(), 1);
@@ -876,9 +884,10 @@ void TestAdvEdit::ClearListAndCopyPaste() {
     f.meSTRING->setPlainText(QStringLiteral("Helm"));
     QCOMPARE(pastedB->Element->Value.ToText(), std::string("Tyr"));
 
-    TNwnPackageData back;
+    TNwnData back;
+    TNwnPackageData backFile(back);
     run.SaveAndDump();
-    QCOMPARE(back.LoadFromFile(run.Dir.filePath(QStringLiteral("saved.bin")).toStdString()),
+    QCOMPARE(backFile.LoadFromFile(run.Dir.filePath(QStringLiteral("saved.bin")).toStdString()),
              ResultSucceeded);
     QCOMPARE(back.FindElement("ItemList")->Value.List()->Count(), 0);
     QCOMPARE(back.FindElement("Equip_ItemList:Deity[0]")->Value.ToText(), std::string("Helm"));
@@ -903,8 +912,9 @@ void TestAdvEdit::ExportListImportElsewhere() {
     QVERIFY(QFile::exists(exported));
     QCOMPARE(f.windowTitle(), title); // the editor stays on its own file
 
-    TNwnPackageData file;
-    QCOMPARE(file.LoadFromFile(exported.toStdString()), ResultSucceeded);
+    TNwnData file;
+    TNwnPackageData fileFile(file);
+    QCOMPARE(fileFile.LoadFromFile(exported.toStdString()), ResultSucceeded);
     QCOMPARE(file.RootEntry()->Code, 0xFFFFFFFFu);
     QCOMPARE(file.RootEntry()->ElementCount(), 1);
     QCOMPARE(file.RootEntry()->ElementAt(0)->Label, std::string("ItemList"));
@@ -916,8 +926,9 @@ void TestAdvEdit::ExportListImportElsewhere() {
     const QString entryFile = run.Dir.filePath(QStringLiteral("item.uti"));
     run.UI.SaveAnswers.push_back(TScriptedUI::TFileChoice{entryFile.toStdString(), 1});
     run.Key(Qt::Key_E, Qt::ControlModifier);
-    TNwnPackageData item;
-    QCOMPARE(item.LoadFromFile(entryFile.toStdString()), ResultSucceeded);
+    TNwnData item;
+    TNwnPackageData itemFile(item);
+    QCOMPARE(itemFile.LoadFromFile(entryFile.toStdString()), ResultSucceeded);
     QCOMPARE(item.RootEntry()->ElementCount(),
              items->Element->Value.List()->EntryAt(1)->ElementCount());
     QCOMPARE(item.FindElement("Tag")->Value.ToText(),
@@ -938,9 +949,10 @@ void TestAdvEdit::ExportListImportElsewhere() {
     QCOMPARE(f.SelectedNode(), last);
     QVERIFY(last->Modified && target->Modified);
 
-    TNwnPackageData back;
+    TNwnData back;
+    TNwnPackageData backFile(back);
     run.SaveAndDump();
-    QCOMPARE(back.LoadFromFile(run.Dir.filePath(QStringLiteral("saved.bin")).toStdString()),
+    QCOMPARE(backFile.LoadFromFile(run.Dir.filePath(QStringLiteral("saved.bin")).toStdString()),
              ResultSucceeded);
     TBicElement* copied = back.FindElement("Equip_ItemList:ItemList[0]");
     QVERIFY(copied->IsValid());
@@ -986,7 +998,8 @@ void TestAdvEdit::ImportListQuestionsAndImportEntry() {
     TAENodeRec* classes = run.Child(run.Top(), QStringLiteral("ClassList"));
     f.VT->expand(run.Model().IndexOf(classes));
     run.Select(run.Model().Child(classes, 0));
-    TNwnPackageData only;
+    TNwnData only;
+    TNwnPackageData onlyIo(only);
     only.NewStructure("GFF ", "V3.2");
     {
         TBicElement t;
@@ -1000,7 +1013,7 @@ void TestAdvEdit::ImportListQuestionsAndImportEntry() {
         only.AddList(&lt);
     }
     const QString onlyFile = run.Dir.filePath(QStringLiteral("only.gff"));
-    only.SaveToItpFile(onlyFile.toStdString());
+    QCOMPARE(onlyIo.SaveToItpFile(onlyFile.toStdString()), ResultSucceeded);
     TAENodeRec* skills = run.Child(run.Top(), QStringLiteral("SkillList"));
     f.VT->expand(run.Model().IndexOf(skills));
     TAENodeRec* skillEntry = run.Model().Child(skills, 0); // holds only Rank
@@ -1025,7 +1038,8 @@ void TestAdvEdit::ImportListQuestionsAndImportEntry() {
     QCOMPARE(run.UI.Texts().back(), std::string(NoImportListMessage));
 
     // Import Entry: a root Entry of three Elements into a List of two Entries.
-    TNwnPackageData three;
+    TNwnData three;
+    TNwnPackageData threeIo(three);
     three.NewStructure("GFF ", "V3.2");
     for (const char* label : {"One", "Two", "Three"}) {
         TBicElement t;
@@ -1037,7 +1051,7 @@ void TestAdvEdit::ImportListQuestionsAndImportEntry() {
         three.AddElement(&t);
     }
     const QString threeFile = run.Dir.filePath(QStringLiteral("three.gff"));
-    three.SaveToItpFile(threeFile.toStdString());
+    QCOMPARE(threeIo.SaveToItpFile(threeFile.toStdString()), ResultSucceeded);
     TAENodeRec* equip = run.Child(run.Top(), QStringLiteral("Equip_ItemList"));
     const int equipCount = run.Model().ChildCount(equip);
     import(equip, threeFile);
@@ -1047,9 +1061,10 @@ void TestAdvEdit::ImportListQuestionsAndImportEntry() {
     QCOMPARE(run.Model().ChildCount(added), 3);
     QCOMPARE(NodeText(*run.Model().Child(added, 2), 0), QStringLiteral("Three"));
 
-    TNwnPackageData back;
+    TNwnData back;
+    TNwnPackageData backFile(back);
     run.SaveAndDump();
-    QCOMPARE(back.LoadFromFile(run.Dir.filePath(QStringLiteral("saved.bin")).toStdString()),
+    QCOMPARE(backFile.LoadFromFile(run.Dir.filePath(QStringLiteral("saved.bin")).toStdString()),
              ResultSucceeded);
     QCOMPARE(back.FindElement("Equip_ItemList")->Value.List()->Count(), equipCount + 1);
     QCOMPARE(back.FindElement("Equip_ItemList:Three[_]")->Value.AsInteger(), 3);
@@ -1205,8 +1220,9 @@ void TestAdvEdit::UnsavedChangesAskedOnCloseAndOpen() {
     run.UI.OpenAnswers.push_back(TScriptedUI::TFileChoice{SamplePath(Module).toStdString(), 1});
     f.actFileOpen->trigger();
     QVERIFY(run.Child(run.Top(), QStringLiteral("Mod_ID")));
-    TNwnPackageData back;
-    QCOMPARE(back.LoadFromFile(saved.toStdString()), ResultSucceeded);
+    TNwnData back;
+    TNwnPackageData backFile(back);
+    QCOMPARE(backFile.LoadFromFile(saved.toStdString()), ResultSucceeded);
     QCOMPARE(GetElementText(back, "FirstName"), std::string("Changed"));
     // No throws the change away and closes.
     QVERIFY(SetElementText(f.Document->Data, "Mod_Name", "Gone"));

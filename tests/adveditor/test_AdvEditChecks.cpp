@@ -3,6 +3,7 @@
 // an open leaves the tree until another file has loaded, the keys of the tree follow the node
 // and not the last menu, and the names it proposes and shows come from the Entries themselves.
 #include "EditorFixture.h"
+#include "ResultPrinter.h"
 #include "structures/StructureFixtures.h"
 
 #include "documents/Class_NwnFile.h"
@@ -118,10 +119,11 @@ void TestAdvEditChecks::ExportWritesAFileAndChangesNothingElse() {
     QCOMPARE(run.UI.Texts().back(), question);
 
     // What was exported is the Entry and the List, whole.
-    TNwnPackageData item, list;
-    QCOMPARE(item.LoadFromFile(entryFile.toStdString()), ResultSucceeded);
+    TNwnData item, list;
+    TNwnPackageData itemIo(item), listIo(list);
+    QCOMPARE(itemIo.LoadFromFile(entryFile.toStdString()), ResultSucceeded);
     QCOMPARE(GetElementText(item, "Tag"), std::string("NW_IT_TORCH001"));
-    QCOMPARE(list.LoadFromFile(listFile.toStdString()), ResultSucceeded);
+    QCOMPARE(listIo.LoadFromFile(listFile.toStdString()), ResultSucceeded);
     QCOMPARE(list.RootEntry()->ElementAt(0)->Value.List()->Count(),
              items->Element->Value.List()->Count());
 }
@@ -226,9 +228,10 @@ void TestAdvEditChecks::LabelsOfOneEntryStayUnique() {
 
     // The root gained nothing; every Entry of the saved file has labels of its own.
     QCOMPARE(Labels(root).size(), before.size());
-    TNwnPackageData back;
+    TNwnData back;
+    TNwnPackageData backFile(back);
     run.SaveAndDump();
-    QCOMPARE(back.LoadFromFile(run.Dir.filePath(QStringLiteral("saved.bin")).toStdString()),
+    QCOMPARE(backFile.LoadFromFile(run.Dir.filePath(QStringLiteral("saved.bin")).toStdString()),
              ResultSucceeded);
     for (const TBicEntry* entry :
          {back.RootEntry(), back.FindElement("CombatInfo")->Value.Struct()}) {
@@ -448,8 +451,9 @@ void TestAdvEditChecks::ExportProposesItsOwnNameAndAsksBeforeTheOpenFile() {
     run.UI.Answers.push_back(TModalResult::Yes);
     exportTo(creature, run.File);
     QCOMPARE(run.UI.Texts().back(), OverwriteQuestion(run.File.toStdString(), SaveBackupLimit()));
-    TNwnPackageData back;
-    QCOMPARE(back.LoadFromFile(run.File.toStdString()), ResultSucceeded);
+    TNwnData back;
+    TNwnPackageData backFile(back);
+    QCOMPARE(backFile.LoadFromFile(run.File.toStdString()), ResultSucceeded);
     QCOMPARE(GetElementText(back, "Tag"), std::string("test_creature"));
     QVERIFY(run.Child(run.Top(), QStringLiteral("Creature List")));
     // The area is no longer in its file: closing asks, though nothing was edited, and Yes
@@ -462,8 +466,9 @@ void TestAdvEditChecks::ExportProposesItsOwnNameAndAsksBeforeTheOpenFile() {
     QVERIFY(!f.isVisible());
     QCOMPARE(run.UI.Texts()[run.UI.Texts().size() - 2],
              SaveChangesQuestion(f.Document->DisplayName()));
-    TNwnPackageData again;
-    QCOMPARE(again.LoadFromFile(run.File.toStdString()), ResultSucceeded);
+    TNwnData again;
+    TNwnPackageData againFile(again);
+    QCOMPARE(againFile.LoadFromFile(run.File.toStdString()), ResultSucceeded);
     QVERIFY(again.FindElement("Creature List")->IsValid());
     // Saved back, it closes without a question.
     f.show();
@@ -643,9 +648,10 @@ void TestAdvEditChecks::StrRefTalkTableNumberIsEditable() {
     run.Select(first);
     QCOMPARE(f.edSTRREF_Ref->text(), QStringLiteral("999999999"));
 
-    TNwnPackageData back;
+    TNwnData back;
+    TNwnPackageData backFile(back);
     run.SaveAndDump();
-    QCOMPARE(back.LoadFromFile(run.Dir.filePath(QStringLiteral("saved.bin")).toStdString()),
+    QCOMPARE(backFile.LoadFromFile(run.Dir.filePath(QStringLiteral("saved.bin")).toStdString()),
              ResultSucceeded);
     QCOMPARE(back.FindElement("FirstName")->Value.StrRef().StringRef, 999999999u);
     QCOMPARE(back.FindElement("LastName")->Value.StrRef().StringRef, 16u);
@@ -657,7 +663,8 @@ void TestAdvEditChecks::StrRefTalkTableNumberIsEditable() {
 void TestAdvEditChecks::ListEntriesShowTheirPlaceAndName() {
     // Built: a List whose Entries have a Tag, a Label, a TemplateResRef, nothing, or a number
     // called Tag.
-    TNwnPackageData data;
+    TNwnData data;
+    TNwnPackageData dataFile(data);
     TBicEntry* root = MakeRoot(data);
     TBicList* list = AddList(data, root, "Things");
     AddText(data, AddEntry(data, list), "Tag", "NW_CHICKEN");
@@ -676,7 +683,7 @@ void TestAdvEditChecks::ListEntriesShowTheirPlaceAndName() {
 
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("things.gff"));
-    data.SaveToItpFile(file.toStdString());
+    MustSucceed(dataFile.SaveToItpFile(file.toStdString()), "saving the file");
     TScriptedUI ui;
     TfmAdvEdit f(&ui, dir.path() + QLatin1Char('/'), file.toStdString());
     f.show();

@@ -99,7 +99,7 @@ void TestAdvEditHistory::EachCommandUndoesAndRedoes() {
         TEditorRun run;
         QVERIFY(run.Open(Character));
         run.UI.DefaultAnswer = TModalResult::Yes; // every "are you sure"
-        TNwnPackageData& data = run.Form->Document->Data;
+        TNwnData& data = run.Form->Document->Data;
         const std::string before = DumpAsWritten(data);
         c.Command(run);
         const std::string after = DumpAsWritten(data);
@@ -124,8 +124,9 @@ void TestAdvEditHistory::SaveWritesBackWithoutADialog() {
     run.Form->actSave->trigger();
     QCOMPARE(run.UI.Count("SaveFileDialog") + run.UI.Count("EditHeader"), 0);
     QVERIFY(!run.Form->Document->Modified());
-    TNwnPackageData again;
-    QCOMPARE(again.LoadFromFile(run.File.toStdString()), ResultSucceeded);
+    TNwnData again;
+    TNwnPackageData againFile(again);
+    QCOMPARE(againFile.LoadFromFile(run.File.toStdString()), ResultSucceeded);
     QCOMPARE(GetElementInt(again, "Age"), 77);
 }
 

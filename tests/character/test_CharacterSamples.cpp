@@ -1,6 +1,7 @@
 // The character rules on real characters and creature blueprints: computed maximum hit
 // points and limits, spreading a new maximum, and levels added, removed and rebuilt with the
 // totals and the history kept in step, also through a save and a reload.
+#include "ResultPrinter.h"
 #include "character/Class_NwnPC.h"
 #include "character/Header_NwnDataHL_Rules.h"
 
@@ -140,7 +141,7 @@ TEST_F(CharacterSamples, ANewLevelWithRanksSurvivesASaveAndReload) {
     EXPECT_EQ(ranks[1], 18 + 2);
 
     TMemoryStream stream;
-    Data.WriteStructure(&stream);
+    MustSucceed(Data.WriteStructure(&stream), "writing the structure");
     stream.Seek(0);
     TNwnData again;
     ASSERT_EQ(again.LoadStructure(&stream), ResultSucceeded);

@@ -139,7 +139,7 @@ TEST(InstallLists, ProgramFolderListsFollowTheInstall) {
 
 TEST(InstallLists, FeatRulesKeepTheirEnglishNamesUnderAnotherLanguage) {
     SetProgramFolderPath(VESK_DATA_DIR);
-    TNwnPackageData pc;
+    TNwnData pc;
     MakeCharacter(pc, "A", "B");
     pc.Loaded = true;
     AddListElement(pc, "FeatList");

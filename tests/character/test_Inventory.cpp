@@ -3,6 +3,7 @@
 // flags, each saved, read back and compared Entry by Entry with what was there before; the
 // refusals; faults of a file kept as they are; names and properties from an install.
 #include "../resources/ResourceFixtures.h"
+#include "ResultPrinter.h"
 #include "character/Class_Inventory.h"
 #include "character/Class_VeskLists.h"
 #include "resources/Class_GameInstall.h"
@@ -78,7 +79,7 @@ std::vector<std::string> OtherFields(TNwnData& d) {
 /// Writes the structure and reads the bytes back, as a save and a later open do.
 void SaveAndReload(TNwnData& d, TNwnData& out) {
     TMemoryStream s;
-    d.WriteStructure(&s);
+    MustSucceed(d.WriteStructure(&s), "writing the structure");
     s.Seek(0);
     out.Clear();
     ASSERT_EQ(out.LoadStructure(&s), ResultSucceeded);
@@ -143,7 +144,7 @@ void CopyEntry(TNwnData& d, TBicEntry* source, TBicList* list) {
 
 std::string GffText(TNwnData& d) {
     TMemoryStream s;
-    d.WriteStructure(&s);
+    MustSucceed(d.WriteStructure(&s), "writing the structure");
     return std::string(s.View().begin(), s.View().end());
 }
 

@@ -3,6 +3,7 @@
 #include "../resources/ResourceFixtures.h"
 #include "../structures/ToolRun.h"
 #include "CharacterFixtures.h"
+#include "ResultPrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +63,7 @@ TEST(VeskToolItems, TakesNamesFromTheInstallAndReportsWhatItCannotRead) {
         name.StringRef = items[i].StrRef;
     }
     TMemoryStream s;
-    d.WriteStructure(&s);
+    MustSucceed(d.WriteStructure(&s), "writing the structure");
     const std::filesystem::path file = fx.Dir.Path / "items.bic";
     PutFile(file, TBytes(s.View().begin(), s.View().end()));
 

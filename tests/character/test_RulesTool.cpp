@@ -2,6 +2,7 @@
 // tables, one tab-separated line per finding, the exit status, JSON, and the errors.
 #include "../structures/ToolRun.h"
 #include "CharacterFixtures.h"
+#include "ResultPrinter.h"
 #include "RulesFixtures.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +40,7 @@ struct TVault {
         UpdateElementInt(d, "SkillList:Rank[1]", 19);
         std::filesystem::create_directories(Faulty.parent_path());
         TMemoryStream out;
-        d.WriteStructure(&out);
+        MustSucceed(d.WriteStructure(&out), "writing the structure");
         out.SaveToFile(Faulty.string());
     }
 };

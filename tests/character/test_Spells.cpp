@@ -4,6 +4,7 @@
 // fixture install with a hak's own spell, and the level history left as it was.
 #include "../resources/ResourceFixtures.h"
 #include "CharacterFixtures.h"
+#include "ResultPrinter.h"
 #include "character/Class_Spells.h"
 #include "character/Class_VeskLists.h"
 #include "character/Header_NwnDataHL_Rules.h"
@@ -60,7 +61,7 @@ std::vector<std::string> Changes(const std::multiset<std::string>& a,
 // Written and read back, as a save and an open do.
 void SaveAndReload(TNwnData& d) {
     TMemoryStream stream;
-    d.WriteStructure(&stream);
+    MustSucceed(d.WriteStructure(&stream), "writing the structure");
     stream.Seek(0);
     d.Clear();
     ASSERT_EQ(d.LoadStructure(&stream), ResultSucceeded);

@@ -4,6 +4,7 @@
 #include "../resources/ResourceFixtures.h"
 #include "../structures/ToolRun.h"
 #include "CharacterFixtures.h"
+#include "ResultPrinter.h"
 #include "structures/Header_NwnDataHL.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +38,7 @@ std::vector<std::string> LinesOf(const std::string& text) {
 
 std::string Save(TNwnData& d, const std::filesystem::path& file) {
     TMemoryStream s;
-    d.WriteStructure(&s);
+    MustSucceed(d.WriteStructure(&s), "writing the structure");
     s.SaveToFile(file.string());
     return file.string();
 }

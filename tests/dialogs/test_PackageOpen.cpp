@@ -40,8 +40,9 @@ private slots:
         const QString path = VESK_SAMPLES_DIR "/rollnw_test_module.mod";
         if (!QFile::exists(path)) QSKIP("the sample files are not there");
         TQtUserInterface ui;
-        TNwnPackageData data;
-        data.UI = &ui;
+        TNwnData data;
+        TNwnPackageData dataFile(data);
+        dataFile.UI = &ui;
         QString chosenName;
         WhenModal([&](QWidget* w) {
             auto* dlg = dynamic_cast<TfmPickRes*>(w);
@@ -55,16 +56,16 @@ private slots:
                 }
             dlg->btSelect->click();
         });
-        QCOMPARE(int(data.LoadFromFile(path.toStdString())), int(ResultSucceeded));
+        QCOMPARE(int(dataFile.LoadFromFile(path.toStdString())), int(ResultSucceeded));
         QVERIFY(!chosenName.isEmpty());
         QVERIFY(data.Loaded);
-        QCOMPARE(QString::fromStdString(data.ResName), chosenName);
-        QCOMPARE(data.ResTypeText, std::string("IFO"));
+        QCOMPARE(QString::fromStdString(dataFile.ResName), chosenName);
+        QCOMPARE(dataFile.ResTypeText, std::string("IFO"));
         QCOMPARE(ui.HourglassDepth(), 0);
 
         // Escape in the picker is a cancel, which the load answers as such.
         WhenModal([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
-        QCOMPARE(int(data.LoadFromFile(path.toStdString())), int(ResultUserCancelled));
+        QCOMPARE(int(dataFile.LoadFromFile(path.toStdString())), int(ResultUserCancelled));
         QVERIFY(!data.Loaded);
     }
 };

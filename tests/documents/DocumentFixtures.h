@@ -42,14 +42,14 @@ inline std::string TextAt(const TBytes& b, std::size_t pos, std::size_t n) {
 }
 
 /// The GFF bytes of a structure.
-inline TBytes GffBytes(TNwnPackageData& data) {
+inline TBytes GffBytes(TNwnData& data) {
     TMemoryStream s;
-    data.SaveToStream(&s);
+    MustSucceed(data.WriteStructure(&s), "writing the structure");
     return TBytes(s.View().begin(), s.View().end());
 }
 
 /// A small character: FirstName, LastName, Tag and a level-free class list.
-inline void MakeCharacter(TNwnPackageData& d, const std::string& first, const std::string& last) {
+inline void MakeCharacter(TNwnData& d, const std::string& first, const std::string& last) {
     d.NewStructure("BIC ", "V3.2");
     SetElementText(d, "FirstName", first);
     SetElementText(d, "LastName", last);

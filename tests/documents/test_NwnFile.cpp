@@ -1,6 +1,7 @@
 // The open document: open and save flows through the scripted interface, their messages and
 // cancellation paths, the player pick and the save into a List.
 #include "DocumentFixtures.h"
+#include "ResultPrinter.h"
 #include "ScriptedUI.h"
 
 #include "documents/Class_NwnFile.h"
@@ -18,8 +19,9 @@ const std::string Itp = "*.itp;*.bic;*.dlg;*.git;*.gff;*.fac;*.ifo;*.gic;*.are;*
                         "*.uts;*.ute;*.utd;*.utp;*.utm;*.utw";
 const std::string Pkg = "*.sav;*.hak;*.erf;*.nwm;*.mod";
 
-void SaveStructure(TNwnPackageData& d, const std::string& file) {
-    d.SaveToItpFile(file);
+void SaveStructure(TNwnData& d, const std::string& file) {
+    TNwnPackageData dFile(d);
+    ASSERT_EQ(dFile.SaveToItpFile(file), ResultSucceeded) << dFile.ErrorText;
 }
 
 std::string Help() {
@@ -48,7 +50,7 @@ TEST(NwnFileTexts, FiltersAndMessagesAreExact) {
 
 TEST(NwnFileOpen, DialogCancelAndMissingFilesChangeNothing) {
     TScratchDir dir;
-    TNwnPackageData c;
+    TNwnData c;
     MakeCharacter(c, "Ann", "Smith");
     SaveStructure(c, dir / "ann.bic");
 
@@ -109,7 +111,7 @@ TEST(NwnFileOpen, PlayerPickFromAModuleInformationFile) {
          0},
     };
     for (const auto& c : cases) {
-        TNwnPackageData ifo;
+        TNwnData ifo;
         MakeModuleInfo(ifo, c.Players);
         const std::string file = dir / "module.ifo";
         SaveStructure(ifo, file);
@@ -135,7 +137,7 @@ TEST(NwnFileOpen, PlayerPickFromAModuleInformationFile) {
         }
         EXPECT_EQ(GetElementText(doc.Data, "FirstName"), c.First) << c.What;
         EXPECT_EQ(doc.Data.Signature, "IFO ") << "keeps the container's signature";
-        EXPECT_TRUE(doc.Data.FileName.empty());
+        EXPECT_TRUE(doc.Package.FileName.empty());
         EXPECT_EQ(doc.FileName, file);
         // The player, written out and read back, equals the Entry of the list.
         ExpectSameEntry(doc.Data.RootEntry(),
@@ -145,7 +147,7 @@ TEST(NwnFileOpen, PlayerPickFromAModuleInformationFile) {
 
 TEST(NwnFileOpen, CharacterOpensDirectlyAndPickPlayerCanBeOff) {
     TScratchDir dir;
-    TNwnPackageData c;
+    TNwnData c;
     MakeModuleInfo(c, {{"Pat", "Ann", "Smith"}});
     SaveStructure(c, dir / "module.ifo");
     SetElementText(c, "FirstName", "Owner");
@@ -161,10 +163,10 @@ TEST(NwnFileOpen, CharacterOpensDirectlyAndPickPlayerCanBeOff) {
 
 TEST(NwnFileOpen, FromAListInAFile) {
     TScratchDir dir;
-    TNwnPackageData ifo;
+    TNwnData ifo;
     MakeModuleInfo(ifo, {{"Pat", "Ann", "Smith"}, {"", "", "Nameless"}});
     SaveStructure(ifo, dir / "module.ifo");
-    TNwnPackageData plain;
+    TNwnData plain;
     MakeCharacter(plain, "Ann", "Smith");
     SaveStructure(plain, dir / "plain.bic");
 
@@ -265,11 +267,12 @@ TEST(NwnFileSave, ExtensionsAreAddedOnlyToNamesWithoutAnyDot) {
         EXPECT_EQ(ui.HourglassDepth, 0);
         std::filesystem::remove(dir / c.Written);
     }
-    TNwnPackageData back;
+    TNwnData back;
+    TNwnPackageData backFile(back);
     TNwnFile doc;
     MakeCharacter(doc.Data, "Ann", "Smith");
     ASSERT_TRUE(doc.SaveAs(false, nullptr, "UTC ", "", TSaveTarget::File, dir / "given"));
-    ASSERT_EQ(back.LoadFromFile(dir / "given.utc"), ResultSucceeded);
+    ASSERT_EQ(backFile.LoadFromFile(dir / "given.utc"), ResultSucceeded);
     EXPECT_EQ(back.Signature, "UTC ");
 }
 
@@ -388,7 +391,7 @@ TEST(NwnFileSave, IntoListTargetMustExist) {
 // character that was saved.
 TEST(NwnFileSave, CharacterRoundTripsThroughAPlayerList) {
     TScratchDir dir;
-    TNwnPackageData ifo;
+    TNwnData ifo;
     MakeModuleInfo(ifo, {{"Pat", "Ann", "Smith"}});
     const std::string file = dir / "module.ifo";
     SaveStructure(ifo, file);
@@ -421,8 +424,9 @@ TEST(NwnFileSave, CharacterRoundTripsThroughAPlayerList) {
     ASSERT_TRUE(back.Open(file, true));
     EXPECT_EQ(ui2.Count("PickPlayer"), 1);
     ExpectSameEntry(back.Data.RootEntry(), doc.Data.RootEntry(), "player");
-    TNwnPackageData target;
-    ASSERT_EQ(target.LoadFromFile(file), ResultSucceeded);
+    TNwnData target;
+    TNwnPackageData targetFile(target);
+    ASSERT_EQ(targetFile.LoadFromFile(file), ResultSucceeded);
     EXPECT_EQ(target.Signature, "IFO ");
     EXPECT_EQ(GetElementText(target, PlayerPath("FirstName", 0)), "Ann");
     EXPECT_EQ(target.FindElement(PlayerListLabel)->Value.List()->EntryAt(1)->Code, 0u);
@@ -432,7 +436,7 @@ TEST(NwnFileSave, CharacterRoundTripsThroughAPlayerList) {
 // saved into keeps "IFO " and its version, and the character carries the typed header.
 TEST(NwnFileSave, HeaderTypedForAPlayerListSaveLeavesTheContainersHeader) {
     TScratchDir dir;
-    TNwnPackageData ifo;
+    TNwnData ifo;
     MakeModuleInfo(ifo, {{"Pat", "Ann", "Smith"}});
     ifo.Version = "V3.3";
     const std::string file = dir / "module.ifo";
@@ -451,17 +455,18 @@ TEST(NwnFileSave, HeaderTypedForAPlayerListSaveLeavesTheContainersHeader) {
     ASSERT_TRUE(doc.SaveAs(true, nullptr, "", "", TSaveTarget::IntoList, file));
     EXPECT_EQ(TextAt(ReadBytes(file), 0, 8), "IFO V3.3");
     EXPECT_EQ(doc.Data.Signature, "BIC ");
-    TNwnPackageData target;
-    ASSERT_EQ(target.LoadFromFile(file), ResultSucceeded);
+    TNwnData target;
+    TNwnPackageData targetFile(target);
+    ASSERT_EQ(targetFile.LoadFromFile(file), ResultSucceeded);
     EXPECT_EQ(GetListCount(target, PlayerListLabel), 2);
     EXPECT_EQ(GetElementText(target, PlayerPath("FirstName", 1)), "Bea");
 }
 
 TEST(NwnFileSave, OverwritingAPlayerInsideAPackage) {
     TScratchDir dir;
-    TNwnPackageData ifo;
+    TNwnData ifo;
     MakeModuleInfo(ifo, {{"Pat", "Ann", "Smith"}, {"Sam", "Bob", "Jones"}});
-    TNwnPackageData other;
+    TNwnData other;
     MakeCharacter(other, "Other", "Thing");
     TRawLayout layout;
     layout.Signature = "SAV ";
@@ -484,11 +489,12 @@ TEST(NwnFileSave, OverwritingAPlayerInsideAPackage) {
     auto res = ReadResources(ReadBytes(file));
     ASSERT_EQ(res.size(), 2u);
     EXPECT_EQ(res[1].Data, old[1].Data);
-    TNwnPackageData target;
+    TNwnData target;
+    TNwnPackageData targetFile(target);
     TScriptedUI ui2;
     ui2.OnPickResource = ui2.SelectResource(0);
-    target.UI = &ui2;
-    ASSERT_EQ(target.LoadFromFile(file), ResultSucceeded);
+    targetFile.UI = &ui2;
+    ASSERT_EQ(targetFile.LoadFromFile(file), ResultSucceeded);
     TBicList* list = target.FindElement(PlayerListLabel)->Value.List();
     ASSERT_EQ(list->Count(), 2);
     EXPECT_EQ(GetElementText(target, PlayerPath("FirstName", 0)), "Ann");
@@ -499,10 +505,10 @@ namespace {
 
 // Targets of a save into a List: module.ifo with one player, plain.bic a character (no List).
 void WriteListTargets(const TScratchDir& dir) {
-    TNwnPackageData ifo;
+    TNwnData ifo;
     MakeModuleInfo(ifo, {{"Pat", "Ann", "Smith"}});
     SaveStructure(ifo, dir / "module.ifo");
-    TNwnPackageData plain;
+    TNwnData plain;
     MakeCharacter(plain, "Ann", "Smith");
     SaveStructure(plain, dir / "plain.bic");
 }
@@ -564,10 +570,11 @@ TEST(NwnFileSave, IntoListAnswersWhyItStopped) {
     for (const auto& c : cases) {
         TScriptedUI ui;
         ui.OnPickList = c.Pick;
-        TNwnPackageData d;
-        d.UI = &ui;
+        TNwnData d;
+        TNwnPackageData dFile(d);
+        dFile.UI = &ui;
         MakeCharacter(d, "Bea", "Jones");
-        const TListSaveResult r = d.SaveIntoList(dir / c.File);
+        const TListSaveResult r = dFile.SaveIntoList(dir / c.File);
         EXPECT_EQ(r.Result, ResultUserCancelled) << c.What;
         EXPECT_EQ(r.Stop, c.Stop) << c.What;
         EXPECT_TRUE(ui.Texts().empty()) << c.What;
@@ -585,7 +592,7 @@ TEST(NwnFileNew, ExportInformationOfABlueprint) {
     doc.NewDocument("blue_hero", TFileKind::Gff);
     EXPECT_TRUE(doc.Loaded);
     EXPECT_TRUE(doc.FileName.empty());
-    TNwnPackageData& d = doc.Data;
+    TNwnData& d = doc.Data;
     EXPECT_EQ(d.Signature, "GFF ");
     EXPECT_EQ(d.Version, "V3.2");
     TBicEntry* root = d.RootEntry();
@@ -637,10 +644,11 @@ std::string ReadText(const std::string& file) {
 // where its fault is.
 TEST(NwnFileJson, JsonFilesOpenAndAreSavedBackAsJson) {
     TScratchDir dir;
-    TNwnPackageData made;
+    TNwnData made;
+    TNwnPackageData madeFile(made);
     MakeCharacter(made, "Ann", "Smith");
     const std::string json = dir / "ann.bic.json";
-    made.SaveToItpFile(json);
+    MustSucceed(madeFile.SaveToItpFile(json), "saving the file");
     ASSERT_EQ(ReadText(json).substr(0, 1), "{");
 
     TScriptedUI ui;
@@ -675,5 +683,5 @@ TEST(NwnFileJson, JsonFilesOpenAndAreSavedBackAsJson) {
         << ui2.Texts()[0];
     // The next open of a good file says nothing of the last one's fault.
     ASSERT_TRUE(failed.Open(json));
-    EXPECT_TRUE(failed.Data.JsonError.empty());
+    EXPECT_TRUE(failed.Package.JsonError.empty());
 }

@@ -25,12 +25,12 @@ constexpr std::size_t Description = PackageHeader::Size;
 constexpr std::size_t OneResource = PackageHeader::Size + PackageKey::Size;
 
 TBytes CharacterBytes(const std::string& first) {
-    TNwnPackageData d;
+    TNwnData d;
     MakeCharacter(d, first, "Smith");
     return GffBytes(d);
 }
 
-std::string FirstName(TNwnPackageData& d) {
+std::string FirstName(TNwnData& d) {
     return GetElementText(d, "FirstName");
 }
 
@@ -113,15 +113,17 @@ TEST(PackageRead, BrokenOrForeignPackagesAnswerACodeWithoutAsking) {
         const std::string file = dir / "broken.erf";
         WriteBytes(file, c.Bytes);
         TScriptedUI ui;
-        TNwnPackageData d;
-        d.UI = &ui;
-        EXPECT_EQ(d.LoadFromFile(file), c.Result) << c.What;
+        TNwnData d;
+        TNwnPackageData dFile(d);
+        dFile.UI = &ui;
+        EXPECT_EQ(dFile.LoadFromFile(file), c.Result) << c.What;
         EXPECT_FALSE(d.Loaded) << c.What;
         EXPECT_EQ(ui.Count("PickResource"), 0) << c.What;
         EXPECT_EQ(ui.HourglassDepth, 0) << c.What;
     }
-    TNwnPackageData d;
-    EXPECT_EQ(d.LoadFromFile(dir / "missing.erf"), ResultFileNotFound);
+    TNwnData d;
+    TNwnPackageData dFile(d);
+    EXPECT_EQ(dFile.LoadFromFile(dir / "missing.erf"), ResultFileNotFound);
 }
 
 TEST(PackageRead, OneResourceLoadsWithoutAskingAndIsRemembered) {
@@ -129,14 +131,15 @@ TEST(PackageRead, OneResourceLoadsWithoutAskingAndIsRemembered) {
     const std::string file = dir / "one.erf";
     WriteBytes(file, BuildPackage({{"abcdefghijklmnop", 2027, CharacterBytes("Ann")}}));
     TScriptedUI ui;
-    TNwnPackageData d;
-    d.UI = &ui;
-    ASSERT_EQ(d.LoadFromFile(file), ResultSucceeded);
+    TNwnData d;
+    TNwnPackageData dFile(d);
+    dFile.UI = &ui;
+    ASSERT_EQ(dFile.LoadFromFile(file), ResultSucceeded);
     EXPECT_TRUE(d.Loaded);
     EXPECT_EQ(FirstName(d), "Ann");
-    EXPECT_EQ(d.ResName, "abcdefghijklmnop");
-    EXPECT_EQ(d.ResTypeText, "UTC");
-    EXPECT_EQ(d.FileName, file);
+    EXPECT_EQ(dFile.ResName, "abcdefghijklmnop");
+    EXPECT_EQ(dFile.ResTypeText, "UTC");
+    EXPECT_EQ(dFile.FileName, file);
     EXPECT_EQ(ui.Count("PickResource"), 0);
     EXPECT_EQ(ui.HourglassDepth, 0);
 }
@@ -147,14 +150,15 @@ TEST(PackageRead, ALooseStructurePast4GiBIsTooLargeAndNotRead) {
     TScratchDir dir;
     const std::string file = dir / "huge.bic";
     WriteBytes(file, CharacterBytes("Ann"));
-    TNwnPackageData d;
-    ASSERT_EQ(d.LoadFromFile(file), ResultSucceeded);
+    TNwnData d;
+    TNwnPackageData dFile(d);
+    ASSERT_EQ(dFile.LoadFromFile(file), ResultSucceeded);
     std::error_code ec;
     std::filesystem::resize_file(file, MaxStructureSize + 1, ec);
     if (ec) GTEST_SKIP() << "no sparse file of 4 GiB in the scratch folder: " << ec.message();
-    EXPECT_EQ(d.LoadFromFile(file), ResultTooLarge);
+    EXPECT_EQ(dFile.LoadFromFile(file), ResultTooLarge);
     EXPECT_FALSE(d.Loaded);
-    EXPECT_EQ(d.FileName, file);
+    EXPECT_EQ(dFile.FileName, file);
 }
 
 // A package is read at its header, its two lists and the chosen resource only: with the data
@@ -190,9 +194,10 @@ TEST(PackageRead, OnlyTheIndexAndTheChosenResourceAreRead) {
             p.Row = c.Row;
             return true;
         };
-        TNwnPackageData d;
-        d.UI = &ui;
-        EXPECT_EQ(d.LoadFromFile(file), c.Result) << "row " << c.Row;
+        TNwnData d;
+        TNwnPackageData dFile(d);
+        dFile.UI = &ui;
+        EXPECT_EQ(dFile.LoadFromFile(file), c.Result) << "row " << c.Row;
         EXPECT_EQ(rows, 3);
         EXPECT_EQ(FirstName(d), c.First);
     }
@@ -319,9 +324,10 @@ TEST(PackageRead, SeveralResourcesAskAndLoadTheChosenOne) {
             shown = p.Rows;
             return ui.SelectResource(1)(p);
         };
-        TNwnPackageData d;
-        d.UI = &ui;
-        ASSERT_EQ(d.LoadFromFile(file), ResultSucceeded);
+        TNwnData d;
+        TNwnPackageData dFile(d);
+        dFile.UI = &ui;
+        ASSERT_EQ(dFile.LoadFromFile(file), ResultSucceeded);
         ASSERT_EQ(shown.size(), 3u);
         EXPECT_EQ(shown[0].Name, "first");
         EXPECT_EQ(shown[0].Type, "BIC");
@@ -329,27 +335,30 @@ TEST(PackageRead, SeveralResourcesAskAndLoadTheChosenOne) {
         EXPECT_EQ(shown[1].Type, "UTC");
         EXPECT_EQ(shown[2].Type, "???");
         EXPECT_EQ(FirstName(d), "Bob");
-        EXPECT_EQ(d.ResName, "abcdefghijklmnop");
-        EXPECT_EQ(d.ResTypeText, "UTC");
+        EXPECT_EQ(dFile.ResName, "abcdefghijklmnop");
+        EXPECT_EQ(dFile.ResTypeText, "UTC");
         EXPECT_GT(ui.HourglassCount, 0);
         EXPECT_EQ(ui.HourglassDepth, 0);
     }
     {
         TScriptedUI ui; // cancelled
-        TNwnPackageData d;
-        d.UI = &ui;
-        EXPECT_EQ(d.LoadFromFile(file), ResultUserCancelled);
+        TNwnData d;
+        TNwnPackageData dFile(d);
+        dFile.UI = &ui;
+        EXPECT_EQ(dFile.LoadFromFile(file), ResultUserCancelled);
         EXPECT_FALSE(d.Loaded);
-        TNwnPackageData headless; // no interface answers as a cancel
-        EXPECT_EQ(headless.LoadFromFile(file), ResultUserCancelled);
+        TNwnData headless;
+        TNwnPackageData headlessFile(headless); // no interface answers as a cancel
+        EXPECT_EQ(headlessFile.LoadFromFile(file), ResultUserCancelled);
     }
     {
         TScriptedUI ui; // a "???" row, confirmed: examined, and no structure
         ui.Answers = {TModalResult::Yes};
         ui.OnPickResource = ui.SelectResource(2);
-        TNwnPackageData d;
-        d.UI = &ui;
-        EXPECT_EQ(d.LoadFromFile(file), ResultUnknownFormat);
+        TNwnData d;
+        TNwnPackageData dFile(d);
+        dFile.UI = &ui;
+        EXPECT_EQ(dFile.LoadFromFile(file), ResultUnknownFormat);
         EXPECT_EQ(ui.Texts(), std::vector<std::string>{NotItpLoadQuestion});
     }
 }
@@ -358,7 +367,7 @@ TEST(PackageRead, SeveralResourcesAskAndLoadTheChosenOne) {
 
 TEST(PackageWrite, HeaderOfANewPackage) {
     TMemoryStream s;
-    TNwnPackageData::WritePackageHeader(s, "HAK V1.0XYZ", 1234, "desc");
+    WritePackageHeader(s, "HAK V1.0XYZ", 1234, "desc");
     TBytes b(s.View().begin(), s.View().end());
     ASSERT_EQ(b.size(), 160u + 8 + 4);
     EXPECT_EQ(TextAt(b, 0, 8), "HAK V1.0");
@@ -372,7 +381,7 @@ TEST(PackageWrite, HeaderOfANewPackage) {
     EXPECT_EQ(TextAt(b, Description + PackageString::Text, 4), "desc");
 
     TMemoryStream shortType;
-    TNwnPackageData::WritePackageHeader(shortType, "ERF", -1, "");
+    WritePackageHeader(shortType, "ERF", -1, "");
     EXPECT_EQ(TextAt(TBytes(shortType.View().begin(), shortType.View().end()), 0, 8), "ERF     ");
 }
 
@@ -381,9 +390,10 @@ TEST(PackageWrite, SavingIntoAMissingPackageCreatesIt) {
     TScratchDir dir;
     for (const char* ext : {"erf", "mod"}) {
         const std::string file = dir / (std::string("new.") + ext);
-        TNwnPackageData d;
+        TNwnData d;
+        TNwnPackageData dFile(d);
         MakeCharacter(d, "Ann", "Smith");
-        ASSERT_EQ(d.SaveIntoPackage(file, "hero", 2015), ResultSucceeded);
+        ASSERT_EQ(dFile.SaveIntoPackage(file, "hero", 2015), ResultSucceeded);
         const TBytes b = ReadBytes(file);
         ASSERT_GT(b.size(), 160u);
         const std::string desc = "hero\n" + HelpForumAddress() + "\nCreated with Vesk, v0.3.1.65";
@@ -406,11 +416,12 @@ TEST(PackageWrite, SavingIntoAMissingPackageCreatesIt) {
         EXPECT_EQ(res[0].Type, 2015);
         EXPECT_EQ(res[0].Data, GffBytes(d));
 
-        TNwnPackageData back;
-        ASSERT_EQ(back.LoadFromFile(file), ResultSucceeded);
+        TNwnData back;
+        TNwnPackageData backFile(back);
+        ASSERT_EQ(backFile.LoadFromFile(file), ResultSucceeded);
         ExpectSameEntry(d.RootEntry(), back.RootEntry(), "root");
-        EXPECT_EQ(back.ResName, "hero");
-        EXPECT_EQ(back.ResTypeText, "BIC");
+        EXPECT_EQ(backFile.ResName, "hero");
+        EXPECT_EQ(backFile.ResTypeText, "BIC");
     }
     EXPECT_EQ(dir.Files(), (std::vector<std::string>{"new.erf", "new.mod"}));
 }
@@ -429,9 +440,10 @@ TEST(PackageWrite, ReplacingKeepsEveryOtherResourceWhateverTheDataOrder) {
                                            {"abcdefghijklmnop", 2017, TBytes(333, 'q'), 1}};
     WriteBytes(file, BuildPackage(old, layout));
 
-    TNwnPackageData d;
+    TNwnData d;
+    TNwnPackageData dFile(d);
     MakeCharacter(d, "Bea", "Jones");
-    ASSERT_EQ(d.SaveIntoPackage(file, "hero", 2015), ResultSucceeded);
+    ASSERT_EQ(dFile.SaveIntoPackage(file, "hero", 2015), ResultSucceeded);
     const TBytes b = ReadBytes(file);
     EXPECT_EQ(TextAt(b, 0, 8), "SAV V1.0");
     EXPECT_EQ(TextAt(b, Description + PackageString::Text, 13), "my saved game");
@@ -453,7 +465,7 @@ TEST(PackageWrite, ReplacingKeepsEveryOtherResourceWhateverTheDataOrder) {
 
     // A second save into the rebuilt file replaces the same key again.
     SetElementText(d, "FirstName", "Cid");
-    ASSERT_EQ(d.SaveIntoPackage(file, "hero", 2015), ResultSucceeded);
+    ASSERT_EQ(dFile.SaveIntoPackage(file, "hero", 2015), ResultSucceeded);
     auto again = ReadResources(ReadBytes(file));
     ASSERT_EQ(again.size(), old.size());
     EXPECT_EQ(again[1].Data, GffBytes(d));
@@ -464,11 +476,14 @@ TEST(PackageWrite, NamesAndTypesOfTheTargetKey) {
     TScratchDir dir;
     const std::string file = dir / "a.erf";
     WriteBytes(file, BuildPackage({{"hero", 2015, CharacterBytes("Ann")}}));
-    TNwnPackageData d;
+    TNwnData d;
+    TNwnPackageData dFile(d);
     MakeCharacter(d, "Bea", "Jones");
-    ASSERT_EQ(d.SaveIntoPackage(file, "HERO", 2015), ResultSucceeded); // case differs: the same key
-    ASSERT_EQ(d.SaveIntoPackage(file, "hero", 2027), ResultSucceeded); // type differs: a new key
-    ASSERT_EQ(d.SaveIntoPackage(file, "abcdefghijklmnopqrs", -1),
+    ASSERT_EQ(dFile.SaveIntoPackage(file, "HERO", 2015),
+              ResultSucceeded); // case differs: the same key
+    ASSERT_EQ(dFile.SaveIntoPackage(file, "hero", 2027),
+              ResultSucceeded); // type differs: a new key
+    ASSERT_EQ(dFile.SaveIntoPackage(file, "abcdefghijklmnopqrs", -1),
               ResultSucceeded); // cut to 16, type -1
     const TBytes b = ReadBytes(file);
     auto res = ReadResources(b);
@@ -500,9 +515,10 @@ TEST(PackageWrite, ANamedSaveReplacesTheKeyWhateverItsCase) {
     const TCase cases[] = {
         {"Module", 2014, 0, "module"}, {"MODULE", 2014, 0, "module"}, {"hero", 2015, 1, "Hero"}};
     for (const TCase& c : cases) {
-        TNwnPackageData d;
+        TNwnData d;
+        TNwnPackageData dFile(d);
         MakeCharacter(d, c.Name, "Smith");
-        ASSERT_EQ(d.SaveIntoPackage(file, c.Name, c.Type), ResultSucceeded) << c.Name;
+        ASSERT_EQ(dFile.SaveIntoPackage(file, c.Name, c.Type), ResultSucceeded) << c.Name;
         const auto res = ReadResources(ReadBytes(file));
         ASSERT_EQ(res.size(), 2u) << c.Name << ": no second key";
         EXPECT_EQ(res[c.Replaced].Name, c.Stored);
@@ -512,12 +528,13 @@ TEST(PackageWrite, ANamedSaveReplacesTheKeyWhateverItsCase) {
     // A structure loaded from the package goes back into its own resource.
     TScriptedUI ui;
     ui.OnPickResource = ui.SelectResource(0);
-    TNwnPackageData d;
-    d.UI = &ui;
-    ASSERT_EQ(d.LoadFromFile(file), ResultSucceeded);
-    d.ResName = "MoDuLe";
+    TNwnData d;
+    TNwnPackageData dFile(d);
+    dFile.UI = &ui;
+    ASSERT_EQ(dFile.LoadFromFile(file), ResultSucceeded);
+    dFile.ResName = "MoDuLe";
     SetElementText(d, "FirstName", "Back");
-    ASSERT_EQ(d.SaveDocument(""), ResultSucceeded);
+    ASSERT_EQ(dFile.SaveDocument(""), ResultSucceeded);
     const auto res = ReadResources(ReadBytes(file));
     ASSERT_EQ(res.size(), 2u);
     EXPECT_EQ(res[0].Name, "module");
@@ -530,9 +547,10 @@ TEST(PackageWrite, DescriptionlessPackageGetsItsKeyListAt160) {
     TRawLayout layout;
     layout.Signature = "HAK ";
     WriteBytes(file, BuildPackage({{"x", 2015, CharacterBytes("Ann")}}, layout));
-    TNwnPackageData d;
+    TNwnData d;
+    TNwnPackageData dFile(d);
     MakeCharacter(d, "Bea", "Jones");
-    ASSERT_EQ(d.SaveIntoPackage(file, "y", 2015), ResultSucceeded);
+    ASSERT_EQ(dFile.SaveIntoPackage(file, "y", 2015), ResultSucceeded);
     const TBytes b = ReadBytes(file);
     EXPECT_EQ(Int32At(b, PackageHeader::LanguageCount), 0);
     EXPECT_EQ(Int32At(b, PackageHeader::LocalizedStringSize), 0);
@@ -549,13 +567,14 @@ TEST(PackageWrite, TargetResourceDialogChoosesWhereToSave) {
     WriteBytes(file, BuildPackage(old));
     const TBytes before = ReadBytes(file);
 
-    TNwnPackageData d;
+    TNwnData d;
+    TNwnPackageData dFile(d);
     MakeCharacter(d, "Bea", "Jones");
-    d.ResName = "hero";
-    d.ResTypeText = "bic";
+    dFile.ResName = "hero";
+    dFile.ResTypeText = "bic";
     {
         TScriptedUI ui; // the dialog is preset on the structure's own key; cancelled
-        d.UI = &ui;
+        dFile.UI = &ui;
         TPickResInto* seen = nullptr;
         std::vector<TResRow> rows;
         bool newChecked = true;
@@ -567,7 +586,7 @@ TEST(PackageWrite, TargetResourceDialogChoosesWhereToSave) {
             row = p.Row;
             return false;
         };
-        EXPECT_EQ(d.SaveIntoPackage(file, "", -1), ResultUserCancelled);
+        EXPECT_EQ(dFile.SaveIntoPackage(file, "", -1), ResultUserCancelled);
         ASSERT_TRUE(seen);
         ASSERT_EQ(rows.size(), 2u);
         EXPECT_EQ(rows[1].Name, "hero");
@@ -580,14 +599,14 @@ TEST(PackageWrite, TargetResourceDialogChoosesWhereToSave) {
     }
     {
         TScriptedUI ui; // replace the preset row: asked first, No writes nothing
-        d.UI = &ui;
+        dFile.UI = &ui;
         ui.OnPickResourceInto = [&](TPickResInto& p) { return p.OKPressed(&ui); };
         ui.Answers = {TModalResult::No};
-        EXPECT_EQ(d.SaveIntoPackage(file, "", -1), ResultUserCancelled);
+        EXPECT_EQ(dFile.SaveIntoPackage(file, "", -1), ResultUserCancelled);
         ASSERT_EQ(ReadResources(ReadBytes(file)).size(), 2u);
         EXPECT_EQ(ReadResources(ReadBytes(file))[1].Data, old[1].Data);
         ui.Answers = {TModalResult::Yes};
-        ASSERT_EQ(d.SaveIntoPackage(file, "", -1), ResultSucceeded);
+        ASSERT_EQ(dFile.SaveIntoPackage(file, "", -1), ResultSucceeded);
         EXPECT_EQ(ui.Texts(),
                   (std::vector<std::string>{ReplaceResourceQuestion("hero.bic", "a.erf"),
                                             ReplaceResourceQuestion("hero.bic", "a.erf")}));
@@ -600,10 +619,10 @@ TEST(PackageWrite, TargetResourceDialogChoosesWhereToSave) {
         // A new resource with the name and type of an existing key replaces it (never a second
         // key of that name), after the same question; another name is added without one.
         TScriptedUI ui;
-        d.UI = &ui;
+        dFile.UI = &ui;
         ui.OnPickResourceInto = ui.NewResource("HERO", "BIC");
         ui.Answers = {TModalResult::Yes};
-        ASSERT_EQ(d.SaveIntoPackage(file, "", -1), ResultSucceeded);
+        ASSERT_EQ(dFile.SaveIntoPackage(file, "", -1), ResultSucceeded);
         EXPECT_EQ(ui.Texts(),
                   std::vector<std::string>{ReplaceResourceQuestion("hero.bic", "a.erf")});
         auto res = ReadResources(ReadBytes(file));
@@ -612,7 +631,7 @@ TEST(PackageWrite, TargetResourceDialogChoosesWhereToSave) {
         EXPECT_EQ(res[1].Data, GffBytes(d));
         ui.Asked.clear();
         ui.OnPickResourceInto = ui.NewResource("hero2", "BIC");
-        ASSERT_EQ(d.SaveIntoPackage(file, "", -1), ResultSucceeded);
+        ASSERT_EQ(dFile.SaveIntoPackage(file, "", -1), ResultSucceeded);
         EXPECT_TRUE(ui.Asked.empty());
         res = ReadResources(ReadBytes(file));
         ASSERT_EQ(res.size(), 3u);
@@ -621,9 +640,9 @@ TEST(PackageWrite, TargetResourceDialogChoosesWhereToSave) {
     }
     {
         TScriptedUI ui; // no package yet: a new one named after FirstName
-        d.UI = &ui;
-        d.ResName.clear();
-        d.ResTypeText.clear();
+        dFile.UI = &ui;
+        dFile.ResName.clear();
+        dFile.ResTypeText.clear();
         std::string name;
         bool replaceEnabled = true;
         ui.OnPickResourceInto = [&](TPickResInto& p) {
@@ -632,7 +651,7 @@ TEST(PackageWrite, TargetResourceDialogChoosesWhereToSave) {
             return p.OKPressed(&ui);
         };
         const std::string fresh = dir / "fresh.erf";
-        ASSERT_EQ(d.SaveIntoPackage(fresh, "", -1), ResultSucceeded);
+        ASSERT_EQ(dFile.SaveIntoPackage(fresh, "", -1), ResultSucceeded);
         EXPECT_EQ(name, "Bea");
         EXPECT_FALSE(replaceEnabled);
         auto res = ReadResources(ReadBytes(fresh));
@@ -672,10 +691,11 @@ TEST(PackageWrite, RefusedTargetsStayUntouchedAndSaySo) {
         const std::string file = dir / "target.erf";
         WriteBytes(file, c.Bytes);
         TScriptedUI ui;
-        TNwnPackageData d;
-        d.UI = &ui;
+        TNwnData d;
+        TNwnPackageData dFile(d);
+        dFile.UI = &ui;
         MakeCharacter(d, "Bea", "Jones");
-        EXPECT_EQ(d.SaveIntoPackage(file, "b", 2015), c.Result) << c.What;
+        EXPECT_EQ(dFile.SaveIntoPackage(file, "b", 2015), c.Result) << c.What;
         EXPECT_TRUE(ui.Asked.empty()) << c.What; // the save only answers; its caller tells
         // The save flow shows the refusal, once; a package is never asked about as a whole.
         TNwnFile doc(&ui);
@@ -692,7 +712,7 @@ TEST(PackageWrite, RefusedTargetsStayUntouchedAndSaySo) {
 // Another program (one that takes no lock) rewrites the target while the user is still choosing
 // where the save goes: the save fails with its reason and the other program's file stays.
 TEST(PackageWrite, ATargetChangedWhileTheUserChoosesIsNotOverwritten) {
-    TNwnPackageData module;
+    TNwnData module;
     MakeModuleInfo(module, {{"Pat", "Ann", "Smith"}});
     const TBytes ifo = GffBytes(module);
     const TBytes bic = CharacterBytes("Ann");
@@ -723,19 +743,15 @@ TEST(PackageWrite, ATargetChangedWhileTheUserChoosesIsNotOverwritten) {
             meanwhile();
             return ui.ChooseNode("(Pat) Ann Smith")(b);
         };
-        TNwnPackageData d;
-        d.UI = &ui;
+        TNwnData d;
+        TNwnPackageData dFile(d);
+        dFile.UI = &ui;
         MakeCharacter(d, "Bea", "Jones");
-        try {
-            if (c.IntoList)
-                (void)d.SaveIntoList(file);
-            else
-                (void)d.SaveIntoPackage(file, "", -1);
-            ADD_FAILURE() << c.What << ": saved over the other program's file";
-        } catch (const ETargetChanged& e) {
-            EXPECT_NE(std::string(e.what()).find("changed by another program"), std::string::npos)
-                << c.What;
-        }
+        const TResult r =
+            c.IntoList ? dFile.SaveIntoList(file).Result : dFile.SaveIntoPackage(file, "", -1);
+        EXPECT_EQ(r, ResultTargetChanged) << c.What << ": saved over the other program's file";
+        EXPECT_NE(dFile.ErrorText.find("changed by another program"), std::string::npos)
+            << c.What << ": " << dFile.ErrorText;
         EXPECT_EQ(ReadBytes(file), theirs) << c.What;
         EXPECT_EQ(dir.Files(), std::vector<std::string>{c.File}) << c.What << ": nothing left";
     }
@@ -747,8 +763,9 @@ TEST(PackageRead, ALabelPastTheLabelTableIsAResultWithTheTablesEmpty) {
     PatchWord(b, static_cast<std::size_t>(elements) + 4, 500);
     TScratchDir dir;
     WriteBytes(dir / "pc.bic", b);
-    TNwnPackageData d;
-    EXPECT_EQ(d.LoadFromFile(dir / "pc.bic"), ResultBadOffset);
+    TNwnData d;
+    TNwnPackageData dFile(d);
+    EXPECT_EQ(dFile.LoadFromFile(dir / "pc.bic"), ResultBadOffset);
     EXPECT_FALSE(d.Loaded);
     EXPECT_EQ(d.Entries.Count(), 0);
     EXPECT_EQ(d.Elements.Count(), 0);
@@ -812,10 +829,11 @@ TEST_P(SamplePackages, ListLoadAndReplaceOneResource) {
         if (!IsItpTypeText(ResTypeToExt(index.Keys[i].Type))) continue;
         TScriptedUI ui;
         ui.OnPickResource = ui.SelectResource(static_cast<int>(i));
-        TNwnPackageData d;
-        d.UI = &ui;
-        EXPECT_EQ(d.LoadFromFile(sample), ResultSucceeded) << index.Keys[i].Name;
-        EXPECT_EQ(d.ResName, KeyDisplayName(index.Keys[i]));
+        TNwnData d;
+        TNwnPackageData dFile(d);
+        dFile.UI = &ui;
+        EXPECT_EQ(dFile.LoadFromFile(sample), ResultSucceeded) << index.Keys[i].Name;
+        EXPECT_EQ(dFile.ResName, KeyDisplayName(index.Keys[i]));
         if (itp < 0) itp = static_cast<int>(i);
     }
 
@@ -824,11 +842,12 @@ TEST_P(SamplePackages, ListLoadAndReplaceOneResource) {
     const std::string file = dir / GetParam();
     std::filesystem::copy_file(sample, file);
     const auto before = ReadResources(ReadBytes(file));
-    TNwnPackageData d;
+    TNwnData d;
+    TNwnPackageData dFile(d);
     MakeCharacter(d, "Sample", "Writer");
     const std::string name = itp >= 0 ? KeyDisplayName(index.Keys[itp]) : "added";
     const std::int32_t type = itp >= 0 ? index.Keys[itp].Type : 2015;
-    ASSERT_EQ(d.SaveIntoPackage(file, name, type), ResultSucceeded);
+    ASSERT_EQ(dFile.SaveIntoPackage(file, name, type), ResultSucceeded);
     const TBytes b = ReadBytes(file);
     ExpectCompactLayout(b);
     const auto after = ReadResources(b);

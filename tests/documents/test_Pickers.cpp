@@ -212,18 +212,19 @@ bool AllExpanded(const TPickListNode* node) {
 } // namespace
 
 TEST(PickList, BuildsNodeTextsForPlayersAndTheirAssociates) {
-    TNwnPackageData d;
+    TNwnData d;
+    TNwnPackageData dFile(d);
     MakeModuleInfo(
         d, {{"Pat", "Ann", "Smith"}, {"", "", "Lastonly"}, {"", "Bob", ""}, {"Sam", "", ""}});
     // An associate below the first player.
     TBicEntry* first = d.FindElement(PlayerListLabel)->Value.List()->EntryAt(0);
     AddListElement(d, "AssociateList", first);
     SetElementText(d, std::string(PlayerListLabel) + ":AssociateList[0]:FirstName", "Familiar");
-    d.FileName = "/games/saves/000001/module.ifo";
+    dFile.FileName = "/games/saves/000001/module.ifo";
 
     TScriptedUI ui;
     TPickList browser;
-    browser.Fill(d, &ui);
+    browser.Fill(dFile, &ui);
     EXPECT_TRUE(browser.Found);
     EXPECT_EQ(
         Texts(browser.Root.get()),
@@ -236,7 +237,7 @@ TEST(PickList, BuildsNodeTextsForPlayersAndTheirAssociates) {
 }
 
 TEST(PickList, PlayerNamesReadTheEntrysOwnElements) {
-    TNwnPackageData d;
+    TNwnData d;
     MakeModuleInfo(d, {{"Pat", "Ann", "Smith"}, {"", "Bob", ""}});
     const TBicList* list = d.FindElement(PlayerListLabel)->Value.List();
     const TPlayerNames pat = PlayerNames(list->EntryAt(0));
@@ -252,13 +253,14 @@ TEST(PickList, PlayerNamesReadTheEntrysOwnElements) {
 }
 
 TEST(PickList, PackageResourceNodeHoldsTheLists) {
-    TNwnPackageData d;
+    TNwnData d;
+    TNwnPackageData dFile(d);
     MakeModuleInfo(d, {{"Pat", "Ann", "Smith"}});
-    d.FileName = "C:\\Games\\saves\\quick.sav";
-    d.ResName = "Module";
-    d.ResTypeText = "IFO";
+    dFile.FileName = "C:\\Games\\saves\\quick.sav";
+    dFile.ResName = "Module";
+    dFile.ResTypeText = "IFO";
     TPickList browser;
-    browser.Fill(d);
+    browser.Fill(dFile);
     EXPECT_EQ(
         Texts(browser.Root.get()),
         (std::vector<std::string>{"quick.sav", "  Module.IFO",
@@ -266,31 +268,34 @@ TEST(PickList, PackageResourceNodeHoldsTheLists) {
 }
 
 TEST(PickList, EmptyListsShowOnlyWhenSaving) {
-    TNwnPackageData d;
+    TNwnData d;
+    TNwnPackageData dFile(d);
     MakeModuleInfo(d, {});
-    d.FileName = "module.ifo";
+    dFile.FileName = "module.ifo";
     for (bool openMode : {true, false}) {
         TPickList browser;
         browser.OpenMode = openMode;
-        browser.Fill(d);
+        browser.Fill(dFile);
         EXPECT_EQ(browser.Found, !openMode);
         EXPECT_EQ(browser.Root->Children.size(), openMode ? 0u : 1u);
     }
-    TNwnPackageData plain;
+    TNwnData plain;
+    TNwnPackageData plainFile(plain);
     MakeCharacter(plain, "Ann", "Smith");
     TPickList browser;
-    browser.Fill(plain);
+    browser.Fill(plainFile);
     EXPECT_FALSE(browser.Found);
 }
 
 TEST(PickList, OkIsEnabledForEntriesAndForListsOnlyWhenSaving) {
-    TNwnPackageData d;
+    TNwnData d;
+    TNwnPackageData dFile(d);
     MakeModuleInfo(d, {{"Pat", "Ann", "Smith"}});
-    d.FileName = "module.ifo";
+    dFile.FileName = "module.ifo";
     for (bool openMode : {true, false}) {
         TPickList browser;
         browser.OpenMode = openMode;
-        browser.Fill(d);
+        browser.Fill(dFile);
         TPickListNode* file = browser.Root.get();
         TPickListNode* list = TScriptedUI::FindNode(file, PlayerListLabel);
         TPickListNode* entry = TScriptedUI::FindNode(file, "(Pat) Ann Smith");
@@ -310,12 +315,13 @@ TEST(PickList, OkIsEnabledForEntriesAndForListsOnlyWhenSaving) {
 }
 
 TEST(PickList, ActivatingANodeClosesWithItsRecordCopied) {
-    TNwnPackageData d;
+    TNwnData d;
+    TNwnPackageData dFile(d);
     MakeModuleInfo(d, {{"Pat", "Ann", "Smith"}});
-    d.FileName = "module.ifo";
+    dFile.FileName = "module.ifo";
     TPickList browser;
     browser.OpenMode = true;
-    browser.Fill(d);
+    browser.Fill(dFile);
     // A double-click on a List closes even in open mode; the caller then opens nothing.
     EXPECT_TRUE(browser.NodeActivated(TScriptedUI::FindNode(browser.Root.get(), PlayerListLabel)));
     browser.CloseDialog();
@@ -324,7 +330,7 @@ TEST(PickList, ActivatingANodeClosesWithItsRecordCopied) {
     EXPECT_EQ(browser.Result->Element, d.FindElement(PlayerListLabel));
     EXPECT_FALSE(browser.Root);
 
-    browser.Fill(d);
+    browser.Fill(dFile);
     browser.NodeActivated(browser.Root.get());
     browser.CloseDialog();
     EXPECT_FALSE(browser.Result) << "the file node carries no record";

@@ -1,5 +1,6 @@
 // Save writes the document back where it came from, without a dialog, and asks first when the
 // file changed on disk meanwhile.
+#include "../structures/StructureFixtures.h"
 #include "DocumentFixtures.h"
 #include "PlayerList.h"
 #include "ScriptedUI.h"
@@ -40,22 +41,23 @@ struct TChangesShown {
 };
 
 TBytes CharacterBytes(const std::string& first, const std::string& last) {
-    TNwnPackageData c;
+    TNwnData c;
     MakeCharacter(c, first, last);
     return GffBytes(c);
 }
 
 TBytes ModuleInfoBytes(const std::vector<TPlayer>& players) {
-    TNwnPackageData ifo;
+    TNwnData ifo;
     MakeModuleInfo(ifo, players);
     return GffBytes(ifo);
 }
 
 // The structure of a resource's bytes (or a loose file's).
 std::string FirstNameOf(const TBytes& bytes, const std::string& path = "FirstName") {
-    TNwnPackageData d;
+    TNwnData d;
+    TNwnPackageData dFile(d);
     TMemoryStream s(bytes);
-    return d.LoadFromStream(s) == ResultSucceeded ? GetElementText(d, path) : "(unreadable)";
+    return dFile.LoadFromStream(s) == ResultSucceeded ? GetElementText(d, path) : "(unreadable)";
 }
 
 // What the interface was asked, less the redraws.
@@ -212,6 +214,50 @@ TEST(SaveWhereItCameFrom, AFileChangedOnDiskIsAskedAbout) {
     EXPECT_EQ(FirstNameOf(ReadBytes(file)), "Cid");
 }
 
+// The folder of the document's file is gone when Save writes: every origin answers a result
+// with the system's words, which the document shows once, and nothing is raised past Save.
+TEST(SaveWhereItCameFrom, AFileThatCannotBeWrittenIsAResultWithTheSystemsWords) {
+    TNoBackups none;
+    TChangesShown quiet(false);
+    const std::vector<TPlayer> players = {{"Pat", "Ann", "Smith"}, {"Sam", "Bob", "Jones"}};
+    struct {
+        const char* What;
+        const char* File;
+        TBytes Bytes;
+        TOriginKind Kind;
+    } cases[] = {
+        {"loose file", "ann.bic", CharacterBytes("Ann", "Smith"), TOriginKind::File},
+        {"package resource", "vault.erf",
+         BuildPackage({{"annsmith", 2015, CharacterBytes("Ann", "Smith")}}), TOriginKind::Resource},
+        {"player of a saved game", "game.sav",
+         BuildPackage({{"module", 2014, ModuleInfoBytes(players)}}), TOriginKind::Player},
+    };
+    for (const auto& c : cases) {
+        TScratchDir dir;
+        const std::filesystem::path folder = dir.Path / "saves";
+        std::filesystem::create_directories(folder);
+        const std::string file = (folder / c.File).string();
+        WriteBytes(file, c.Bytes);
+        TScriptedUI ui;
+        ui.OnPickPlayer = [](TPickPC& p) { return p.Row = 1, true; };
+        TNwnFile doc(&ui);
+        ASSERT_TRUE(doc.Open(file)) << c.What;
+        ASSERT_EQ(doc.Origin.Kind, c.Kind) << c.What;
+        SetElementText(doc.Data, "FirstName", "Zed");
+        std::filesystem::rename(folder, dir.Path / "moved");
+        ui.FileChangedAnswers = {TChangedFileAnswer::Overwrite};
+        const std::size_t shown = ui.Texts().size();
+        EXPECT_TRUE(doc.Save()) << c.What;
+        EXPECT_EQ(doc.LastResult, ResultFileError) << c.What;
+        EXPECT_NE(doc.LastError.find(folder.string()), std::string::npos)
+            << c.What << ": " << doc.LastError;
+        ASSERT_EQ(ui.Texts().size(), shown + 1) << c.What;
+        EXPECT_EQ(ui.Texts().back(), doc.LastError) << c.What;
+        EXPECT_TRUE(doc.Modified()) << c.What;
+        EXPECT_EQ(ReadBytes((dir.Path / "moved" / c.File).string()), c.Bytes) << c.What;
+    }
+}
+
 TEST(SaveWhereItCameFrom, APlayerNoLongerAtItsPlaceIsNotWritten) {
     TNoBackups none;
     TChangesShown quiet(false);
@@ -315,4 +361,41 @@ TEST(SaveWhereItCameFrom, TheChangesAgainstTheFileAndTheQuestionThatShowsThem) {
     fresh.Loaded = true;
     std::vector<TFieldChange> changes;
     EXPECT_NE(fresh.Changes(changes), ResultSucceeded);
+}
+
+// The XML dump as a file: the readable form of a structure, written by the package side.
+TEST(XmlFile, ReplacesTheFileAndSaysWhyItCouldNot) {
+    TScratchDir dir;
+    TNwnData d;
+    TNwnPackageData io(d);
+    MakeRoot(d);
+    EXPECT_EQ(io.SaveXml(""), ResultFileNotFound); // nothing for an empty name
+    const std::string file = dir / "dump.xml";
+    SaveBytesToFile(file, std::vector<std::uint8_t>(1000, 'x'));
+    EXPECT_EQ(io.SaveXml(file), ResultSucceeded);
+    EXPECT_EQ(ReadAll(file), d.XmlText());
+    // A folder that is not there: a result with the system's words, and nothing raised.
+    EXPECT_EQ(io.SaveXml(dir / "none/dump.xml"), ResultFileError);
+    EXPECT_NE(io.ErrorText.find("none"), std::string::npos) << io.ErrorText;
+}
+
+// A dump of several megabytes is saved in pieces; the file must still be the whole text, with
+// escapes that fall across piece boundaries intact.
+TEST(XmlFile, ALargeDumpSavedInPiecesEqualsTheText) {
+    TScratchDir dir;
+    TNwnData d;
+    TBicEntry* root = MakeRoot(d);
+    TBicList* list = AddList(d, root, "Items");
+    const std::string text = std::string(150, 'a') + "&<\">" + std::string(150, 'b');
+    for (int i = 0; i < 6000; ++i) {
+        TBicEntry* entry = AddEntry(d, list);
+        AddText(d, entry, "Name", text + std::to_string(i));
+        AddInt(d, entry, "Count", i);
+    }
+    const std::string expected = d.XmlText();
+    ASSERT_GT(expected.size(), 2u * 1024 * 1024); // three pieces at least
+    const std::string file = dir / "large.xml";
+    TNwnPackageData io(d);
+    ASSERT_EQ(io.SaveXml(file), ResultSucceeded);
+    EXPECT_TRUE(ReadAll(file) == expected);
 }

@@ -2,6 +2,7 @@
 // before they are thrown away, keeps backups of the files a save replaces, starts its dialogs
 // where the user was, and can open a character out of a List again without the pickers.
 #include "DocumentFixtures.h"
+#include "ResultPrinter.h"
 #include "ScriptedUI.h"
 
 #include "documents/Class_NwnFile.h"
@@ -33,16 +34,18 @@ struct TOpened {
     TNwnFile Doc{&UI};
     std::string File = Dir / "ann.bic";
     TOpened() {
-        TNwnPackageData c;
+        TNwnData c;
+        TNwnPackageData cFile(c);
         MakeCharacter(c, "Ann", "Smith");
-        c.SaveToItpFile(File);
+        MustSucceed(cFile.SaveToItpFile(File), "saving the file");
         EXPECT_TRUE(Doc.Open(File));
     }
 };
 
 std::string FirstNameIn(const std::string& file) {
-    TNwnPackageData d;
-    return d.LoadFromFile(file) == ResultSucceeded ? GetElementText(d, "FirstName") : "";
+    TNwnData d;
+    TNwnPackageData dFile(d);
+    return dFile.LoadFromFile(file) == ResultSucceeded ? GetElementText(d, "FirstName") : "";
 }
 
 } // namespace
@@ -108,9 +111,10 @@ TEST(UnsavedChanges, TheQuestionAndItsAnswers) {
     }
     // Without an owner (tools, tests of the core) nothing is ever asked.
     TScratchDir dir;
-    TNwnPackageData c;
+    TNwnData c;
+    TNwnPackageData cFile(c);
     MakeCharacter(c, "Ann", "Smith");
-    c.SaveToItpFile(dir / "a.bic");
+    MustSucceed(cFile.SaveToItpFile(dir / "a.bic"), "saving the file");
     TNwnFile headless;
     ASSERT_TRUE(headless.Open(dir / "a.bic"));
     SetElementText(headless.Data, "FirstName", "Bea");
@@ -143,14 +147,15 @@ TEST(SaveBackups, FourSavesWithLimitThreeAndLimitZero) {
 TEST(SaveBackups, PackagesAndListFilesKeepTheirOldBytes) {
     TLimit set(3);
     TScratchDir dir;
-    TNwnPackageData other, ifo;
+    TNwnData other, ifo;
+    TNwnPackageData ifoFile(ifo);
     MakeCharacter(other, "Other", "Thing");
     MakeModuleInfo(ifo, {{"Pat", "Ann", "Smith"}});
     const std::string package = dir / "vault.erf";
     const TBytes oldPackage = BuildPackage({{"other", 2015, GffBytes(other)}});
     WriteBytes(package, oldPackage);
     const std::string list = dir / "module.ifo";
-    ifo.SaveToItpFile(list);
+    MustSucceed(ifoFile.SaveToItpFile(list), "saving the file");
     const TBytes oldList = ReadBytes(list);
 
     TScriptedUI ui;
@@ -182,7 +187,12 @@ TEST(SaveBackups, AFailedSaveLeavesTheFileAndEveryBackupAndStaysUnsaved) {
     std::filesystem::create_directories(temp.substr(0, temp.size() - 4) + ".bak/inside");
     const std::vector<std::string> before = run.Dir.Files();
     SetElementText(run.Doc.Data, "FirstName", "D");
-    EXPECT_THROW(run.Doc.SaveAs(false, nullptr, "", "", TSaveTarget::File, run.File), EStreamError);
+    // The save answers the system's reason and says it once; nothing is raised past it.
+    run.UI.Asked.clear();
+    EXPECT_TRUE(run.Doc.SaveAs(false, nullptr, "", "", TSaveTarget::File, run.File));
+    EXPECT_EQ(run.Doc.LastResult, ResultFileError);
+    EXPECT_FALSE(run.Doc.LastError.empty());
+    EXPECT_EQ(run.UI.Texts().back(), run.Doc.LastError);
     EXPECT_EQ(run.Dir.Files(), before);
     EXPECT_EQ(FirstNameIn(run.File), "C");
     EXPECT_EQ(FirstNameIn(run.File + ".1.bak"), "B");
@@ -214,7 +224,8 @@ TEST(DocumentDialogs, StartWhereTheUserWasAndSuggestTheName) {
     EXPECT_EQ(run.UI.OpenShown[0].Folder, folder);
 
     // A resource out of a package suggests its own name; a player out of a List none.
-    TNwnPackageData c, ifo;
+    TNwnData c, ifo;
+    TNwnPackageData ifoFile(ifo);
     MakeCharacter(c, "Ann", "Smith");
     WriteBytes(run.Dir / "vault.erf", BuildPackage({{"annsmith", 2015, GffBytes(c)}}));
     run.UI.OnPickResource = run.UI.SelectResource(0);
@@ -224,7 +235,7 @@ TEST(DocumentDialogs, StartWhereTheUserWasAndSuggestTheName) {
     run.Doc.SaveAs();
     EXPECT_EQ(run.UI.SaveShown.back().FileName, "annsmith.bic");
     MakeModuleInfo(ifo, {{"Pat", "Ann", "Smith"}});
-    ifo.SaveToItpFile(run.Dir / "module.ifo");
+    MustSucceed(ifoFile.SaveToItpFile(run.Dir / "module.ifo"), "saving the file");
     ASSERT_TRUE(run.Doc.Open(run.Dir / "module.ifo"));
     run.UI.SaveAnswers = {std::nullopt};
     run.Doc.SaveAs();
@@ -234,10 +245,11 @@ TEST(DocumentDialogs, StartWhereTheUserWasAndSuggestTheName) {
 
 TEST(ListPicks, AChosenPlayerOpensAgainWithoutThePickers) {
     TScratchDir dir;
-    TNwnPackageData ifo;
+    TNwnData ifo;
+    TNwnPackageData ifoFile(ifo);
     MakeModuleInfo(ifo, {{"Pat", "Ann", "Smith"}, {"Sam", "Bob", "Jones"}});
     const std::string file = dir / "module.ifo";
-    ifo.SaveToItpFile(file);
+    MustSucceed(ifoFile.SaveToItpFile(file), "saving the file");
 
     for (bool fromList : {false, true}) {
         TScriptedUI ui;
@@ -266,9 +278,10 @@ TEST(ListPicks, AChosenPlayerOpensAgainWithoutThePickers) {
     }
 
     // The place now holds someone else: the picker asks again.
-    TNwnPackageData changed;
+    TNwnData changed;
+    TNwnPackageData changedFile(changed);
     MakeModuleInfo(changed, {{"Pat", "Ann", "Smith"}, {"Sam", "Cid", "New"}});
-    changed.SaveToItpFile(file);
+    MustSucceed(changedFile.SaveToItpFile(file), "saving the file");
     TScriptedUI ui;
     ui.OnPickPlayer = [](TPickPC& p) { return p.Row = 0, true; };
     TNwnFile doc(&ui);
@@ -277,9 +290,10 @@ TEST(ListPicks, AChosenPlayerOpensAgainWithoutThePickers) {
     EXPECT_EQ(ui.Count("PickPlayer"), 1);
     EXPECT_EQ(GetElementText(doc.Data, "FirstName"), "Ann");
     // A plain character has no place in a List.
-    TNwnPackageData c;
+    TNwnData c;
+    TNwnPackageData cFile(c);
     MakeCharacter(c, "Ann", "Smith");
-    c.SaveToItpFile(dir / "ann.bic");
+    MustSucceed(cFile.SaveToItpFile(dir / "ann.bic"), "saving the file");
     ASSERT_TRUE(doc.Open(dir / "ann.bic"));
     EXPECT_FALSE(doc.Picked.Valid());
 }

@@ -17,7 +17,7 @@ TRun Tool(const std::string& args) {
 }
 
 TBytes Character(const std::string& first, const std::string& last) {
-    TNwnPackageData c;
+    TNwnData c;
     MakeCharacter(c, first, last);
     return GffBytes(c);
 }
@@ -37,9 +37,10 @@ TEST(VeskToolDiff, FilesResourcesAndPackages) {
                                             {"ann", 2015, Character("Bea", "Smith")}}));
     const std::string a = dir / "ann.bic", b = dir / "bea.bic";
     // What the core's list says is what the tool prints.
-    TNwnPackageData da, db;
-    ASSERT_EQ(da.LoadFromFile(a), ResultSucceeded);
-    ASSERT_EQ(db.LoadFromFile(b), ResultSucceeded);
+    TNwnData da, db;
+    TNwnPackageData daFile(da), dbFile(db);
+    ASSERT_EQ(daFile.LoadFromFile(a), ResultSucceeded);
+    ASSERT_EQ(dbFile.LoadFromFile(b), ResultSucceeded);
     const std::string annToBea = FormatChanges(DiffStructures(da, db));
     ASSERT_EQ(annToBea, "FirstName: STRING \"Ann\" -> STRING \"Bea\"\n"
                         "Tag: STRING \"tag_Ann\" -> STRING \"tag_Bea\"\n");

@@ -4,6 +4,7 @@
 // log in the state folder.
 #include "DropFile.h"
 #include "PlayerList.h"
+#include "ResultPrinter.h"
 #include "TestFolders.h"
 #include "character/Class_NwnPC.h"
 #include "documents/Header_Settings.h"
@@ -35,20 +36,22 @@ std::string Bytes(const QString& name) {
 
 /// A small character file.
 QString WriteCharacter(const QString& file, const std::string& first) {
-    TNwnPackageData d;
+    TNwnData d;
+    TNwnPackageData dFile(d);
     d.NewStructure("BIC ", "V3.2");
     SetElementText(d, "FirstName", first);
     SetElementText(d, "LastName", "Smith");
     SetElementInt(d, "Str", 14, false, TypeUINT8);
-    d.SaveToItpFile(Bytes(file));
+    MustSucceed(dFile.SaveToItpFile(Bytes(file)), "saving the file");
     return file;
 }
 
 /// A module information file whose player list holds Ann Smith and Bob Jones.
 QString WriteModule(const QString& file) {
-    TNwnPackageData d;
+    TNwnData d;
+    TNwnPackageData dFile(d);
     MakeModuleInfo(d, {{"Pat", "Ann", "Smith"}, {"Sam", "Bob", "Jones"}});
-    d.SaveToItpFile(Bytes(file));
+    MustSucceed(dFile.SaveToItpFile(Bytes(file)), "saving the file");
     return file;
 }
 
@@ -352,8 +355,9 @@ void TestDesktop::UnsavedQuestion() {
     QCOMPARE(run.UI.Asked[0].Buttons, unsigned(mbYes | mbNo | mbCancel));
     QCOMPARE(run.UI.Count("SaveFileDialog"), reply == TModalResult::Yes ? 1 : 0);
     if (reply == TModalResult::Yes) {
-        TNwnPackageData back;
-        QCOMPARE(back.LoadFromFile(Bytes(saved)), ResultSucceeded);
+        TNwnData back;
+        TNwnPackageData backFile(back);
+        QCOMPARE(backFile.LoadFromFile(Bytes(saved)), ResultSucceeded);
         QCOMPARE(GetElementText(back, "FirstName"), std::string("Edited"));
     }
     if (reply == TModalResult::Cancel) {
@@ -527,8 +531,9 @@ void TestDesktop::ChangesBeforeSaveInOptions() {
         QVERIFY2(std::count(texts.begin(), texts.end(),
                             SaveChangesListQuestion(Bytes(file), changes)) == (c.Asked ? 1 : 0),
                  c.What);
-        TNwnPackageData back;
-        QCOMPARE(back.LoadFromFile(Bytes(file)), ResultSucceeded);
+        TNwnData back;
+        TNwnPackageData backFile(back);
+        QCOMPARE(backFile.LoadFromFile(Bytes(file)), ResultSucceeded);
         QCOMPARE(GetElementText(back, "FirstName"), std::string(c.Asked ? "Ann" : "Edited"));
 
         run.Form->close();

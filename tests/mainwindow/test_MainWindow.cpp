@@ -330,8 +330,9 @@ void TestMainWindow::SaveWritesBackAndChangesShowWhatItWould() {
     f.actFileSave->trigger();
     QCOMPARE(run.UI.Count("SaveFileDialog") + run.UI.Count("MessageDlg"), 0);
     QVERIFY(!f.isWindowModified());
-    TNwnPackageData again;
-    QCOMPARE(again.LoadFromFile(file.toStdString()), ResultSucceeded);
+    TNwnData again;
+    TNwnPackageData againFile(again);
+    QCOMPARE(againFile.LoadFromFile(file.toStdString()), ResultSucceeded);
     QCOMPARE(GetElementInt(again, "Age"), 77);
 }
 

@@ -61,7 +61,7 @@ struct TSheet {
         field->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), field);
     }
-    TNwnPackageData& Data() { return Form->PC->Data(); }
+    TNwnData& Data() { return Form->PC->Data(); }
     const TVeskLists& Lists() { return *Form->Lists; }
     /// Switches to page 1-7 as its button does.
     void Show(int page) { Form->OnClick_Button(page); }
@@ -104,7 +104,7 @@ inline void Choose(QComboBox* combo, int index) {
 
 /// The XML dump without what moves when anything is added or removed (object numbers and
 /// block offsets), one line per Element.
-inline std::vector<std::string> DumpLines(TNwnPackageData& data) {
+inline std::vector<std::string> DumpLines(TNwnData& data) {
     static const std::regex index(R"( index="\d+")");
     static const std::regex offset(R"re((type="(LIST|CAPREF)") value="-?\d+")re");
     const std::string text = data.XmlText();
@@ -153,10 +153,11 @@ inline std::vector<std::string> DumpDifference(const std::vector<std::string>& a
 }
 
 /// A structure loaded from a file on its own (no dialogs).
-inline std::unique_ptr<TNwnPackageData> LoadFile(const std::string& file) {
-    auto data = std::make_unique<TNwnPackageData>();
+inline std::unique_ptr<TNwnData> LoadFile(const std::string& file) {
+    auto data = std::make_unique<TNwnData>();
     data->LogLevel = 0;
-    if (data->LoadFromFile(file) != ResultSucceeded) return nullptr;
+    TNwnPackageData dataFile(*data);
+    if (dataFile.LoadFromFile(file) != ResultSucceeded) return nullptr;
     return data;
 }
 

@@ -4,6 +4,7 @@
 // and a hak's own spell and the numbers allowed on a fixture install.
 #include "../resources/ResourceBuilders.h"
 #include "PagesFixture.h"
+#include "ResultPrinter.h"
 #include "platform/Header_CodePage.h"
 #include "resources/Class_GameInstall.h"
 #include "ui/pages/Frame_Abilities.h"
@@ -53,7 +54,7 @@ std::vector<std::string> SavedChanges(TSheet& sheet, const std::vector<std::stri
                                       const QTemporaryDir& dir, const char* name) {
     const std::string file = dir.filePath(QLatin1String(name)).toStdString();
     if (!sheet.Form->PC->SaveCharacter(file)) return {"save failed"};
-    std::unique_ptr<TNwnPackageData> again = LoadFile(file);
+    std::unique_ptr<TNwnData> again = LoadFile(file);
     if (!again) return {"reload failed"};
     return Trimmed(DumpDifference(before, DumpLines(*again)));
 }
@@ -331,12 +332,12 @@ void TestAbilities::AHaksSpellAndTheNumbersAllowedOnAnInstall() {
         HakBytes({{"spells", 2017, spells}, {"cls_spkn_sorc", 2017, known}}));
 
     // The sorcerer with the hak's spell learned at level 0.
-    std::unique_ptr<TNwnPackageData> pc = LoadFile(Sample(Sorcerer));
+    std::unique_ptr<TNwnData> pc = LoadFile(Sample(Sorcerer));
     QVERIFY(pc);
     SetElementInt(*pc, "ClassList:KnownList0[0]:Spell", 900, true, TypeUINT16);
     const std::string file = dir.filePath(QStringLiteral("witch.bic")).toStdString();
     TMemoryStream stream;
-    pc->WriteStructure(&stream);
+    MustSucceed(pc->WriteStructure(&stream), "writing the structure");
     stream.SaveToFile(file);
 
     TSheet sheet([&](const QString& folder) {

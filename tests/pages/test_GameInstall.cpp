@@ -4,6 +4,7 @@
 // install, as before.
 #include "../resources/ResourceBuilders.h"
 #include "PagesFixture.h"
+#include "ResultPrinter.h"
 #include "documents/Class_NwnPackageData.h"
 #include "platform/Header_CodePage.h"
 #include "resources/Class_GameInstall.h"
@@ -101,7 +102,7 @@ std::string ReadAll(const std::string& file) {
 // A module whose information names the haks "farm" and "coop" and a talk table of its own,
 // with the chicken blueprint inside.
 std::string FarmModule(const char* talkTable) {
-    TNwnPackageData ifo;
+    TNwnData ifo;
     ifo.NewStructure("IFO ", "V3.2");
     SetElementText(ifo, "Mod_Name", "Farm");
     AddListElement(ifo, "Mod_HakList");
@@ -113,7 +114,7 @@ std::string FarmModule(const char* talkTable) {
     SetElementText(ifo, "Mod_HakList:Mod_Hak[1]", "coop");
     SetElementText(ifo, "Mod_CustomTlk", talkTable);
     TMemoryStream stream;
-    ifo.SaveToStream(&stream);
+    MustSucceed(ifo.WriteStructure(&stream), "writing the structure");
     const std::string ifoBytes(stream.View().begin(), stream.View().end());
     TBytes mod =
         HakBytes({{"module", 2014, ifoBytes}, {"nw_chicken", 2027, ReadAll(Sample(Chicken))}});

@@ -5,6 +5,7 @@
 // button. With VESK_SHOTS_DIR set, the page and its dialogs are also drawn there.
 #include "../resources/ResourceBuilders.h"
 #include "PagesFixture.h"
+#include "ResultPrinter.h"
 #include "character/Class_Inventory.h"
 #include "platform/Header_CodePage.h"
 #include "resources/Class_GameInstall.h"
@@ -30,13 +31,13 @@ void Write(const QString& file, const std::string& bytes) {
 
 std::string GffText(TNwnData& d) {
     TMemoryStream s;
-    d.WriteStructure(&s);
+    MustSucceed(d.WriteStructure(&s), "writing the structure");
     return std::string(s.View().begin(), s.View().end());
 }
 
 /// An item blueprint made in code.
 std::string Blueprint(const std::string& resRef, int baseItem, const std::string& name) {
-    TNwnPackageData d;
+    TNwnData d;
     d.NewStructure("UTI ", "V3.2");
     SetElementText(d, "TemplateResRef", resRef, false, TypeRESREF);
     SetElementInt(d, "BaseItem", baseItem, false, TypeINT32);
@@ -475,7 +476,7 @@ void TestInventory::FaultsAreMarkedAndKept() {
         data->CopyEntry(armour);
         armour->ParentList = saved;
         TMemoryStream s;
-        data->WriteStructure(&s);
+        MustSucceed(data->WriteStructure(&s), "writing the structure");
         Write(QString::fromStdString(file), std::string(s.View().begin(), s.View().end()));
     }
     TSheet sheet;

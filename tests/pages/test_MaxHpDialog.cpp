@@ -21,7 +21,7 @@ void TestMaxHpDialog::blueprintEditsItsStoredMaximum() {
     TSheet sheet;
     QVERIFY(sheet.Open(Sample("rollnw_nw_chicken.utc")));
     sheet.Show(3);
-    TNwnPackageData& data = sheet.Data();
+    TNwnData& data = sheet.Data();
     const int stored = sheet.Int("MaxHitPoints");
     QVERIFY(stored > 0);
     const std::vector<std::string> before = DumpLines(data);
@@ -67,7 +67,7 @@ void TestMaxHpDialog::playerLimitsFollowTheHitDie() {
     TSheet sheet;
     QVERIFY(sheet.Open(Sample("rollnw_daeris1.bic"))); // one fighter level, d10
     sheet.Show(3);
-    TNwnPackageData& data = sheet.Data();
+    TNwnData& data = sheet.Data();
     const int perLevel = AbilityModifier(data, sheet.Int("Con"));
     OnNextModal([&](QWidget* modal) {
         auto* dialog = qobject_cast<TfmMinMax*>(modal);

@@ -190,11 +190,11 @@ void TestPages::ShowingEveryPageChangesNothing() {
         sheet.Show(1);
         const std::string saved = out.filePath(QString::fromLatin1(file)).toStdString();
         QVERIFY(sheet.Form->PC->SaveCharacter(saved));
-        std::unique_ptr<TNwnPackageData> again = LoadFile(saved);
+        std::unique_ptr<TNwnData> again = LoadFile(saved);
         QVERIFY(again);
         QCOMPARE(DumpDifference(before, DumpLines(*again)), std::vector<std::string>{});
         // Not even the object numbers moved.
-        std::unique_ptr<TNwnPackageData> original = LoadFile(Sample(file));
+        std::unique_ptr<TNwnData> original = LoadFile(Sample(file));
         QCOMPARE(again->XmlText(), original->XmlText());
     }
 }
@@ -991,7 +991,7 @@ void TestPages::MaxHitPointsDialog() {
     TSheet sheet;
     QVERIFY(sheet.Open(Sample(Sorcerer)));
     sheet.Show(3);
-    TNwnPackageData& data = sheet.Data();
+    TNwnData& data = sheet.Data();
     const int lower = MaxHitPointsLowerLimit(data), upper = MaxHitPointsUpperLimit(data);
     const int computed = ComputedMaxHitPoints(data);
     // Every sorcerer roll is its d4 already: the maximum can only come down.
@@ -1224,7 +1224,7 @@ void TestPages::ChangedOnEveryPageSavesExactlyThoseChanges() {
     QTemporaryDir out;
     const std::string saved = out.filePath(QStringLiteral("changed.bic")).toStdString();
     QVERIFY(f.PC->SaveCharacter(saved));
-    std::unique_ptr<TNwnPackageData> again = LoadFile(saved);
+    std::unique_ptr<TNwnData> again = LoadFile(saved);
     QVERIFY(again);
     const int soundset = sheet.Lists().LookupInt("Soundsets", "soundset", 3, "index");
     const int feat = sheet.Lists().LookupInt("Feats", "feat", absent, "index");

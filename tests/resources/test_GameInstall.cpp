@@ -185,7 +185,7 @@ TEST(GameInstall, RefusesFoldersWithoutAUsableIndex) {
 }
 
 TEST(GameInstall, HaksOfAModulePackage) {
-    TNwnPackageData ifo;
+    TNwnData ifo;
     MakeModuleInfo(ifo, {});
     AddListElement(ifo, "Mod_HakList");
     TBicList* list = ifo.FindElement("Mod_HakList")->Value.List();
@@ -208,7 +208,7 @@ TEST(GameInstall, HaksOfAModulePackage) {
     EXPECT_EQ(tlk, "cep_tlk");
 
     // The single hak of the first releases.
-    TNwnPackageData old;
+    TNwnData old;
     MakeModuleInfo(old, {});
     SetElementText(old, "Mod_Hak", "oldhak");
     ModuleContent(old, haks, tlk);
@@ -233,8 +233,9 @@ TEST(GameInstallSample, RealModuleHasNoHaks) {
 TEST(GameInstallSample, XmlDumpCarriesTalkTextsOnlyWithAnInstall) {
     const std::string file = Sample("rollnw_nw_chicken.utc");
     if (file.empty()) GTEST_SKIP() << "samples absent";
-    TNwnPackageData data;
-    ASSERT_EQ(data.LoadFromFile(file), ResultSucceeded);
+    TNwnData data;
+    TNwnPackageData dataFile(data);
+    ASSERT_EQ(dataFile.LoadFromFile(file), ResultSucceeded);
     const std::string plain = data.XmlText();
 
     TFixtureInstall fx;

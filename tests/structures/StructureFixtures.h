@@ -26,7 +26,7 @@ inline TResult Load(TNwnData& data, const std::vector<std::uint8_t>& bytes) {
 inline std::vector<std::uint8_t> Write(TNwnData& data, TBicEntry* top = nullptr,
                                        const std::string& sig = {}) {
     TMemoryStream s;
-    data.WriteStructure(&s, top, sig);
+    MustSucceed(data.WriteStructure(&s, top, sig), "writing the structure");
     return std::vector<std::uint8_t>(s.Data(), s.Data() + s.Size());
 }
 

@@ -29,7 +29,9 @@ TEST(Codes, ResultTexts) {
     EXPECT_EQ(ResultText(14), "No obvious Entries for a player character were found.");
     EXPECT_EQ(ResultText(15),
               "The file is too large for the format: a structure file holds at most 4 GiB.");
-    EXPECT_EQ(ResultText(16), "Unspecified error.");
+    EXPECT_EQ(ResultText(16), "The file could not be read or written.");
+    EXPECT_EQ(ResultText(18), "The structure refers back to one of its own Entries.");
+    EXPECT_EQ(ResultText(19), "Unspecified error.");
     EXPECT_EQ(ResultText(200), "Unspecified error.");
 }
 
@@ -42,7 +44,8 @@ TEST(Codes, ResultsKeepTheirValuesAndPrintByName) {
     EXPECT_EQ(::testing::PrintToString(ResultUnknownError), "ResultUnknownError");
     EXPECT_EQ(::testing::PrintToString(ResultNoPlayerFound), "ResultNoPlayerFound");
     EXPECT_EQ(::testing::PrintToString(ResultTooLarge), "ResultTooLarge");
-    EXPECT_EQ(::testing::PrintToString(static_cast<TResult>(16)), "TResult(16)");
+    EXPECT_EQ(::testing::PrintToString(ResultTargetChanged), "ResultTargetChanged");
+    EXPECT_EQ(::testing::PrintToString(static_cast<TResult>(19)), "TResult(19)");
 }
 
 TEST(Codes, ResourceTypesAgreeBothWays) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 
 using namespace vesk;
@@ -575,17 +576,13 @@ TEST(LoadLog, WithoutAFileNameTheLogStaysInMemory) {
     EXPECT_EQ(kept.LoadLog.find("Done."), std::string::npos); // the last load's log only
 }
 
-TEST(LoadLog, ALogThatCannotBeCreatedReachesTheCaller) {
+TEST(LoadLog, ALogThatCannotBeCreatedFailsNoLoadAndKeepsItsText) {
     TScratchDir dir;
     TNwnData data;
     data.LogFileName = dir / "missing/folder/log.txt";
     data.LogLevel = 1;
-    try {
-        Load(data, EveryType().Bytes());
-        FAIL() << "no error";
-    } catch (const EStreamError& e) {
-        EXPECT_EQ(
-            std::string(e.what()).rfind("Cannot create file \"" + data.LogFileName + "\". ", 0), 0u)
-            << e.what();
-    }
+    EXPECT_EQ(Load(data, EveryType().Bytes()), ResultSucceeded);
+    EXPECT_TRUE(data.Loaded);
+    EXPECT_NE(data.LoadLog.find("Done."), std::string::npos) << data.LoadLog;
+    EXPECT_FALSE(std::filesystem::exists(data.LogFileName));
 }

@@ -1,4 +1,5 @@
 // vesktool's structure commands, run as the program: output, files and exit statuses.
+#include "ResultPrinter.h"
 #include "StructureFixtures.h"
 #include "ToolRun.h"
 #include "structures/Header_NwnDataHL.h"
@@ -32,7 +33,7 @@ std::string MakeFile(const TScratchDir& dir) {
     AddInt(d, AddEntry(d, AddList(d, root, "ClassList")), "Class", 4);
     const std::string file = dir / "pc.bic";
     TMemoryStream s;
-    d.WriteStructure(&s);
+    MustSucceed(d.WriteStructure(&s), "writing the structure");
     s.SaveToFile(file);
     return file;
 }
@@ -162,7 +163,7 @@ std::string MakeNamed(const std::string& file, const std::string& first) {
     AddText(d, root, "FirstName", first);
     AddInt(d, root, "Str", 12, TypeUINT8);
     TMemoryStream s;
-    d.WriteStructure(&s);
+    MustSucceed(d.WriteStructure(&s), "writing the structure");
     s.SaveToFile(file);
     return file;
 }

@@ -1,5 +1,6 @@
 // vesktool info on a structure with a large VOID, run as the program: the load log it prints
 // shows the VOID's first 64 bytes and its length, not all of its hex.
+#include "ResultPrinter.h"
 #include "StructureFixtures.h"
 #include "ToolRun.h"
 
@@ -16,7 +17,7 @@ TEST(VeskToolInfo, TheLoadLogShowsALargeVoidCutShort) {
     TScratchDir dir;
     const std::string file = dir / "blob.bic";
     TMemoryStream s;
-    d.WriteStructure(&s);
+    MustSucceed(d.WriteStructure(&s), "writing the structure");
     s.SaveToFile(file);
 
     const TRun r = RunCommand(std::string(VESKTOOL) + " info '" + file + "' 2>&1");

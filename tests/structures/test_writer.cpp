@@ -177,9 +177,9 @@ TEST(Writer, SharedElementsAreWrittenAtEveryPlace) {
 
 TEST(Writer, NoStreamOrNoEntryWritesNothing) {
     TNwnData data;
-    data.WriteStructure(nullptr);
+    EXPECT_EQ(data.WriteStructure(nullptr), ResultUnspecifiedError);
     TMemoryStream s;
-    data.WriteStructure(&s, nullptr, "UTC ");
+    EXPECT_EQ(data.WriteStructure(&s, nullptr, "UTC "), ResultSucceeded); // nothing to write
     EXPECT_EQ(s.Size(), 0);
     EXPECT_EQ(data.Signature, "");
 }
@@ -191,7 +191,7 @@ TEST(Writer, ACycleMadeByHandIsRefusedAndNoWalkRunsForEver) {
     AddInt(data, inner, "X", 1);
     Add(data, inner, "Back", TypeCAPREF)->Value.SetStruct(root);
     TMemoryStream s;
-    EXPECT_THROW(data.WriteStructure(&s), EStreamError);
+    EXPECT_EQ(data.WriteStructure(&s), ResultSelfReference);
     EXPECT_EQ(s.Size(), 0);
     EXPECT_EQ(data.Elements.At(2)->LabelIndex, 2); // labels whole again
     data.Renumber();

@@ -114,37 +114,6 @@ TEST(Xml, LongTextsAndDeepNestingAreEscapedAlike) {
     }
 }
 
-TEST(Xml, SaveXmlReplacesTheFile) {
-    TScratchDir dir;
-    TNwnData d;
-    MakeRoot(d);
-    d.SaveXml(""); // nothing for an empty name
-    const std::string file = dir / "dump.xml";
-    SaveBytesToFile(file, std::vector<std::uint8_t>(1000, 'x'));
-    d.SaveXml(file);
-    EXPECT_EQ(ReadAll(file), d.XmlText());
-}
-
-// A dump of several megabytes is saved in pieces; the file must still be the whole text, with
-// escapes that fall across piece boundaries intact.
-TEST(Xml, ALargeDumpSavedInPiecesEqualsTheText) {
-    TScratchDir dir;
-    TNwnData d;
-    TBicEntry* root = MakeRoot(d);
-    TBicList* list = AddList(d, root, "Items");
-    const std::string text = std::string(150, 'a') + "&<\">" + std::string(150, 'b');
-    for (int i = 0; i < 6000; ++i) {
-        TBicEntry* entry = AddEntry(d, list);
-        AddText(d, entry, "Name", text + std::to_string(i));
-        AddInt(d, entry, "Count", i);
-    }
-    const std::string expected = d.XmlText();
-    ASSERT_GT(expected.size(), 2u * 1024 * 1024); // three pieces at least
-    const std::string file = dir / "large.xml";
-    d.SaveXml(file);
-    EXPECT_TRUE(ReadAll(file) == expected);
-}
-
 TEST(Xml, ASubtreeDumpNumbersTheWholeStructure) {
     TNwnData d;
     TBicEntry* root = MakeRoot(d);

@@ -24,7 +24,7 @@ inline std::string PlayerPath(const std::string& field, int n) {
 
 /// A module information structure ("IFO ") with a player list of the given players, each of
 /// age 20.
-inline void MakeModuleInfo(TNwnPackageData& d, const std::vector<TPlayer>& players) {
+inline void MakeModuleInfo(TNwnData& d, const std::vector<TPlayer>& players) {
     d.NewStructure("IFO ", "V3.2");
     SetElementText(d, "Mod_Name", "Test module");
     AddListElement(d, PlayerListLabel);

@@ -13,6 +13,10 @@
 
 namespace vesk {
 
+/// A fixture's step that must succeed (bytes written, a file saved): a failure ends the run
+/// with what failed, so that no test goes on with something that was never made.
+void MustSucceed(TResult code, const char* what);
+
 /// The code's own name; "TResult(N)" for a value outside the table.
 std::string ResultName(TResult code);
 /// GoogleTest's printer of a result code.

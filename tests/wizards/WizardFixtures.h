@@ -3,6 +3,7 @@
 // totals equal the sums of the level history, and the file saves and loads back unchanged.
 #pragma once
 
+#include "ResultPrinter.h"
 #include "character/Class_NwnPC.h"
 #include "character/Class_VeskLists.h"
 #include "character/Header_NwnDataHL_Rules.h"
@@ -49,7 +50,7 @@ struct TWizardCharacter {
         if (!HaveSample(name)) return false;
         return PC.OpenCharacter(SamplePath(name));
     }
-    TNwnPackageData& Data() { return PC.Data(); }
+    TNwnData& Data() { return PC.Data(); }
     /// A file name in the test's own folder.
     std::string File(const char* name) const {
         return QDir(Folder.path()).filePath(QString::fromLatin1(name)).toStdString();
@@ -58,10 +59,10 @@ struct TWizardCharacter {
 
 /// The whole structure as the bytes the writer makes of it, to compare two states (the XML
 /// dump would differ in the block offsets of Lists not yet written).
-inline std::string Dump(TNwnPackageData& data) {
+inline std::string Dump(TNwnData& data) {
     const std::string signature = data.Signature, version = data.Version;
     TMemoryStream stream;
-    data.WriteStructure(&stream);
+    MustSucceed(data.WriteStructure(&stream), "writing the structure");
     data.Signature = signature;
     data.Version = version;
     return signature + version + std::string(stream.View().begin(), stream.View().end());
@@ -69,21 +70,21 @@ inline std::string Dump(TNwnPackageData& data) {
 
 /// The XML dump of the structure as written and read again (a List made in memory has no
 /// block offset until it is written).
-inline std::string XmlAfterWrite(TNwnPackageData& d) {
+inline std::string XmlAfterWrite(TNwnData& d) {
     const std::string signature = d.Signature, version = d.Version;
     TMemoryStream written;
-    d.SaveToStream(&written, nullptr, signature, version);
+    MustSucceed(d.WriteStructure(&written, nullptr, signature, version), "writing the structure");
     d.Signature = signature;
     d.Version = version;
-    TNwnPackageData again;
+    TNwnData again;
+    TNwnPackageData againFile(again);
     again.LogLevel = 0;
-    if (again.LoadFromStream(written) != ResultSucceeded) return "not loaded";
+    if (againFile.LoadFromStream(written) != ResultSucceeded) return "not loaded";
     return again.XmlText();
 }
 
 /// Values of one field in every Entry of a List, in order.
-inline std::vector<int> Column(TNwnPackageData& d, const std::string& list,
-                               const std::string& field) {
+inline std::vector<int> Column(TNwnData& d, const std::string& list, const std::string& field) {
     std::vector<int> out;
     const int n = GetListCount(d, list);
     for (int i = 0; i < n; ++i)
@@ -92,7 +93,7 @@ inline std::vector<int> Column(TNwnPackageData& d, const std::string& list,
 }
 
 /// Empty when ClassList's levels add up to the number of levels; else what differs.
-inline std::string ClassLevelsAgainstHistory(TNwnPackageData& d) {
+inline std::string ClassLevelsAgainstHistory(TNwnData& d) {
     const int levels = LevelCount(d);
     int classLevels = 0;
     for (int level : Column(d, "ClassList", "ClassLevel"))
@@ -104,7 +105,7 @@ inline std::string ClassLevelsAgainstHistory(TNwnPackageData& d) {
 
 /// Empty when the totals are the sums of the level history (as a history made from them is);
 /// else what differs.
-inline std::string HistoryHoldsTheTotals(TNwnPackageData& d) {
+inline std::string HistoryHoldsTheTotals(TNwnData& d) {
     const int levels = LevelCount(d);
     const int skills = GetListCount(d, "SkillList");
     for (int s = 0; s < skills; ++s) {
@@ -129,7 +130,7 @@ struct TTotals {
     bool operator==(const TTotals&) const = default;
 };
 
-inline TTotals TotalsOf(TNwnPackageData& d) {
+inline TTotals TotalsOf(TNwnData& d) {
     return {Column(d, "SkillList", "Rank"), Column(d, "FeatList", "Feat"),
             GetElementInt(d, "MaxHitPoints"), GetElementInt(d, "HitPoints")};
 }
@@ -149,9 +150,10 @@ inline char* toString(const TTotals& t) {
 inline std::string SavedAndReloaded(TWizardCharacter& c, const char* name) {
     const std::string file = c.File(name);
     if (!c.PC.Document.SaveAs(false, nullptr, {}, {}, TSaveTarget::File, file)) return "not saved";
-    TNwnPackageData again;
+    TNwnData again;
+    TNwnPackageData againFile(again);
     again.LogLevel = 0;
-    if (again.LoadFromFile(file) != ResultSucceeded) return "not loaded";
+    if (againFile.LoadFromFile(file) != ResultSucceeded) return "not loaded";
     return Dump(again);
 }
 

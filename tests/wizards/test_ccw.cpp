@@ -2,6 +2,7 @@
 // a new package with its export information, and back into a player the Classes and Levels
 // Wizard accepts; the ResRef derivation; skill ranks and feats kept through a new level
 // history; the expert page writing only what it should; and tasks that fail part-way.
+#include "ResultPrinter.h"
 #include "WizardFixtures.h"
 #include "structures/Header_Packages.h"
 #include "ui/wizards/Form_CCW.h"
@@ -40,11 +41,12 @@ QStringList Resources(const std::string& file) {
 }
 
 /// Loads resource Row of a package as a structure of its own.
-bool LoadResource(TNwnPackageData& into, TScriptedUI& ui, const std::string& file, int row) {
+bool LoadResource(TNwnData& into, TScriptedUI& ui, const std::string& file, int row) {
     ui.OnPickResource = ui.SelectResource(row);
-    into.UI = &ui;
+    TNwnPackageData intoFile(into);
+    intoFile.UI = &ui;
     into.LogLevel = 0;
-    return into.LoadFromFile(file) == ResultSucceeded;
+    return intoFile.LoadFromFile(file) == ResultSucceeded;
 }
 
 QByteArray FileBytes(const std::string& file) {
@@ -145,7 +147,7 @@ void TestCCW::playerToBlueprintAndBack() {
     QCOMPARE(w.result(), int(QDialog::Accepted));
     QCOMPARE(proposed, std::string("testsorcpc")); // the picker proposes the ResRef
 
-    TNwnPackageData& d = c.Data();
+    TNwnData& d = c.Data();
     QCOMPARE(GetElementInt(d, "IsPC"), 0);
     QCOMPARE(GetElementInt(d, "PaletteID"), 2);
     QCOMPARE(GetElementText(d, "TemplateResRef"), std::string("testsorcpc"));
@@ -155,7 +157,7 @@ void TestCCW::playerToBlueprintAndBack() {
 
     // The export information, field by field.
     TScriptedUI reader;
-    TNwnPackageData info;
+    TNwnData info;
     QVERIFY(LoadResource(info, reader, package, 1));
     QCOMPARE(info.Signature, std::string("GFF "));
     QCOMPARE(GetElementText(info, "Mod_MinGameVer"), std::string("1.27"));
@@ -181,7 +183,7 @@ void TestCCW::playerToBlueprintAndBack() {
     again.jckNP_Copy->setChecked(false);
     again.jckNP_Delete->setChecked(true);
     again.jbtNext->click();
-    TNwnPackageData& b = back.Data();
+    TNwnData& b = back.Data();
     QCOMPARE(b.Signature, std::string("BIC "));
     QCOMPARE(GetElementInt(b, "IsPC"), 1);
     for (const char* gone : {"TemplateResRef", "Tag", "PaletteID"})
@@ -197,10 +199,11 @@ void TestCCW::cancelledResourcePickerWritesNoExportInfo() {
     const std::string fresh = c.File("fresh.erf");
     const std::string existing = c.File("existing.erf");
     {
-        TNwnPackageData seed;
+        TNwnData seed;
+        TNwnPackageData seedFile(seed);
         seed.LogLevel = 0;
-        QCOMPARE(seed.LoadFromFile(SamplePath(Sorcerer)), ResultSucceeded);
-        QCOMPARE(seed.SaveIntoPackage(existing, "seed", 2015), ResultSucceeded);
+        QCOMPARE(seedFile.LoadFromFile(SamplePath(Sorcerer)), ResultSucceeded);
+        QCOMPARE(seedFile.SaveIntoPackage(existing, "seed", 2015), ResultSucceeded);
     }
     const QByteArray existingBytes = FileBytes(existing);
     for (const std::string& file : {fresh, existing}) {
@@ -229,7 +232,7 @@ void TestCCW::cancelledResourcePickerWritesNoExportInfo() {
 void TestCCW::blueprintToPlayerKeepsRanksAndFeats() {
     TWizardCharacter c;
     REQUIRE_SAMPLE(c, Wizard);
-    TNwnPackageData& d = c.Data();
+    TNwnData& d = c.Data();
     const std::vector<int> ranks = Column(d, "SkillList", "Rank");
     const std::vector<int> feats = Column(d, "FeatList", "Feat");
     const int maxHitPoints = GetElementInt(d, "MaxHitPoints");
@@ -259,7 +262,7 @@ void TestCCW::blueprintToPlayerKeepsRanksAndFeats() {
 void TestCCW::blueprintToPlayerWithoutHitPointRebuildKeepsTheMaximum() {
     TWizardCharacter c;
     REQUIRE_SAMPLE(c, Wizard);
-    TNwnPackageData& d = c.Data();
+    TNwnData& d = c.Data();
     const int maxHitPoints = GetElementInt(d, "MaxHitPoints");
     QVERIFY(maxHitPoints > 0);
     TfmCCW w(c.PC, &c.UI);
@@ -291,18 +294,21 @@ void TestCCW::blueprintToPlayerSavesACopyAsACharacterFile() {
     QCOMPARE(c.UI.SaveShown[0].FilterIndex, 1);
     QVERIFY(c.PC.Document.ProposedName.empty()); // for this save only
     // The copy is the converted character exactly, with the header of a player character.
-    TNwnPackageData saved;
+    TNwnData saved;
+    TNwnPackageData savedFile(saved);
     saved.LogLevel = 0;
-    QCOMPARE(saved.LoadFromFile(copy), ResultSucceeded);
+    QCOMPARE(savedFile.LoadFromFile(copy), ResultSucceeded);
     QCOMPARE(saved.Signature, std::string("BIC "));
     QCOMPARE(GetElementInt(saved, "IsPC"), 1);
     QVERIFY(IsPlayerWithLevels(saved));
     // (Through a write of its own: a List made by the task has no list-block offset before.)
     TMemoryStream written;
-    c.Data().SaveToStream(&written, nullptr, c.Data().Signature, c.Data().Version);
-    TNwnPackageData converted;
+    MustSucceed(c.Data().WriteStructure(&written, nullptr, c.Data().Signature, c.Data().Version),
+                "writing the structure");
+    TNwnData converted;
+    TNwnPackageData convertedFile(converted);
     converted.LogLevel = 0;
-    QCOMPARE(converted.LoadFromStream(written), ResultSucceeded);
+    QCOMPARE(convertedFile.LoadFromStream(written), ResultSucceeded);
     QCOMPARE(saved.XmlText(), converted.XmlText());
 }
 
@@ -314,7 +320,7 @@ void TestCCW::expertPageWritesOnlyWhatItShould() {
     for (const TCase& test : {TCase{"boxes unchecked", false}, TCase{"boxes checked", true}}) {
         TWizardCharacter c;
         REQUIRE_SAMPLE(c, Chicken);
-        TNwnPackageData& d = c.Data();
+        TNwnData& d = c.Data();
         QVERIFY(DeleteElementByPath(d, "IsPC"));
         TfmCCW w(c.PC, &c.UI);
         Start(w, TfmCCW::ModeExpert);
@@ -427,10 +433,11 @@ void TestCCW::blueprintIntoAPackageAsksOnlyToReplaceAResource() {
     QTemporaryDir folder;
     const std::string package = QDir(folder.path()).filePath("module.mod").toStdString();
     {
-        TNwnPackageData seed;
+        TNwnData seed;
+        TNwnPackageData seedFile(seed);
         seed.LogLevel = 0;
-        QCOMPARE(seed.LoadFromFile(SamplePath(Sorcerer)), ResultSucceeded);
-        QCOMPARE(seed.SaveIntoPackage(package, "seed", 2015), ResultSucceeded);
+        QCOMPARE(seedFile.LoadFromFile(SamplePath(Sorcerer)), ResultSucceeded);
+        QCOMPARE(seedFile.SaveIntoPackage(package, "seed", 2015), ResultSucceeded);
     }
     struct TCase {
         const char* Name;

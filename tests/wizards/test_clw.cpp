@@ -21,7 +21,7 @@ const char* const Daeris = "rollnw_daeris1.bic";       // fighter (class 4), 1 l
     if (!(c).Open(name)) QSKIP("sample character not available")
 
 /// Gives the character a ClassList Entry of the class with one level of it.
-void AddClassWithLevel(TNwnPackageData& d, int classId) {
+void AddClassWithLevel(TNwnData& d, int classId) {
     SetElementInt(d, "ClassList:Class", classId, true, TypeINT32);
     SetElementInt(d, "ClassList:ClassLevel[_]", 0, true, TypeINT16);
     AddLevel(d, classId, false);
@@ -170,7 +170,7 @@ void TestCLW::addNewClass() {
     w.btNext->click();
     QCOMPARE(w.result(), int(QDialog::Accepted));
 
-    TNwnPackageData& d = c.Data();
+    TNwnData& d = c.Data();
     QCOMPARE(Column(d, "ClassList", "Class"), (std::vector<int>{9, 2}));
     QCOMPARE(Column(d, "ClassList", "ClassLevel"), (std::vector<int>{15, 1}));
     QCOMPARE(GetElementInt(d, "ClassList:Domain1[1]"), 0);
@@ -212,7 +212,7 @@ void TestCLW::addLevel() {
     w.btNext->click(); // Finish; the default answer declines running again
     QCOMPARE(w.result(), int(QDialog::Accepted));
 
-    TNwnPackageData& d = c.Data();
+    TNwnData& d = c.Data();
     QCOMPARE(Column(d, "ClassList", "ClassLevel"), (std::vector<int>{2}));
     QCOMPARE(Column(d, "LvlStatList", "LvlStatClass"), (std::vector<int>{4, 4}));
     QCOMPARE(GetElementInt(d, "LvlStatList:LvlStatHitDie[1]"), 9);
@@ -278,7 +278,7 @@ void TestCLW::removeLevel() {
     QVERIFY(c.UI.Asked.at(0).Text.starts_with(RemoveLevelQuestion));
     QCOMPARE(c.UI.Asked.at(1).Text, std::string(WizardAgainQuestion));
 
-    TNwnPackageData& d = c.Data();
+    TNwnData& d = c.Data();
     dice.erase(dice.begin() + 2);
     QCOMPARE(Column(d, "LvlStatList", "LvlStatHitDie"), dice);
     QCOMPARE(Column(d, "ClassList", "ClassLevel"), (std::vector<int>{14}));
@@ -304,7 +304,7 @@ void TestCLW::removeLevelDeclinedKeepsThePagesTotals() {
 void TestCLW::removeClassTakesItsLevelsHighestFirst() {
     TWizardCharacter c;
     REQUIRE_SAMPLE(c, Sorcerer);
-    TNwnPackageData& d = c.Data();
+    TNwnData& d = c.Data();
     // Levels 2, 5 and 6 (from 0) become fighter levels of a second class.
     for (int k : {2, 5, 6})
         UpdateElementInt(d, At("LvlStatList:LvlStatClass", k), 4);
@@ -365,7 +365,7 @@ void TestCLW::removeClassOfAFourthClass() {
 void TestCLW::editJournalCommitsTheCellBeingEdited() {
     TWizardCharacter c;
     REQUIRE_SAMPLE(c, Sorcerer);
-    TNwnPackageData& d = c.Data();
+    TNwnData& d = c.Data();
     const int ability = GetElementInt(d, "LvlStatList:LvlStatAbility[2]");
     TTotals expected = TotalsOf(d);
     expected.Ranks[3] += 127 - GetElementInt(d, "LvlStatList:SkillList[2]:Rank[3]");
@@ -425,7 +425,7 @@ void TestCLW::hitPointBoxLimitsItsNumber() {
 void TestCLW::journalText() {
     TWizardCharacter c;
     REQUIRE_SAMPLE(c, Sorcerer);
-    TNwnPackageData& d = c.Data();
+    TNwnData& d = c.Data();
 
     if (TBicElement* feats = d.FindElement("LvlStatList:FeatList[4]"); feats->IsValid())
         d.ClearList(feats->Value.List());
@@ -446,7 +446,7 @@ void TestCLW::journalText() {
 void TestCLW::failedFinishLeavesTheCharacterAsItWas() {
     TWizardCharacter c;
     REQUIRE_SAMPLE(c, Sorcerer);
-    TNwnPackageData& d = c.Data();
+    TNwnData& d = c.Data();
     // A damaged level: its FeatList is a number, so no feat can be stored in it.
     QVERIFY(DeleteElementByPath(d, "LvlStatList:FeatList[1]"));
     SetElementInt(d, "LvlStatList:FeatList[1]", 0, false, TypeUINT8);
@@ -537,7 +537,7 @@ void TestCLW::addingALevelAndRemovingItGivesTheFileBack() {
     QFETCH(QString, sample);
     TWizardCharacter c;
     QVERIFY(c.Open(sample.toLatin1().constData()));
-    TNwnPackageData& d = c.Data();
+    TNwnData& d = c.Data();
     if (sample.endsWith(QStringLiteral(".utc"))) {
         // A blueprint becomes a player through the converter, with its own defaults.
         TfmCCW ccw(c.PC, &c.UI);
@@ -589,7 +589,7 @@ void TestCLW::addingALevelAndRemovingItGivesTheFileBack() {
 void TestCLW::removalQuestionListsWhatGoes() {
     TWizardCharacter c;
     REQUIRE_SAMPLE(c, Sorcerer);
-    TNwnPackageData& d = c.Data();
+    TNwnData& d = c.Data();
     // Level 3 becomes a fighter level of a second class, with a feat and a rank.
     UpdateElementInt(d, "LvlStatList:LvlStatClass[2]", 4);
     UpdateElementInt(d, "ClassList:ClassLevel[0]", 14);
@@ -639,7 +639,7 @@ void TestCLW::removalQuestionListsWhatGoes() {
 void TestCLW::editPagesFollowTheLevelsClass() {
     TWizardCharacter c;
     REQUIRE_SAMPLE(c, Daeris); // one fighter level
-    TNwnPackageData& d = c.Data();
+    TNwnData& d = c.Data();
     TfmCLW w(c.PC, c.Lists, &c.UI);
     QVERIFY(w.FormShow());
     Start(w, 2);

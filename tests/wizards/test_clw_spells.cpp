@@ -15,7 +15,7 @@ namespace {
 const char* const Sorcerer = "rollnw_testsorcpc1.bic";
 
 // (level, list, spell) of every spell of the history's known and removed lists.
-std::vector<std::string> HistorySpells(TNwnPackageData& d) {
+std::vector<std::string> HistorySpells(TNwnData& d) {
     std::vector<std::string> out;
     const int levels = GetListCount(d, "LvlStatList");
     for (int n = 0; n < levels; ++n)
@@ -31,7 +31,7 @@ std::vector<std::string> HistorySpells(TNwnPackageData& d) {
 }
 
 // The class's book: list, level and spell of each stored spell.
-std::vector<std::string> Book(TNwnPackageData& d) {
+std::vector<std::string> Book(TNwnData& d) {
     std::vector<std::string> out;
     for (const TStoredSpell& s : StoredSpells(d, 0))
         out.push_back(std::to_string(int(s.List)) + ":" + std::to_string(s.Level) + ":" +
@@ -60,7 +60,7 @@ void TestCLWSpells::aRebuildKeepsTheSpellBook() {
     QFETCH(int, levels);
     TWizardCharacter c;
     if (!c.Open(Sorcerer)) QSKIP("sample character not available");
-    TNwnPackageData& d = c.Data();
+    TNwnData& d = c.Data();
     // Learned on the Abilities page: in the totals only.
     QVERIFY(AddKnownSpell(d, 0, 119, 4));
     const std::vector<std::string> book = Book(d), history = HistorySpells(d);

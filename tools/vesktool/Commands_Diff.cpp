@@ -61,7 +61,7 @@ std::string LoadSide(const TSide& side, TNwnPackageData& data) {
     if (r == ResultUserCancelled)
         return side.File + " is a package: name a resource (" + side.File +
                ":NAME.TYPE) or compare it with another package";
-    if (r != ResultSucceeded) return side.File + ": " + ResultText(r);
+    if (r != ResultSucceeded) return side.File + ": " + ResultWords(r, data.ErrorText);
     return {};
 }
 
@@ -71,7 +71,7 @@ bool DiffResourceBytes(const std::vector<std::uint8_t>& a, const std::vector<std
                        const std::string& prefix, std::vector<TFieldChange>& out) {
     TMemoryStream sa(a), sb(b);
     if (!IsItpKind(DetectFileKind(sa)) || !IsItpKind(DetectFileKind(sb))) return false;
-    TNwnPackageData da, db;
+    TNwnData da, db;
     if (da.LoadStructure(&sa) != ResultSucceeded || db.LoadStructure(&sb) != ResultSucceeded)
         return false;
     da.Loaded = db.Loaded = true;
@@ -145,9 +145,10 @@ int Diff(const std::vector<std::string>& arguments) {
             if (std::string error = DiffPackages(a.File, b.File, changes); !error.empty())
                 return Error(error);
         } else {
-            TNwnPackageData da, db;
-            if (std::string error = LoadSide(a, da); !error.empty()) return Error(error);
-            if (std::string error = LoadSide(b, db); !error.empty()) return Error(error);
+            TNwnData da, db;
+            TNwnPackageData daFile(da), dbFile(db);
+            if (std::string error = LoadSide(a, daFile); !error.empty()) return Error(error);
+            if (std::string error = LoadSide(b, dbFile); !error.empty()) return Error(error);
             changes = DiffStructures(da, db);
         }
         const std::string text = json ? ChangesJson(changes) : FormatChanges(changes);

@@ -42,7 +42,8 @@ std::string Convert(const std::string& input, bool toGff, std::string& out) {
         std::string why;
         if (!StructureFromJson(data, bytes, StructureCodePage(), why)) return input + ": " + why;
         TMemoryStream written;
-        data.WriteStructure(&written);
+        if (const TResult r = data.WriteStructure(&written); r != ResultSucceeded)
+            return input + ": " + ResultText(r);
         out.assign(reinterpret_cast<const char*>(written.Data()),
                    static_cast<std::size_t>(written.Size()));
         return {};

@@ -168,15 +168,16 @@ int Insert(const std::vector<std::string>& args) {
     std::int32_t resType = ExtToResType(type);
     if (resType < 0) return Fail("unknown resource type \"" + type + "\"; nothing was written");
 
-    TNwnPackageData& data = UntilExit<TNwnPackageData>();
+    TNwnData& structure = UntilExit<TNwnData>();
+    TNwnPackageData data(structure);
     if (!FileExists(file)) return Fail(file + ": " + MissingFileText(file));
     if (const std::string text = MissingFileText(package);
         !FileExists(package) && text != ResultText(ResultFileNotFound))
         return Fail(package + ": " + text);
     TResult r = data.LoadFromFile(file);
-    if (r != ResultSucceeded) return Fail(file + ": " + ResultText(r));
+    if (r != ResultSucceeded) return Fail(file + ": " + ResultWords(r, data.ErrorText));
     r = data.SaveIntoPackage(package, name, resType);
-    if (r != ResultSucceeded) return Fail(package + ": " + ResultText(r));
+    if (r != ResultSucceeded) return Fail(package + ": " + ResultWords(r, data.ErrorText));
     return 0;
 }
 
@@ -218,10 +219,11 @@ int Players(const std::vector<std::string>& args) {
             return Fail("no resource " + ui.Name + "." + ui.Type + " in " + file);
     }
 
-    TNwnPackageData& data = UntilExit<TNwnPackageData>();
-    data.UI = &ui;
-    TResult r = data.LoadFromFile(file);
-    if (r != ResultSucceeded) return Fail(file + ": " + ResultText(r));
+    TNwnData& data = UntilExit<TNwnData>();
+    TNwnPackageData dataFile(data);
+    dataFile.UI = &ui;
+    TResult r = dataFile.LoadFromFile(file);
+    if (r != ResultSucceeded) return Fail(file + ": " + ResultWords(r, dataFile.ErrorText));
     TBicElement* list = data.FindElement(PlayerListLabel);
     if (!list->IsValid() || list->Type != TypeLIST || !list->Value.List())
         return Fail(std::string("no player list (") + PlayerListLabel + ") in " + file);

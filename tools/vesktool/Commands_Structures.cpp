@@ -92,7 +92,6 @@ std::string LoadGff(const std::string& fileName, TNwnData& data, TMemoryStream& 
             result = ResultUnexpectedData;
             return fileName + ": " + why;
         }
-        data.FileName = fileName;
         result = ResultSucceeded;
         return {};
     }
@@ -105,16 +104,22 @@ std::string LoadGff(const std::string& fileName, TNwnData& data, TMemoryStream& 
         result = ResultUnexpectedData;
         return fileName + ": " + ResultText(ResultUnexpectedData);
     }
-    data.FileName = fileName;
     result = data.LoadStructure(&stream);
     if (result != ResultSucceeded) return fileName + ": " + ResultText(result);
     return {};
 }
 
-void SaveGff(TNwnData& data, const std::string& fileName) {
+// Writes the structure as a GFF file; an empty answer means success, else the reason.
+std::string SaveGff(TNwnData& data, const std::string& fileName) {
     TMemoryStream out;
-    data.WriteStructure(&out);
-    out.SaveToFile(fileName);
+    if (const TResult r = data.WriteStructure(&out); r != ResultSucceeded)
+        return fileName + ": " + ResultText(r) + " Nothing was written.";
+    std::string why;
+    const TResult r = FileStep(why, [&] {
+        out.SaveToFile(fileName);
+        return ResultSucceeded;
+    });
+    return r == ResultSucceeded ? std::string() : why;
 }
 
 // A package's own header, under its own names; its resources are for list.
@@ -307,7 +312,7 @@ int Set(const std::vector<std::string>& args) {
     if (!SetElementFromText(data, plain[1], plain[2]))
         return Fail("the text \"" + plain[2] + "\" is not accepted as a " + TypeName(e->Type) +
                     " value for " + plain[1] + "; nothing was written");
-    SaveGff(data, out);
+    if (const std::string why = SaveGff(data, out); !why.empty()) return Fail(why);
     return 0;
 }
 
@@ -328,7 +333,8 @@ int Write(const std::vector<std::string>& arguments) {
                 std::string why = LoadStructureFile(input, data, stream);
                 if (!why.empty()) return why;
                 TMemoryStream written;
-                data.WriteStructure(&written);
+                if (const TResult r = data.WriteStructure(&written); r != ResultSucceeded)
+                    return input + ": " + ResultText(r);
                 out.assign(reinterpret_cast<const char*>(written.Data()),
                            static_cast<std::size_t>(written.Size()));
                 return why;
@@ -339,7 +345,7 @@ int Write(const std::vector<std::string>& arguments) {
     TMemoryStream stream;
     error = LoadStructureFile(args[0], data, stream);
     if (!error.empty()) return Fail(error);
-    SaveGff(data, args[1]);
+    if (const std::string why = SaveGff(data, args[1]); !why.empty()) return Fail(why);
     return 0;
 }
 

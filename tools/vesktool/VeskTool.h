@@ -2,6 +2,8 @@
 // commands at static-initialisation time; main() looks a command up by name and runs it.
 #pragma once
 
+#include "structures/Header_NwnData.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +57,12 @@ bool TakeCodePageOption(std::vector<std::string>& args, std::string& error);
 bool IsAscii(std::string_view bytes);
 /// Code-page bytes of a structure as UTF-8, for printing.
 std::string Utf8Text(std::string_view bytes);
+
+/// What a failed load or save says: the system's words when there are some, else the
+/// result's text.
+inline std::string ResultWords(TResult result, const std::string& errorText) {
+    return errorText.empty() ? ResultText(result) : errorText;
+}
 
 /// Reads a loose structure file (GFF, or the JSON form when it starts with "{"); an empty
 /// answer means success, else the reason.

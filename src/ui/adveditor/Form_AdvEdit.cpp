@@ -433,10 +433,10 @@ void TfmAdvEdit::Refresh() {
 
 void TfmAdvEdit::UpdateCaption() {
     QString caption = QStringLiteral("AE: ") + ToQt(Document->FileName);
-    const TNwnData& data = Document->Data;
-    if (!data.ResName.empty())
+    const TNwnPackageData& file = Document->Package;
+    if (!file.ResName.empty())
         caption +=
-            QStringLiteral(" : ") + ToQt(data.ResName) + QLatin1Char('.') + ToQt(data.ResTypeText);
+            QStringLiteral(" : ") + ToQt(file.ResName) + QLatin1Char('.') + ToQt(file.ResTypeText);
     setWindowTitle(caption);
 }
 

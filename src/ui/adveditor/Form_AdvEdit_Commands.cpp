@@ -715,8 +715,9 @@ void TfmAdvEdit::ExecuteExport() {
     // the document it saves, and the editor's stays on its file with its changes.
     TMemoryStream stream;
     std::string name;
+    TResult written;
     if (node->Kind == nkEntry) {
-        Document->Data.SaveToStream(&stream, node->Entry);
+        written = Document->Data.WriteStructure(&stream, node->Entry);
         const TBicList* list = node->Entry->ParentList;
         name = ExportBaseName(
             node->Entry, list && list->OwnerElement ? list->OwnerElement->Label : "", node->Row);
@@ -726,12 +727,16 @@ void TfmAdvEdit::ExecuteExport() {
         TBicEntry holder;
         holder.Code = 0xFFFFFFFFu;
         holder.AppendElement(node->Element);
-        Document->Data.SaveToStream(&stream, &holder);
+        written = Document->Data.WriteStructure(&stream, &holder);
         name = ExportBaseName(nullptr, node->Element->Label, -1);
+    }
+    if (written != ResultSucceeded) {
+        UI->ShowMessage(ResultMessage(written)); // a part that holds itself, made by hand
+        return;
     }
     TExportUI exportUI(*UI, Document->FileName, name);
     TNwnFile part(&exportUI);
-    if (const TResult loaded = part.Data.LoadFromStream(stream); loaded != ResultSucceeded) {
+    if (const TResult loaded = part.Package.LoadFromStream(stream); loaded != ResultSucceeded) {
         UI->ShowMessage(ResultMessage(loaded));
         return;
     }

@@ -304,7 +304,8 @@ void TFrameInventory::btAddClick() {
         return;
     }
     TBicEntry* added = nullptr;
-    if (Done(Inventory().AddFromBlueprint(blueprint, &added))) ShowItems(added);
+    if (Done(Inventory().AddFromBlueprint(blueprint, &added, dialog.Chosen.ResRef)))
+        ShowItems(added);
 }
 
 void TFrameInventory::btRemoveClick() {

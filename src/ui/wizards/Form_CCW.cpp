@@ -122,17 +122,17 @@ struct TSaveSetup {
     TUserInterface* Owner;
     std::string ResName, ResTypeText;
     TSaveSetup(TNwnFile& document, TUserInterface* watch)
-        : Document(document), Owner(document.Owner), ResName(document.Data.ResName),
-          ResTypeText(document.Data.ResTypeText) {
+        : Document(document), Owner(document.Owner), ResName(document.Package.ResName),
+          ResTypeText(document.Package.ResTypeText) {
         Document.Owner = watch;
         Document.ShowsSaveFailure = false;
     }
     ~TSaveSetup() {
         Document.ShowsSaveFailure = true;
         Document.Owner = Owner;
-        Document.Data.UI = Owner;
-        Document.Data.ResName = ResName;
-        Document.Data.ResTypeText = ResTypeText;
+        Document.Package.UI = Owner;
+        Document.Package.ResName = ResName;
+        Document.Package.ResTypeText = ResTypeText;
     }
     TSaveSetup(const TSaveSetup&) = delete;
     TSaveSetup& operator=(const TSaveSetup&) = delete;
@@ -501,8 +501,8 @@ bool TfmCCW::FinishPCToNPC(std::string& reason) {
     {
         TSaveSetup setup(PC.Document, &watch);
         // The resource picker proposes the blueprint's ResRef as the resource's name.
-        data.ResName = resRef;
-        data.ResTypeText = "utc";
+        PC.Document.Package.ResName = resRef;
+        PC.Document.Package.ResTypeText = "utc";
         attempted =
             PC.Document.SaveAs(false, nullptr, "UTC ", "V3.2", TSaveTarget::Package, std::string());
     }
@@ -516,8 +516,8 @@ bool TfmCCW::FinishPCToNPC(std::string& reason) {
     // The export information names the resource that was written.
     TNwnFile exportInfo(UI);
     exportInfo.NewDocument(watch.ChosenName, TFileKind::Gff);
-    if (exportInfo.Data.SaveIntoPackage(PC.Document.LastTarget, ExportInfoName, ResTypeGff, nullptr,
-                                        "GFF ", "V3.2") != ResultSucceeded) {
+    if (exportInfo.Package.SaveIntoPackage(PC.Document.LastTarget, ExportInfoName, ResTypeGff,
+                                           nullptr, "GFF ", "V3.2") != ResultSucceeded) {
         reason = ExportInfoNotSavedMessage;
         return false;
     }
@@ -557,7 +557,7 @@ bool TfmCCW::FinishNPCToPC(std::string& reason) {
             ~TProposal() { Name.clear(); }
         } proposal{PC.Document.ProposedName};
         proposal.Name = CharacterCopyName(install ? install->Folders().User : std::string(),
-                                          PC.Document.FileName, data.ResName);
+                                          PC.Document.FileName, PC.Document.Package.ResName);
         PC.Document.SaveAs(false, nullptr, std::string(), std::string(), TSaveTarget::File,
                            std::string());
     }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 
 using namespace vesk;
 using namespace vesk::test;
@@ -453,4 +454,71 @@ TEST(UndoHistory, ADroppedStepLetsGoOfWhatOnlyItKept) {
     EXPECT_EQ(GetElementInt(d, "Str"), 10);
     EXPECT_FALSE(ElementExists(d, "ClassList"));
     EXPECT_FALSE(d.Undo());
+}
+
+TEST(UndoHistory, EditsUndoRedoAndSavesInAnyOrderStayExactUnderALimit) {
+    // A model of what undo and redo must reach: the states since the oldest kept step, the
+    // current one, and the one saved (none once it is out of reach).
+    TNwnData d;
+    MakeSample(d);
+    constexpr std::size_t Limit = 4;
+    d.LimitHistory(Limit);
+    const TChangeJournal& h = *d.History();
+    std::vector<TState> states{StateOf(d)};
+    std::size_t at = 0;
+    std::ptrdiff_t saved = 0;
+    std::mt19937 random(7);
+    int made = 0;
+    // Edits that never join the step before, whatever the structure holds by then.
+    auto edit = [&](unsigned kind) {
+        const std::string n = std::to_string(++made);
+        TBicList* classes = ElementExists(d, "ClassList") ? ListOf(d, "ClassList") : nullptr;
+        if (kind == 0 && classes && classes->Count() > 0) {
+            d.CopyEntry(classes->EntryAt(0));
+        } else if (kind == 1 && classes && classes->Count() > 1) {
+            d.DeleteEntry(classes->EntryAt(classes->Count() - 1));
+        } else if (kind == 2) {
+            TEditStep step(d);
+            SetElementText(d, "FirstName", "N" + n);
+            SetElementText(d, "Tag", "t" + n);
+        } else if (kind == 3 && ElementExists(d, "Extra")) {
+            DeleteElementByPath(d, "Extra");
+        } else {
+            SetElementText(d, kind == 3 ? "Extra" : "ClassList:Name", n, true);
+        }
+    };
+    for (int move = 0; move < 400; ++move) {
+        const unsigned what = random() % 10;
+        std::string did;
+        if (what < 5) {
+            edit(what % 4);
+            states.resize(at + 1);
+            if (saved > static_cast<std::ptrdiff_t>(at)) saved = -1; // its redo is forgotten
+            states.push_back(StateOf(d));
+            ++at;
+            if (at > Limit) {
+                states.erase(states.begin());
+                --at;
+                saved = saved > 0 ? saved - 1 : -1;
+            }
+            did = "edit " + std::to_string(what % 4);
+        } else if (what < 7) {
+            ASSERT_EQ(d.Undo(), at > 0) << move;
+            if (at > 0) --at;
+            did = "undo";
+        } else if (what < 9) {
+            ASSERT_EQ(d.Redo(), at + 1 < states.size()) << move;
+            if (at + 1 < states.size()) ++at;
+            did = "redo";
+        } else {
+            d.History()->MarkSaved();
+            saved = static_cast<std::ptrdiff_t>(at);
+            did = "save";
+        }
+        ASSERT_EQ(h.UndoCount(), at) << "move " << move << ", " << did;
+        ASSERT_EQ(h.RedoCount(), states.size() - 1 - at) << "move " << move << ", " << did;
+        ASSERT_EQ(StateOf(d), states[at]) << "move " << move << ", " << did;
+        ASSERT_EQ(h.Modified(), saved != static_cast<std::ptrdiff_t>(at))
+            << "move " << move << ", " << did;
+    }
 }

@@ -798,7 +798,7 @@ void TfmSkin::ReadDesktopSettings() {
     SetSaveBackupLimit(number && backups >= 0 ? backups : 3);
     const int steps = QString::fromStdString(Settings.Value(UndoStepsKey)).trimmed().toInt(&number);
     SetUndoStepLimit(number ? steps : DefaultUndoSteps);
-    PC->Document.Data.LimitHistory(static_cast<std::size_t>(UndoStepLimit()));
+    if (PC) PC->Document.Data.LimitHistory(static_cast<std::size_t>(UndoStepLimit()));
     // Which saves show their changes first: any of "file", "package", "player" (unset: the
     // last two).
     const bool set = Settings.HasName(ChangesBeforeSaveKey);

@@ -3,6 +3,7 @@
 #include "platform/Class_IniFile.h"
 #include "structures/Class_NwnData.h"
 #include "structures/Header_CodePages.h"
+#include "structures/Header_TextKind.h"
 
 #include <QStringDecoder>
 
@@ -149,7 +150,29 @@ std::string FromQt(const QString& text) {
 }
 
 QString MessageText(std::string_view text) {
-    QString result = ToQt(text);
+    // A message may name a file, whose name is the file system's UTF-8 among the code page's
+    // texts: a run of bytes that forms a UTF-8 letter is read so (code-page text almost never
+    // does), every other byte through the code page.
+    QString result;
+    if (Utf8Texts) {
+        result = ToQt(text);
+    } else {
+        result.reserve(static_cast<qsizetype>(text.size()));
+        std::size_t plain = 0;
+        for (std::size_t i = 0; i < text.size();) {
+            const auto lead = static_cast<unsigned char>(text[i]);
+            const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+            if (length == 0 || i + length > text.size() || !IsValidUtf8(text.substr(i, length))) {
+                ++i;
+                continue;
+            }
+            result += ToQt(text.substr(plain, i - plain));
+            result += QString::fromUtf8(text.data() + i, static_cast<qsizetype>(length));
+            i += length;
+            plain = i;
+        }
+        result += ToQt(text.substr(plain));
+    }
     result.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     result.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return result;

@@ -44,7 +44,8 @@ std::string FromQt(const QString& text);
 /// lack them); null for any other name.
 const char16_t* BuiltInUpperHalf(const QString& name);
 
-/// ToQt for message texts: a lone carriage return (the files' line break) becomes a newline.
+/// ToQt for message texts: a lone carriage return (the files' line break) becomes a newline,
+/// and the UTF-8 letters of a file name named in the text are read as UTF-8.
 QString MessageText(std::string_view text);
 
 } // namespace vesk

@@ -1,17 +1,18 @@
 #include "platform/Header_Shell.h"
 
+#include "platform/Header_FileNames.h"
 #include "platform/Header_SettingsPlace.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QMimeData>
 #include <QWidget>
-#include <QDropEvent>
 
 namespace vesk {
 
@@ -79,13 +80,19 @@ namespace {
 QString DraggedFile(const QMimeData* mime) {
     if (!mime || !mime->hasUrls() || mime->urls().size() != 1) return {};
     const QUrl url = mime->urls().first();
-    return url.isLocalFile() ? url.toLocalFile() : QString();
+    if (!url.isLocalFile()) return {};
+    // The path's percent-encoded bytes are the file's name, also where they are not UTF-8
+    // (toLocalFile would turn those into replacement characters).
+    const QString host = url.host();
+    if (!host.isEmpty() && host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0)
+        return url.toLocalFile();
+    return PathText(
+        QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString());
 }
 
 } // namespace
 
-bool TakeFileDrop(QWidget* window, QEvent* event,
-                  const std::function<void(const QString&)>& open) {
+bool TakeFileDrop(QWidget* window, QEvent* event, const std::function<void(const QString&)>& open) {
     const QWidget* modal = QApplication::activeModalWidget();
     if (modal && modal != window) return false;
     switch (event->type()) {

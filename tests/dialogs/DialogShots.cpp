@@ -120,23 +120,40 @@ int main(int argc, char** argv) {
     });
     ui.MessageDlg(OverwriteQuestion("/home/user/chars/hero.bic", 3), TMsgDlgType::Warning,
                   mbYes | mbNo);
+    // A folder with long names, one name that is not UTF-8 and a sub-folder; Open with the
+    // default filter, Save As with a proposed name.
     QTemporaryDir files;
-    for (const char* name : {"a character with a long file name.bic", "hero.bic", "module.mod"}) {
-        QFile f(files.filePath(QString::fromLatin1(name)));
-        if (f.open(QIODevice::WriteOnly)) f.write(QByteArray(123456, 'x'));
-    }
-    ui.SetModalRunner([&](QDialog& d) {
-        d.resize(620, 400);
-        d.show();
-        for (int i = 0; i < 40; ++i) {
-            QApplication::processEvents();
-            QThread::msleep(10);
+    for (const char* name :
+         {"a character with a long file name.bic", "hero.bic", "module.mod", "h\xe9ros.bic",
+          "a character with a much longer file name than anyone types.utc"}) {
+        // The odd name is written through its bytes: Qt's file classes cannot name it.
+        const std::string path = files.path().toStdString() + "/" + name;
+        if (FILE* out = std::fopen(path.c_str(), "wb")) {
+            const std::string bytes(123456, 'x');
+            std::fwrite(bytes.data(), 1, bytes.size(), out);
+            std::fclose(out);
         }
-        ok &= Shoot(d, dir, "FileDialog_open");
-        return int(QDialog::Rejected);
-    });
+    }
+    QDir(files.path()).mkpath(QStringLiteral("saves"));
+    const auto shootDialog = [&](const char* name) {
+        return [&ok, &dir, name](QDialog& d) {
+            d.resize(620, 400);
+            d.show();
+            for (int i = 0; i < 40; ++i) {
+                QApplication::processEvents();
+                QThread::msleep(10);
+            }
+            ok &= Shoot(d, dir, name);
+            return int(QDialog::Rejected);
+        };
+    };
+    ui.SetModalRunner(shootDialog("FileDialog_open"));
     TFileDialogState state{OpenFilter, 1, "", files.path().toStdString()};
     ui.OpenFileDialog(state);
+    ui.SetModalRunner(shootDialog("FileDialog_save"));
+    TFileDialogState saveState{SaveFilter, 1, files.path().toStdString() + "/new hero.bic", ""};
+    ui.SaveFileDialog(saveState);
+    std::remove((files.path().toStdString() + "/h\xe9ros.bic").c_str());
 
     const std::vector<TFieldChange> changes = {
         {"FirstName", TFieldChangeKind::Changed, "STRREF -1 [0] \"testsorc\"",

@@ -5,6 +5,7 @@
 #include "documents/Class_PickList.h"
 #include "documents/Class_PickPC.h"
 #include "documents/Class_PickRes.h"
+#include "ui/dialogs/Form_FileDialog.h"
 #include "ui/dialogs/Form_PickPC.h"
 #include "ui/dialogs/Form_PickRes.h"
 #include "ui/dialogs/QtUserInterface.h"
@@ -12,14 +13,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QHeaderView>
-#include <QTreeView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include <functional>
 
@@ -215,25 +215,29 @@ private slots:
         }
         TQtUserInterface ui;
         QStringList shownFilters;
-        QString shownSelected;
-        bool native = true;
-        QFileDialog::AcceptMode mode = QFileDialog::AcceptSave;
+        int shownIndex = 0;
+        bool save = true;
+        QString title;
         ui.SetModalRunner([&](QDialog& d) {
-            auto& fd = static_cast<QFileDialog&>(d);
-            shownFilters = fd.nameFilters();
-            shownSelected = fd.selectedNameFilter();
-            native = !fd.testOption(QFileDialog::DontUseNativeDialog);
-            mode = fd.acceptMode();
-            fd.selectNameFilter(fd.nameFilters()[2]);
-            fd.selectFile(chosen);
-            return int(QDialog::Accepted);
+            auto* fd = qobject_cast<TfmFileDialog*>(&d);
+            if (!fd) return int(QDialog::Rejected);
+            shownFilters = fd->FilterDescriptions();
+            shownIndex = fd->FilterIndex();
+            save = fd->IsSave();
+            title = fd->windowTitle();
+            fd->SetFilterIndex(3);
+            // A full path typed into the name box.
+            fd->edFileName->setText(chosen);
+            fd->accept();
+            return fd->result();
         });
         TFileDialogState state{OpenFilter, 2, "", ""};
         QVERIFY(ui.OpenFileDialog(state));
-        QVERIFY(!native);
-        QCOMPARE(mode, QFileDialog::AcceptOpen);
-        QCOMPARE(shownFilters, QtNameFilters(OpenFilter));
-        QCOMPARE(QtFilterIndex(shownFilters, shownSelected), 2);
+        QVERIFY(!save);
+        QCOMPARE(title, QString("Open"));
+        QCOMPARE(shownFilters, (QStringList{"Vesk files", "ITP files", "Package files",
+                                            "From List in file", "All files"}));
+        QCOMPARE(shownIndex, 2);
         QCOMPARE(QString::fromStdString(state.FileName), chosen);
         QCOMPARE(state.FilterIndex, 3);
 
@@ -285,8 +289,8 @@ private slots:
                 // other columns stay in view.
                 const int name = items->sizeHintForColumn(0);
                 QVERIFY(header->sectionSize(0) >= std::min(name, 160));
-                QVERIFY(header->sectionSize(0) >= name ||
-                        total <= view->viewport()->width() || header->sectionSize(0) == 160);
+                QVERIFY(header->sectionSize(0) >= name || total <= view->viewport()->width() ||
+                        header->sectionSize(0) == 160);
                 checked = true;
             }();
             return int(QDialog::Rejected);
@@ -307,25 +311,29 @@ private slots:
             f.write("BIC V3.2");
         }
         TQtUserInterface ui;
-        bool isFileDialog = false, save = false, confirms = true;
+        bool isFileDialog = false, save = false;
         int shownIndex = 0;
+        QString title, proposed;
         WhenModal([&](QWidget* w) {
-            auto* fd = qobject_cast<QFileDialog*>(w);
+            auto* fd = qobject_cast<TfmFileDialog*>(w);
             if (!fd) return static_cast<QDialog*>(w)->reject();
             isFileDialog = true;
-            save = fd->acceptMode() == QFileDialog::AcceptSave;
-            confirms = !fd->testOption(QFileDialog::DontConfirmOverwrite);
-            shownIndex = QtFilterIndex(fd->nameFilters(), fd->selectedNameFilter());
-            // Choose as a user does: another filter, then type the name over the proposed one.
-            fd->selectNameFilter(fd->nameFilters()[0]);
-            if (auto* name = fd->findChild<QLineEdit*>("fileNameEdit")) name->setText("hero.bic");
-            QMetaObject::invokeMethod(fd, "accept");
+            save = fd->IsSave();
+            title = fd->windowTitle();
+            proposed = fd->edFileName->text();
+            shownIndex = fd->FilterIndex();
+            // Choose as a user does: another filter, then type the name over the proposed one
+            // and press Enter. An overwrite question of the dialog's own would stay open here.
+            fd->cbFileType->setCurrentIndex(0);
+            fd->edFileName->setText("hero.bic");
+            QTest::keyClick(fd->edFileName, Qt::Key_Return);
         });
         TFileDialogState state{SaveFilter, 4, dir.filePath("proposed").toStdString(), ""};
         QVERIFY(ui.SaveFileDialog(state));
         QVERIFY(isFileDialog);
         QVERIFY(save);
-        QVERIFY(!confirms);
+        QCOMPARE(title, QString("Save As"));
+        QCOMPARE(proposed, QString("proposed"));
         QCOMPARE(shownIndex, 4);
         QCOMPARE(QString::fromStdString(state.FileName), existing);
         QCOMPARE(state.FilterIndex, 1);

@@ -10,6 +10,7 @@
 #include "documents/Header_Settings.h"
 #include "documents/ScriptedUI.h"
 #include "platform/Header_CodePage.h"
+#include "platform/Header_FileNames.h"
 #include "structures/Class_ChangeJournal.h"
 #include "structures/Header_NwnDataHL.h"
 #include "ui/main/Form_Main.h"
@@ -17,12 +18,14 @@
 #include "ui/main/Form_TextViewer.h"
 
 #include <QLabel>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QtTest>
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <memory>
 
 using namespace vesk;
@@ -119,6 +122,7 @@ private slots:
     void UndoStepsInOptions();
     void LogLivesInTheStateFolder();
     void SecondGameTextsAreReadAsUtf8();
+    void NameThatIsNotUtf8OpensFromEveryRoute();
 
 private:
     QTemporaryDir State;
@@ -665,6 +669,66 @@ void TestDesktop::SecondGameTextsAreReadAsUtf8() {
     QVERIFY(run.UI.Texts().empty());
     QVERIFY(!TextIsUtf8());
     QCOMPARE(f.FrameVitals->edFirstName->text(), QString::fromUtf8("J\xC3\xBCrgen"));
+}
+
+void TestDesktop::NameThatIsNotUtf8OpensFromEveryRoute() {
+    TDesk run;
+    // A character whose name an old tool wrote in Latin-1, in a folder whose name is UTF-8.
+    QDir(run.Files.path()).mkpath(QString::fromUtf8("d\xc3\xa9j\xc3\xa0"));
+    const std::string folder = Bytes(run.File(QString::fromUtf8("d\xc3\xa9j\xc3\xa0")));
+    const std::string file = folder + "/h\xe9ros.bic";
+    // A real character where the samples are there, else a small one.
+    const std::string sample = std::string(VESK_SAMPLES_DIR) + "/rollnw_testsorcpc1.bic";
+    std::error_code ec;
+    if (!std::filesystem::copy_file(sample, file, ec))
+        std::filesystem::rename(Bytes(WriteCharacter(run.File("ann.bic"), "Ann")), file);
+    TNwnData expected;
+    {
+        TMemoryStream s = TMemoryStream::LoadFromFile(file);
+        QCOMPARE(expected.LoadStructure(&s), ResultSucceeded);
+    }
+    const std::string first = GetElementText(expected, "FirstName");
+    QVERIFY(!first.empty());
+    const QString shown = DisplayPath(file);
+    QVERIFY(shown.endsWith(QString::fromUtf8("d\xc3\xa9j\xc3\xa0/h\\xE9ros.bic")));
+
+    // As "Vesk FILE" hands it over: the path's bytes carried in the window's text.
+    QVERIFY(run.Form->OpenFile(PathText(file)));
+    QCOMPARE(run.Form->PC->Document.FileName, file);
+    QCOMPARE(run.FirstName(), first);
+    QVERIFY(run.Form->windowTitle().startsWith(QStringLiteral("h\\xE9ros.bic")));
+    QCOMPARE(run.RecentTexts(), QStringList{QStringLiteral("&1 h\\xE9ros.bic")});
+    QCOMPARE(run.Form->mnRecent->actions().first()->toolTip(), shown);
+
+    // Open Recent keeps the bytes in Vesk.ini and reads them back into a working entry.
+    run.Form->close();
+    const QByteArray ini = run.Ini();
+    QVERIFY(ini.contains("Recent1=" + QByteArray::fromStdString(file) + '\n'));
+    TDesk again(ini);
+    QCOMPARE(again.RecentTexts(), QStringList{QStringLiteral("&1 h\\xE9ros.bic")});
+    again.Form->OpenRecentFile(0);
+    QVERIFY(again.UI.Asked.empty());
+    QCOMPARE(again.Form->PC->Document.FileName, file);
+    QCOMPARE(again.FirstName(), first);
+
+    // Dropped from a file manager, which percent-encodes the name's bytes.
+    TDesk dropped;
+    QMimeData mime;
+    mime.setData(QStringLiteral("text/uri-list"),
+                 "file://" + QByteArray::fromStdString(file).toPercentEncoding("/") + "\r\n");
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(dropped.Form.get(), &enter);
+    QVERIFY(enter.isAccepted());
+    QApplication::sendEvent(dropped.Form.get(), &drop);
+    QTRY_VERIFY(dropped.Form->DocumentLoaded());
+    QCOMPARE(dropped.Form->PC->Document.FileName, file);
+    QCOMPARE(dropped.FirstName(), first);
+
+    // A name that has gone: its message is titled with its bytes (shown in display form).
+    std::filesystem::remove(file);
+    QVERIFY(!dropped.Form->OpenFile(PathText(file)));
+    QCOMPARE(dropped.UI.Asked.back().Title, std::string("Cannot open h\xe9ros.bic"));
 }
 
 QTEST_MAIN(TestDesktop)

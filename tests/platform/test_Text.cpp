@@ -148,6 +148,19 @@ private slots:
         QCOMPARE(MessageText("one\rtwo\r\nthree\nfour"), QStringLiteral("one\ntwo\nthree\nfour"));
     }
 
+    // A file name in a message is the file system's UTF-8; the rest is the code page's. A name
+    // that is not UTF-8 shows its odd byte through the code page, never as a lost character.
+    void messageTextReadsFileNamesAsUtf8() {
+        QCOMPARE(
+            MessageText("Cannot open /home/j\xc3\xb6rg/h\xc3\xa9ros.bic.\r\xc9lise"),
+            QString::fromUtf8("Cannot open /home/j\xc3\xb6rg/h\xc3\xa9ros.bic.\n\xc3\x89lise"));
+        QCOMPARE(MessageText("h\xe9ros.bic \xe2\x82"),
+                 QString::fromUtf8("h\xc3\xa9ros.bic \xc3\xa2\xe2\x80\x9a"));
+        SetTextUtf8(true);
+        QCOMPARE(MessageText("\xc3\xa9"), QString::fromUtf8("\xc3\xa9"));
+        SetTextUtf8(false);
+    }
+
     // ---- settings files ----
 
     void iniKeepsForeignLines() {

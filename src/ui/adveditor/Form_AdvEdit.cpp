@@ -2,6 +2,7 @@
 
 #include "documents/TUserInterface.h"
 #include "platform/Header_CodePage.h"
+#include "platform/Header_FileNames.h"
 #include "platform/Header_Pictures.h"
 #include "platform/Header_Shell.h"
 
@@ -432,7 +433,7 @@ void TfmAdvEdit::Refresh() {
 }
 
 void TfmAdvEdit::UpdateCaption() {
-    QString caption = QStringLiteral("AE: ") + ToQt(Document->FileName);
+    QString caption = QStringLiteral("AE: ") + DisplayPath(Document->FileName);
     const TNwnPackageData& file = Document->Package;
     if (!file.ResName.empty())
         caption +=

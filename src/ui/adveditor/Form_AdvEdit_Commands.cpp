@@ -6,6 +6,7 @@
 #include "documents/Header_Settings.h"
 #include "documents/TUserInterface.h"
 #include "platform/Header_CodePage.h"
+#include "platform/Header_FileNames.h"
 #include "platform/Header_Pictures.h"
 #include "structures/Class_NwnData.h"
 
@@ -382,7 +383,7 @@ bool TfmAdvEdit::AskOpenName(std::string& fileName, bool& fromList) {
     state.FilterIndex = 1;
     state.Folder = Document->FileName.empty()
                        ? Document->LastFolder
-                       : FromQt(QFileInfo(ToQt(Document->FileName)).absolutePath());
+                       : ParentFolder(JoinPath(CurrentFolder(), Document->FileName));
     const bool chosen = UI->OpenFileDialog(state);
     UI->RepaintOwner();
     if (!chosen || state.FileName.empty()) return false;
@@ -403,7 +404,7 @@ bool TfmAdvEdit::OpenInto(TNwnFile& doc, const std::string& fileName, bool fromL
 
 void TfmAdvEdit::OpenFile(const QString& fileName) {
     if (!ConfirmDiscard()) return;
-    std::string name = QFile::encodeName(fileName).toStdString();
+    std::string name = PathBytes(fileName);
     bool fromList = false;
     // The tree and its document stay as they are until another file has loaded: a cancelled
     // dialog or a failed load leaves them shown.

@@ -1,8 +1,10 @@
 #include "ui/dialogs/QtUserInterface.h"
 
 #include "platform/Header_CodePage.h"
+#include "platform/Header_FileNames.h"
 #include "ui/dialogs/Form_Changes.h"
 #include "ui/dialogs/Form_EditHeader.h"
+#include "ui/dialogs/Form_FileDialog.h"
 #include "ui/dialogs/Form_PickList.h"
 #include "ui/dialogs/Form_PickPC.h"
 #include "ui/dialogs/Form_PickRes.h"
@@ -10,15 +12,9 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QFile>
-#include <QFileDialog>
-#include <QFileInfo>
-#include <QFileSystemModel>
 #include <QGuiApplication>
-#include <QHeaderView>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTreeView>
 
 #include <algorithm>
 
@@ -173,77 +169,29 @@ void TQtUserInterface::ShowMessage(const std::string& text) {
 
 void TQtUserInterface::ShowMessageBox(const std::string& text, TMsgDlgType type,
                                       const std::string& title) {
-    // File names in a title are the system's, not texts of the game's code page.
-    const QString caption = title.empty() ? CaptionOf(type) : QFile::decodeName(title.c_str());
+    // File names in a title are the system's bytes, not texts of the game's code page.
+    const QString caption = title.empty() ? CaptionOf(type) : DisplayPath(title);
     QMessageBox box(IconOf(type), caption, MessageText(text), QMessageBox::Ok, Parent());
     box.setEscapeButton(QMessageBox::Ok);
     Run(box);
 }
 
-void FitFileColumns(QFileDialog& dialog) {
-    auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
-    auto* model = dialog.findChild<QFileSystemModel*>();
-    if (!view || !model) return;
-    QHeaderView* header = view->header();
-    header->setSectionResizeMode(QHeaderView::Interactive);
-    header->setStretchLastSection(false);
-    header->setMinimumSectionSize(40);
-    // Every folder shown is read in the background: once it is there, the size, type and date
-    // take what they need and the name the rest; the user may still drag every column.
-    const auto fit = [view, header] {
-        const int columns = header->count();
-        int others = 0;
-        for (int c = 1; c < columns; ++c) {
-            if (header->isSectionHidden(c)) continue;
-            view->resizeColumnToContents(c);
-            others += header->sectionSize(c);
-        }
-        const int room = view->viewport()->width() - others;
-        view->resizeColumnToContents(0);
-        const int name = header->sectionSize(0);
-        // A long name gives way first (down to a readable width), so that the size and the
-        // date stay in view.
-        header->resizeSection(0, room >= name ? room : std::max(room, std::min(name, 160)));
-    };
-    QObject::connect(model, &QFileSystemModel::directoryLoaded, view, fit);
-    fit();
-}
-
 bool TQtUserInterface::FileDialog(TFileDialogState& state, bool save) {
-    QFileDialog dialog(Parent(), save ? QStringLiteral("Save As") : QStringLiteral("Open"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    // The descriptions alone, as the core words them; the patterns still filter.
-    dialog.setOption(QFileDialog::HideNameFilterDetails);
-    if (save) {
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
-        // The save flow asks its own overwrite question.
-        dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    } else {
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(QFileDialog::ExistingFile);
-    }
-    QStringList filters = QtNameFilters(state.Filter);
-    if (!filters.isEmpty()) {
-        dialog.setNameFilters(filters);
-        if (state.FilterIndex >= 1 && state.FilterIndex <= filters.size())
-            dialog.selectNameFilter(filters[state.FilterIndex - 1]);
-    }
-    // File names are the system's, not texts of the game's code page.
-    const QString folder = QFile::decodeName(state.Folder.c_str());
-    if (!folder.isEmpty() && QFileInfo(folder).isDir()) dialog.setDirectory(folder);
+    TfmFileDialog dialog(save, state.Filter, Parent());
+    dialog.SetFilterIndex(state.FilterIndex);
+    // Paths are bytes throughout: a name that is not UTF-8 is listed and handed back as it is.
+    std::string folder = state.Folder;
+    std::string name;
     if (!state.FileName.empty()) {
-        QFileInfo proposed(QFile::decodeName(state.FileName.c_str()));
-        if (proposed.isAbsolute() || folder.isEmpty()) dialog.setDirectory(proposed.absolutePath());
-        dialog.selectFile(proposed.fileName());
+        if (IsAbsolutePath(state.FileName) || folder.empty())
+            folder = ParentFolder(ResolvePath(CurrentFolder(), state.FileName));
+        name = LastPathPart(state.FileName);
     }
-    FitFileColumns(dialog);
-    if (Run(dialog) != QDialog::Accepted) return false;
-    QStringList chosen = dialog.selectedFiles();
-    if (chosen.isEmpty() || chosen.first().isEmpty()) return false;
-    state.FileName = QFile::encodeName(chosen.first()).toStdString();
-    int index = QtFilterIndex(filters, dialog.selectedNameFilter());
-    state.FilterIndex = index > 0 ? index : 1;
+    dialog.SetFolder(folder);
+    if (!name.empty()) dialog.SetFileName(name);
+    if (Run(dialog) != QDialog::Accepted || dialog.ChosenPath().empty()) return false;
+    state.FileName = dialog.ChosenPath();
+    state.FilterIndex = dialog.FilterIndex();
     return true;
 }
 

@@ -1,8 +1,8 @@
 // TQtUserInterface: the core's dialogs shown as real windows. Message boxes are QMessageBox
-// (a "\r" in a text is a line break), file dialogs are Qt's own (not the desktop's) with the
-// core's filter texts, the pickers are the dialogs of this folder. Every window is modal and
-// placed over the owner; how a modal window is run can be replaced, so tests answer without
-// blocking.
+// (a "\r" in a text is a line break), file dialogs are our own (TfmFileDialog, which keeps
+// file names as bytes) with the core's filter texts, the pickers are the dialogs of this
+// folder. Every window is modal and placed over the owner; how a modal window is run can be
+// replaced, so tests answer without blocking.
 #pragma once
 
 #include "documents/TUserInterface.h"
@@ -16,7 +16,6 @@
 #include <string>
 
 class QDialog;
-class QFileDialog;
 
 namespace vesk {
 
@@ -28,10 +27,6 @@ QStringList QtNameFilters(const std::string& filter);
 /// Which of Filters (counted from 1) Selected names; Selected may be the whole filter or only
 /// its description. 0 when none matches.
 int QtFilterIndex(const QStringList& filters, const QString& selected);
-
-/// Sizes the file dialog's columns to their contents (again each time a folder is read), the
-/// name taking the room left; every column stays resizable by the user.
-void FitFileColumns(QFileDialog& dialog);
 
 /// The QMessageBox buttons for a set of the core's buttons.
 QMessageBox::StandardButtons QtButtons(unsigned buttons);

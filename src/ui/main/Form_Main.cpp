@@ -7,6 +7,7 @@
 #include "documents/Header_Settings.h"
 #include "documents/TUserInterface.h"
 #include "platform/Header_CodePage.h"
+#include "platform/Header_FileNames.h"
 #include "platform/Header_Shell.h"
 #include "resources/Class_GameInstall.h"
 #include "structures/Header_NwnData.h"
@@ -110,12 +111,17 @@ private:
     TUserInterface* UI;
 };
 
-/// File names cross to the core in the file system's own encoding.
+/// File names cross to the core as the file system's own bytes; in a QString they are carried
+/// without a loss (PathText), also when they are not UTF-8.
 std::string FileNameBytes(const QString& name) {
-    return QFile::encodeName(name).toStdString();
+    return PathBytes(name);
 }
 QString FileNameText(const std::string& name) {
-    return QFile::decodeName(QByteArray::fromStdString(name));
+    return PathText(name);
+}
+/// A file name as the carrier holds it, made absolute from the folder Vesk runs in.
+QString AbsoluteFileName(const std::string& name) {
+    return PathText(JoinPath(CurrentFolder(), name));
 }
 
 QStringList ToQtList(const std::vector<std::string>& texts) {
@@ -185,8 +191,9 @@ void WriteRecentFiles(TIniFile& settings, const std::vector<TRecentFile>& files)
 }
 
 QString RecentFolderText(const QString& fileName) {
-    QString folder = QDir::cleanPath(QFileInfo(fileName).absolutePath());
-    const QString home = QDir::cleanPath(QDir::homePath());
+    // Worked out on the bytes: Qt's own path classes cannot keep a name that is not UTF-8.
+    QString folder = DisplayPath(ParentFolder(JoinPath(CurrentFolder(), PathBytes(fileName))));
+    const QString home = DisplayPath(HomeFolder());
     if (!home.isEmpty() && home != QLatin1String("/") &&
         (folder == home || folder.startsWith(home + u'/')))
         folder = u'~' + folder.mid(home.size());
@@ -664,9 +671,7 @@ void TfmSkin::OpenFinished(bool opened) {
     EnableDocumentActions();
     if (opened) UseTextsOf(PC->Data());
     if (opened) {
-        AddRecentFile(RecentFiles,
-                      {QFileInfo(FileNameText(PC->Document.FileName)).absoluteFilePath(),
-                       PC->Document.Picked});
+        AddRecentFile(RecentFiles, {AbsoluteFileName(PC->Document.FileName), PC->Document.Picked});
         WriteRecentFiles(Settings, RecentFiles);
         FillRecentMenu();
         OnClick_Button(1);
@@ -697,12 +702,12 @@ void TfmSkin::ExecuteFileOpen() {
 }
 
 bool TfmSkin::OpenFile(const QString& fileName, const TListPick& pick) {
-    if (!QFileInfo(fileName).isFile()) {
+    if (!IsFilePath(FileNameBytes(fileName))) {
         const std::string name = FileNameBytes(fileName);
         // A folder named like a file is said to be one.
         if (UI)
-            UI->ShowMessageBox(QFileInfo(fileName).isDir() ? MissingFileText(name)
-                                                           : ResultMessage(ResultFileNotFound),
+            UI->ShowMessageBox(IsFolderPath(name) ? MissingFileText(name)
+                                                  : ResultMessage(ResultFileNotFound),
                                TMsgDlgType::Error, OpenFailedTitle(name));
         return false;
     }
@@ -720,7 +725,7 @@ bool TfmSkin::OpenFile(const QString& fileName, const TListPick& pick) {
 void TfmSkin::OpenRecentFile(int index) {
     if (index < 0 || index >= static_cast<int>(RecentFiles.size())) return;
     const TRecentFile file = RecentFiles[static_cast<std::size_t>(index)];
-    if (!QFileInfo(file.FileName).isFile()) {
+    if (!IsFilePath(FileNameBytes(file.FileName))) {
         RecentFiles.erase(RecentFiles.begin() + index);
         WriteRecentFiles(Settings, RecentFiles);
         FillRecentMenu();
@@ -738,15 +743,15 @@ void TfmSkin::FillRecentMenu() {
     mnRecent->clear();
     for (std::size_t i = 0; i < RecentFiles.size(); ++i) {
         const TRecentFile& file = RecentFiles[i];
-        QString text = QFileInfo(file.FileName).fileName();
+        QString text = DisplayPath(LastPathPart(FileNameBytes(file.FileName)));
         if (file.Pick.Valid()) text += QStringLiteral(": ") + ToQt(file.Pick.Names);
         text.replace(u'&', QStringLiteral("&&"));
         // The folder in the menu's second column, so that files of one name are told apart.
         text += u'\t' + RecentFolderText(file.FileName);
         QAction* item = mnRecent->addAction(QStringLiteral("&%1 ").arg(i + 1) + text);
         item->setObjectName(QStringLiteral("mnRecent%1").arg(i + 1));
-        item->setToolTip(file.FileName);
-        item->setStatusTip(file.FileName);
+        item->setToolTip(DisplayPathText(file.FileName));
+        item->setStatusTip(DisplayPathText(file.FileName));
         const int index = static_cast<int>(i);
         connect(item, &QAction::triggered, this, [this, index] { OpenRecentFile(index); });
     }
@@ -766,7 +771,7 @@ void TfmSkin::UpdateCaption() {
         return;
     }
     // "[*]" is where Qt shows the mark while the window is modified.
-    QString name = FileNameText(PC->Document.DisplayName());
+    QString name = DisplayPath(PC->Document.DisplayName());
     name.replace(QStringLiteral("[*]"), QStringLiteral("[[*]]"));
     setWindowTitle(name + QStringLiteral("[*] - Vesk"));
     setWindowModified(PC->Document.Modified());
@@ -824,8 +829,8 @@ void TfmSkin::ExecuteFileSave() {
         // The file saved to joins the recent files; an XML dump is not a file Vesk opens.
         const QString target = FileNameText(PC->Document.LastTarget);
         if (!target.isEmpty() && !target.endsWith(QStringLiteral(".xml"), Qt::CaseInsensitive) &&
-            QFileInfo(target).isFile()) {
-            AddRecentFile(RecentFiles, {QFileInfo(target).absoluteFilePath(), {}});
+            IsFilePath(PC->Document.LastTarget)) {
+            AddRecentFile(RecentFiles, {AbsoluteFileName(PC->Document.LastTarget), {}});
             WriteRecentFiles(Settings, RecentFiles);
             FillRecentMenu();
         }

@@ -70,6 +70,7 @@ inline constexpr int RecentFileCount = 8;
 
 /// One file of "Open &Recent": the file and, for a character out of a List, its place.
 struct TRecentFile {
+    /// The path's bytes as PathText carries them (a name that is not UTF-8 keeps its bytes).
     QString FileName;
     TListPick Pick;
 };

@@ -2,13 +2,13 @@
 // "Vesk FILE" opens the file once the window is up, as "&Open..." would; "--help" and
 // "--version" print and end before any window (or display) is needed.
 #include "platform/Class_Application.h"
+#include "platform/Header_FileNames.h"
 #include "platform/Header_SettingsPlace.h"
 #include "platform/Header_Shell.h"
 #include "platform/Header_VersionRecord.h"
 #include "ui/dialogs/QtUserInterface.h"
 #include "ui/main/Form_Main.h"
 
-#include <QFileInfo>
 #include <QIcon>
 #include <QScreen>
 #include <QTimer>
@@ -85,10 +85,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "Vesk: %s\n\n%s", rest.Error.c_str(), Usage);
         return 2;
     }
-    const QString file =
-        rest.File.empty()
-            ? QString()
-            : QFileInfo(QFile::decodeName(QByteArray::fromStdString(rest.File))).absoluteFilePath();
+    // The name's own bytes, also when they are not UTF-8 (Qt's path classes would lose them).
+    const QString file = rest.File.empty()
+                             ? QString()
+                             : vesk::PathText(vesk::JoinPath(vesk::CurrentFolder(), rest.File));
 
     QApplication::setApplicationName(QStringLiteral("Vesk"));
     QApplication::setApplicationDisplayName(QStringLiteral("Vesk"));

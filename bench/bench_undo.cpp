@@ -1,7 +1,9 @@
 // What the undo history costs: a one-field edit, its undo and the unsaved check on a structure
 // of a million Elements; a deletion of one Entry of a List of 100,000 and its undo; and the
 // work of a Classes and Levels Wizard's Finish (a level added, the totals rebuilt from the
-// levels) against the same Finish with its undo.
+// levels) against the same Finish with its undo; and what a step costs once the history is
+// full, when each new step drops the oldest (a value edit, and a deletion whose dropped
+// Entries let go of their values), against a history without a limit.
 #include "ResultPrinter.h"
 #include "character/Class_NwnPC.h"
 #include "character/Header_NwnDataHL_Rules.h"
@@ -64,6 +66,41 @@ void BM_EditUndoAndUnsavedCheck(benchmark::State& state) {
     }
     state.counters["Elements"] = doc.Data.Elements.Count();
     if (doc.Modified()) state.SkipWithError("the undo left the document changed");
+}
+
+// Range 1 is the limit (0: none). A full history first, so that every step timed drops one.
+void BM_EditPastTheLimit(benchmark::State& state) {
+    TNwnFile doc;
+    FillLarge(doc, static_cast<int>(state.range(0)));
+    const auto limit = static_cast<std::size_t>(state.range(1));
+    doc.Data.LimitHistory(limit);
+    // Two fields by turns: one after the other would join into one step.
+    const std::string paths[2] = {"ItemList:Cost[5000]", "ItemList:Charges[5000]"};
+    int n = 0;
+    for (std::size_t i = 0; i < limit; ++i, ++n)
+        SetElementInt(doc.Data, paths[n & 1], n);
+    for (auto _ : state) {
+        SetElementInt(doc.Data, paths[n & 1], n);
+        ++n;
+    }
+    const TChangeJournal& h = *doc.Data.History();
+    state.counters["Steps"] = static_cast<double>(h.UndoCount());
+    if (limit > 0 && h.UndoCount() != limit) state.SkipWithError("the limit was not kept");
+}
+
+void BM_DeleteEntryPastTheLimit(benchmark::State& state) {
+    TNwnFile doc;
+    FillLarge(doc, static_cast<int>(state.range(0)));
+    const auto limit = static_cast<std::size_t>(state.range(1));
+    doc.Data.LimitHistory(limit);
+    TBicList* list = doc.Data.FindElement("ItemList")->Value.List();
+    for (std::size_t i = 0; i < limit; ++i)
+        doc.Data.DeleteEntry(list->EntryAt(0));
+    for (auto _ : state)
+        doc.Data.DeleteEntry(list->EntryAt(0));
+    const TChangeJournal& h = *doc.Data.History();
+    state.counters["Steps"] = static_cast<double>(h.UndoCount());
+    state.counters["Records"] = static_cast<double>(h.RecordCount());
 }
 
 void BM_DeleteEntryAndUndo(benchmark::State& state) {
@@ -132,6 +169,17 @@ void BM_WizardFinishAndUndo(benchmark::State& state) {
 
 BENCHMARK(BM_EditUndoAndUnsavedCheck)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DeleteEntryAndUndo)->Arg(100000)->Unit(benchmark::kMicrosecond);
+// As many steps timed with and without the limit; the deletions must not empty the List.
+BENCHMARK(BM_EditPastTheLimit)
+    ->Args({100000, 1000})
+    ->Args({100000, 0})
+    ->Iterations(50000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DeleteEntryPastTheLimit)
+    ->Args({100000, 1000})
+    ->Args({100000, 0})
+    ->Iterations(50000)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WizardFinish)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WizardFinishAndUndo)->Unit(benchmark::kMicrosecond);
 

@@ -166,6 +166,20 @@ void SetSaveBackupLimit(int limit) {
 
 namespace {
 
+int UndoStepSetting = DefaultUndoSteps;
+
+} // namespace
+
+int UndoStepLimit() {
+    return UndoStepSetting;
+}
+
+void SetUndoStepLimit(int steps) {
+    UndoStepSetting = std::clamp(steps, MinUndoSteps, MaxUndoSteps);
+}
+
+namespace {
+
 constexpr int OpenFromListFilter = 4;
 
 std::string FolderOf(const std::string& fileName) {
@@ -267,6 +281,7 @@ TNwnFile::TNwnFile(TUserInterface* owner, bool ownerIsForm)
     : Owner(owner), OwnerIsForm(owner && ownerIsForm) {
     Package.UI = owner;
     Data.KeepHistory(true);
+    Data.LimitHistory(static_cast<std::size_t>(UndoStepLimit()));
 }
 
 TNwnFile::~TNwnFile() {

@@ -51,6 +51,16 @@ int SaveBackupLimit();
 /// Sets the backup limit for every later save (below 0 counts as 0).
 void SetSaveBackupLimit(int limit);
 
+/// The steps a document's undo reaches: an Options setting of the program, its range and
+/// its number until it is set.
+constexpr int MinUndoSteps = 10;
+constexpr int MaxUndoSteps = 100000;
+constexpr int DefaultUndoSteps = 1000;
+int UndoStepLimit();
+/// Sets the undo limit of every document made later (kept within the range); a document
+/// already open takes it through its Data's LimitHistory.
+void SetUndoStepLimit(int steps);
+
 /// Where a character taken out of a List came from, so that it can be opened again without
 /// the pickers.
 struct TListPick {

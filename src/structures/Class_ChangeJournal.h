@@ -12,11 +12,22 @@
 //
 // The unsaved check is a comparison of two numbers: each step gets a number of its own, and
 // the structure is as saved when the step last applied is the one applied at the save.
+//
+// A limit (none unless set; an open document takes the Options' number) bounds the steps an
+// undo can reach: a new step past it drops the oldest. The state before the oldest kept step then
+// takes the dropped step's number, so a save made before it stays out of reach (unsaved until the
+// next save) and a save made right after it is still reached by undoing every kept step.
+// Steps undone are never dropped by the limit, only by a new step, as ever. What a dropped
+// step alone kept goes with it: its records, and the values, labels and references of the
+// objects it took out of the structure, which nothing can put back any more. Their slots in
+// the tables' storage stay until Clear, as every removed object's do, so that no pointer
+// anyone still holds dangles.
 #pragma once
 
 #include "structures/Header_NwnClasses.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -110,6 +121,8 @@ public:
     std::size_t RedoCount() const { return Steps.size() - Applied; }
     /// Records held by the steps, applied or undone: what the history costs.
     std::size_t RecordCount() const;
+    /// Most steps an undo reaches; 0 keeps every step (TNwnData::LimitHistory sets it).
+    std::size_t Limit() const { return FLimit; }
     /// Forgets every step; the structure as it is counts as saved. A step still open stays
     /// open, empty.
     void Clear();
@@ -123,12 +136,16 @@ private:
         bool Announced = false;
         std::vector<journal::TRecord> Records;
     };
-    std::uint64_t Current() const { return Applied > 0 ? Steps[Applied - 1].Id : 0; }
+    std::uint64_t Current() const { return Applied > 0 ? Steps[Applied - 1].Id : Base; }
 
-    std::vector<TStep> Steps;
+    std::deque<TStep> Steps; // a deque: the limit drops the oldest at no cost to the rest
     std::size_t Applied = 0;
     std::uint64_t NextId = 1;
     std::uint64_t Saved = 0;
+    // The number of the state with no step applied: 0 as opened, else the newest step the
+    // limit dropped.
+    std::uint64_t Base = 0;
+    std::size_t FLimit = 0;
     // The step being recorded, how deep its guards nest, and what it has touched (an Element
     // it made or already holds the old value of needs no record of its value).
     int Depth = 0;

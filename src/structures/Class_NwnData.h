@@ -140,6 +140,10 @@ public:
     void KeepHistory(bool keep);
     /// The history; none when the structure keeps none.
     TChangeJournal* History() const { return Journal.get(); }
+    /// Keeps at most Steps steps to undo (0: every step); steps past it go at once, oldest
+    /// first, and so does the oldest whenever a new step passes it. Steps undone stay for a
+    /// redo. Kept for a history started later.
+    void LimitHistory(std::size_t steps);
     /// Opens a step (TEditStep does it for a scope): every edit until the matching EndStep of
     /// the outermost one is one step. A merging step that changes only the one value the step
     /// before changed, itself a merging step, joins it (typing into a box is one step).
@@ -171,6 +175,7 @@ public:
 private:
     TBicElement FNullElement;
     std::unique_ptr<TChangeJournal> Journal;
+    std::size_t HistoryLimit = 0; // LimitHistory's, kept for a history started later
     // The journal while a step is open; none otherwise (or without a history).
     TChangeJournal* Recording() const;
     // What the primitive edits tell the open step (J is Recording()).
@@ -181,6 +186,13 @@ private:
     void NoteLink(TChangeJournal* j, TBicEntry* owner, TBicElement* e, int at, bool added);
     void NoteLink(TChangeJournal* j, TBicList* list, TBicEntry* e, int at, bool added);
     void ApplyStep(bool undo);
+    // Drops the oldest applied steps past the limit.
+    void DropOldSteps();
+    // Drops the steps undone (a new step came).
+    void ForgetRedo();
+    // Lets go of what the objects a dropped step took out (Applied: it was applied; else it
+    // was undone, and took out what it made) held: nothing can put them back.
+    void ReleaseDropped(std::vector<journal::TRecord>& records, bool applied);
     // Undoes (or does again) Records from position From on; answers whether any moved an
     // Element or Entry.
     bool ApplyRecords(std::vector<journal::TRecord>& records, std::size_t from, bool undo);

@@ -64,6 +64,7 @@ void TChangeJournal::Clear() {
     Steps.clear();
     Applied = 0;
     Saved = 0;
+    Base = 0;
     Open.Records.clear();
     Touched.clear();
     // Guards still open start over from nothing recorded.
@@ -74,10 +75,58 @@ void TChangeJournal::Clear() {
 // ---- Steps ------------------------------------------------------------------------------------
 
 void TNwnData::KeepHistory(bool keep) {
-    if (!keep)
+    if (!keep) {
         Journal.reset();
-    else if (!Journal)
+    } else if (!Journal) {
         Journal = std::make_unique<TChangeJournal>();
+        Journal->FLimit = HistoryLimit;
+    }
+}
+
+void TNwnData::LimitHistory(std::size_t steps) {
+    HistoryLimit = steps;
+    if (!Journal) return;
+    Journal->FLimit = steps;
+    DropOldSteps();
+}
+
+void TNwnData::DropOldSteps() {
+    TChangeJournal& j = *Journal;
+    // The limit counts the steps an undo can reach; those undone wait for a redo.
+    while (j.FLimit > 0 && j.Applied > j.FLimit) {
+        TChangeJournal::TStep& oldest = j.Steps.front();
+        ReleaseDropped(oldest.Records, true);
+        // No step applied now means as it was after the oldest, not as opened.
+        j.Base = oldest.Id;
+        j.Steps.pop_front();
+        --j.Applied;
+    }
+}
+
+void TNwnData::ReleaseDropped(std::vector<TRecord>& records, bool applied) {
+    // An object out of its table that only this step could put back: one it took out, when it
+    // was applied, or one it made, when it was undone. Later steps never name such an object
+    // (it was out of the structure all the while they were made).
+    const TBicVariant none;
+    for (TRecord& r : records) {
+        if (auto* out = std::get_if<TElementInTable>(&r)) {
+            TBicElement* e = out->Element;
+            if (out->Added == applied || !e->Removed) continue;
+            // Its List goes with it (the List table keeps the empty object).
+            if (TBicList* list = e->Value.List(); list && list->OwnerElement == e) list->Clear();
+            e->Value.Assign(none);
+            e->Label = TLabel();
+        } else if (auto* t = std::get_if<TEntryInTable>(&r)) {
+            if (t->Added != applied && t->Entry->Removed) t->Entry->ClearElements();
+        }
+    }
+}
+
+void TNwnData::ForgetRedo() {
+    TChangeJournal& j = *Journal;
+    for (std::size_t i = j.Applied; i < j.Steps.size(); ++i)
+        ReleaseDropped(j.Steps[i].Records, false);
+    j.Steps.resize(j.Applied);
 }
 
 TChangeJournal* TNwnData::Recording() const {
@@ -106,7 +155,7 @@ void TNwnData::EndStep() noexcept {
         if (only && j.Applied > 0) {
             TChangeJournal::TStep& top = j.Steps[j.Applied - 1];
             if (top.Merge && top.Id != j.Saved && OnlyValueOf(top.Records) == only) {
-                j.Steps.resize(j.Applied);
+                ForgetRedo();
                 // Back as it was before both (an announced change is yet to come).
                 if (!step.Announced && ChangesNothing(top.Records)) {
                     j.Steps.pop_back();
@@ -115,10 +164,11 @@ void TNwnData::EndStep() noexcept {
                 return;
             }
         }
-        j.Steps.resize(j.Applied);
+        ForgetRedo();
         step.Id = j.NextId++;
         j.Steps.push_back(std::move(step));
         j.Applied = j.Steps.size();
+        DropOldSteps();
     } catch (...) {
         // Out of memory while keeping the step: the history can no longer be trusted.
         j.Steps.clear();

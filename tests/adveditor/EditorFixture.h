@@ -127,6 +127,20 @@ struct TEditorRun {
         QApplication::processEvents();
         return true;
     }
+    /// Exports the selected node through Action into Name in the run's folder; answers
+    /// whether the file is there.
+    bool Export(QAction* action, const char* name) {
+        const QString file = Dir.filePath(QLatin1String(name));
+        UI.SaveAnswers.push_back(TScriptedUI::TFileChoice{file.toStdString(), 1});
+        action->trigger();
+        return QFile::exists(file);
+    }
+    /// Imports the file Name of the run's folder at the selected node through Action.
+    void Import(QAction* action, const char* name) {
+        UI.OpenAnswers.push_back(
+            TScriptedUI::TFileChoice{Dir.filePath(QLatin1String(name)).toStdString(), 1});
+        action->trigger();
+    }
     /// Saves through "&Save File..." as an ITP file under a new name; answers its dump.
     std::string SaveAndDump(const char* name = "saved.bin") {
         const QString out = Dir.filePath(QLatin1String(name));

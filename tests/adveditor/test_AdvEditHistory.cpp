@@ -67,6 +67,33 @@ void TestAdvEditHistory::EachCommandUndoesAndRedoes() {
              r.Select(r.Model().Child(list, 0));
              r.Form->actPasteElement->trigger();
          }},
+        // Each import reads a part the editor exported first (the export changes nothing).
+        {"import a List into an Entry",
+         [](TEditorRun& r) {
+             r.Select(r.Child(r.Top(), "ItemList"));
+             QVERIFY(r.Export(r.Form->actExportList, "items.gff"));
+             TAENodeRec* list = r.Child(r.Top(), "LvlStatList");
+             r.Form->VT->expand(r.Model().IndexOf(list));
+             r.Select(r.Model().Child(list, 0));
+             r.Import(r.Form->actImportList, "items.gff");
+         }},
+        {"import a List over the one of its label",
+         [](TEditorRun& r) {
+             r.Select(r.Child(r.Top(), "FeatList"));
+             QVERIFY(r.Export(r.Form->actExportList, "feats.gff"));
+             // The old List goes and its copy comes last: Delete and Copy in one step.
+             r.Select(r.Top());
+             r.Import(r.Form->actImportList, "feats.gff");
+         }},
+        {"import an Entry into a List",
+         [](TEditorRun& r) {
+             TAENodeRec* list = r.Child(r.Top(), "LvlStatList");
+             r.Form->VT->expand(r.Model().IndexOf(list));
+             r.Select(r.Model().Child(list, 1));
+             QVERIFY(r.Export(r.Form->actExportEntry, "level.gff"));
+             r.Select(r.Child(r.Top(), "LvlStatList"));
+             r.Import(r.Form->actImportEntry, "level.gff");
+         }},
     };
     for (const auto& c : cases) {
         TEditorRun run;

@@ -135,6 +135,8 @@ int main(int argc, char** argv) {
             TfmOptions options(&ui, &form);
             options.leLogname->setText(QStringLiteral("LoadITPLog.vesk.txt"));
             options.SetLevel(2);
+            options.chChangesPackage->setChecked(true); // as the settings start
+            options.chChangesPlayer->setChecked(true);
             Save(options, out + QStringLiteral("/options.png"));
             TfmAbout about(&form);
             Save(about, out + QStringLiteral("/about.png"));

@@ -1,6 +1,7 @@
 // The main window on the desktop: files named on the command line, dropped on the window or
 // chosen under "Open &Recent", the unsaved-changes question on close and open, the caption
-// mark, the backup limit in Options and the load log in the state folder.
+// mark, the backup limit, the undo limit and the changes question in Options, and the load
+// log in the state folder.
 #include "DropFile.h"
 #include "PlayerList.h"
 #include "ResultPrinter.h"
@@ -10,6 +11,7 @@
 #include "documents/ScriptedUI.h"
 #include "platform/Header_CodePage.h"
 #include "platform/Header_FileNames.h"
+#include "structures/Class_ChangeJournal.h"
 #include "structures/Header_NwnDataHL.h"
 #include "ui/main/Form_Main.h"
 #include "ui/main/Form_Options.h"
@@ -21,6 +23,8 @@
 #include <QTextBrowser>
 #include <QtTest>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <memory>
 
@@ -114,6 +118,8 @@ private slots:
     void NoQuestionWhenNothingIsUnsaved();
     void CaptionMarksUnsavedChanges();
     void BackupLimitInOptions();
+    void ChangesBeforeSaveInOptions();
+    void UndoStepsInOptions();
     void LogLivesInTheStateFolder();
     void SecondGameTextsAreReadAsUtf8();
     void NameThatIsNotUtf8OpensFromEveryRoute();
@@ -438,6 +444,172 @@ void TestDesktop::BackupLimitInOptions() {
             TDesk again(run.Ini());
             QCOMPARE(SaveBackupLimit(), 0);
         }
+    }
+}
+
+namespace {
+
+// How the options dialog is closed: its OK or Cancel button, or Escape.
+enum class TClose { Ok, Cancel, Escape };
+
+void CloseOptions(TfmOptions* options, TClose how) {
+    if (how == TClose::Escape)
+        QTest::keyClick(options, Qt::Key_Escape);
+    else
+        options->bbButtons
+            ->button(how == TClose::Ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)
+            ->click();
+}
+
+} // namespace
+
+void TestDesktop::ChangesBeforeSaveInOptions() {
+    // The boxes as the dialog opens, which is ticked, and how the dialog closes.
+    struct {
+        const char* What;
+        QByteArray Ini;
+        std::array<bool, 3> Shown; // file, package, player
+        QCheckBox* TfmOptions::*Ticked;
+        TClose Close;
+        bool Asked;          // the next Save of a loose file shows its changes
+        const char* Written; // the line in Vesk.ini afterwards, none when there is none
+    } cases[] = {
+        {"OK",
+         "Skin=Default\n",
+         {false, true, true},
+         &TfmOptions::chChangesFile,
+         TClose::Ok,
+         true,
+         "Changes Before Save=file,package,player"},
+        {"Cancel",
+         "Skin=Default\n",
+         {false, true, true},
+         &TfmOptions::chChangesFile,
+         TClose::Cancel,
+         false,
+         nullptr},
+        {"Escape keeps what the dialog holds",
+         "Skin=Default\n",
+         {false, true, true},
+         &TfmOptions::chChangesFile,
+         TClose::Escape,
+         true,
+         "Changes Before Save=file,package,player"},
+        {"a box off",
+         "Skin=Default\nChanges Before Save=file,player\n",
+         {true, false, true},
+         &TfmOptions::chChangesPlayer,
+         TClose::Ok,
+         true,
+         "Changes Before Save=file"},
+        {"the last box off",
+         "Skin=Default\nChanges Before Save=file\n",
+         {true, false, false},
+         &TfmOptions::chChangesFile,
+         TClose::Ok,
+         false,
+         "Changes Before Save=none"},
+    };
+    for (const auto& c : cases) {
+        TDesk run(c.Ini);
+        run.OpenEdited();
+        std::array<bool, 3> shown{};
+        OnNextModal([&](QWidget* modal) {
+            auto* options = qobject_cast<TfmOptions*>(modal);
+            QVERIFY(options);
+            shown = {options->chChangesFile->isChecked(), options->chChangesPackage->isChecked(),
+                     options->chChangesPlayer->isChecked()};
+            (options->*c.Ticked)->click();
+            CloseOptions(options, c.Close);
+        });
+        run.Form->actOptions->trigger();
+        QVERIFY2(shown == c.Shown, c.What);
+
+        // The next Save asks, or not, at once; a No keeps the file as it was.
+        const QString file = run.File(QStringLiteral("ann.bic"));
+        std::vector<TFieldChange> changes;
+        QCOMPARE(run.Form->PC->Document.Changes(changes), ResultSucceeded);
+        run.UI.Answers = {TModalResult::No};
+        run.Form->actFileSave->trigger();
+        const std::vector<std::string> texts = run.UI.Texts();
+        QVERIFY2(std::count(texts.begin(), texts.end(),
+                            SaveChangesListQuestion(Bytes(file), changes)) == (c.Asked ? 1 : 0),
+                 c.What);
+        TNwnData back;
+        TNwnPackageData backFile(back);
+        QCOMPARE(backFile.LoadFromFile(Bytes(file)), ResultSucceeded);
+        QCOMPARE(GetElementText(back, "FirstName"), std::string(c.Asked ? "Ann" : "Edited"));
+
+        run.Form->close();
+        const QByteArray ini = run.Ini();
+        const QByteArray key("Changes Before Save=");
+        if (c.Written) {
+            QVERIFY2(ini.contains(QByteArray(c.Written) + '\n'), c.What);
+            QCOMPARE(ini.count(key), 1);
+        } else {
+            QVERIFY2(!ini.contains(key), c.What); // nothing changed: nothing written
+        }
+        // Read again at the next start, as the dialog shows it.
+        TDesk again(ini);
+        bool reread = false;
+        OnNextModal([&](QWidget* modal) {
+            auto* options = qobject_cast<TfmOptions*>(modal);
+            QVERIFY(options);
+            reread = options->chChangesFile->isChecked() == c.Asked;
+            CloseOptions(options, TClose::Cancel);
+        });
+        again.Form->actOptions->trigger();
+        QVERIFY2(reread, c.What);
+        QCOMPARE(ShowsChangesBeforeSave(TOriginKind::File), c.Asked);
+    }
+}
+
+void TestDesktop::UndoStepsInOptions() {
+    struct {
+        const char* What;
+        QByteArray Ini;
+        int Shown; // what the dialog shows as it opens
+        int Typed; // what the user sets
+        TClose Close;
+        int Limit; // in effect afterwards
+        int Kept;  // steps the open document can undo afterwards, of the 61 made
+    } cases[] = {
+        {"default, OK", "Skin=Default\n", 1000, 12, TClose::Ok, 12, 12},
+        {"default, Cancel", "Skin=Default\n", 1000, 12, TClose::Cancel, 1000, 61},
+        {"set, Escape", "Skin=Default\nUndo Steps=40\n", 40, 12, TClose::Escape, 12, 12},
+        // What a lower limit dropped stays dropped.
+        {"below the range", "Skin=Default\nUndo Steps=3\n", 10, 100000, TClose::Ok, 100000, 10},
+        {"not a number", "Skin=Default\nUndo Steps=many\n", 1000, 10, TClose::Ok, 10, 10},
+    };
+    for (const auto& c : cases) {
+        TDesk run(c.Ini);
+        run.OpenEdited();
+        // More steps than the smallest limit keeps.
+        for (int i = 0; i < 30; ++i) {
+            SetElementInt(run.Form->PC->Data(), "Str", 3 + i);
+            SetElementText(run.Form->PC->Data(), "LastName", std::to_string(i));
+        }
+        int shown = 0;
+        OnNextModal([&](QWidget* modal) {
+            auto* options = qobject_cast<TfmOptions*>(modal);
+            QVERIFY(options);
+            shown = options->seUndoSteps->value();
+            options->seUndoSteps->setValue(c.Typed);
+            CloseOptions(options, c.Close);
+        });
+        run.Form->actOptions->trigger();
+        QVERIFY2(shown == c.Shown, c.What);
+        QCOMPARE(UndoStepLimit(), c.Limit);
+        // The open document's history keeps the limit at once, and so does the next open.
+        const TChangeJournal& history = *run.Form->PC->Data().History();
+        QCOMPARE(history.Limit(), std::size_t(c.Limit));
+        QCOMPARE(history.UndoCount(), std::size_t(c.Kept));
+        QVERIFY(run.Form->OpenFile(WriteCharacter(run.File(QStringLiteral("bob.bic")), "Bob")));
+        QCOMPARE(run.Form->PC->Data().History()->Limit(), std::size_t(c.Limit));
+        run.UI.DefaultAnswer = TModalResult::No; // leave the edited one unsaved
+        run.Form->close();
+        TDesk again(run.Ini());
+        QCOMPARE(UndoStepLimit(), c.Limit);
     }
 }
 

@@ -1,4 +1,5 @@
 // The options dialog, the about box and the splash window.
+#include "documents/Class_NwnFile.h"
 #include "documents/Header_Settings.h"
 #include "documents/ScriptedUI.h"
 #include "platform/Header_VersionRecord.h"
@@ -32,10 +33,29 @@ void TestSmallForms::OptionsShowTheirTexts() {
     TScriptedUI ui;
     TfmOptions options(&ui);
     QCOMPARE(options.windowTitle(), QStringLiteral("Dependencies and Key Logs"));
-    QCOMPARE(options.size(), QSize(342, 529));
-    // The groups stack without overlapping, the last one inside the dialog.
+    QCOMPARE(options.size(), QSize(342, 693));
+    // The groups stack without overlapping, the buttons last, inside the dialog.
     QVERIFY(options.gbSave->geometry().top() > options.gbLog->geometry().bottom());
     QVERIFY(options.gbGame->geometry().top() > options.gbSave->geometry().bottom());
+    QVERIFY(options.bbButtons->geometry().top() > options.gbGame->geometry().bottom());
+    QVERIFY(options.rect().contains(options.bbButtons->geometry()));
+    QVERIFY(options.gbChanges->geometry().top() > options.seUndoSteps->geometry().bottom());
+    QVERIFY(options.gbSave->rect().contains(options.gbChanges->geometry()));
+    QStringList changes;
+    for (QCheckBox* box :
+         {options.chChangesFile, options.chChangesPackage, options.chChangesPlayer}) {
+        QVERIFY(options.gbChanges->rect().contains(box->geometry()));
+        changes << box->text();
+    }
+    // No box's text is cut.
+    for (QCheckBox* box : options.findChildren<QCheckBox*>())
+        QVERIFY2(box->sizeHint().width() <= box->width(), qPrintable(box->text()));
+    QCOMPARE(changes, (QStringList{"Loose files", "Package resources", "Players in a list"}));
+    QCOMPARE(options.gbChanges->title(), QStringLiteral("Show the changes before Save"));
+    QVERIFY(options.gbSave->rect().contains(options.seUndoSteps->geometry()));
+    QVERIFY(options.seUndoSteps->sizeHint().width() <= options.seUndoSteps->width());
+    QCOMPARE(options.seUndoSteps->minimum(), MinUndoSteps);
+    QCOMPARE(options.seUndoSteps->maximum(), MaxUndoSteps);
     QVERIFY(options.rect().contains(options.gbGame->geometry()));
     QVERIFY(options.gbGame->rect().contains(options.chStrictCLW->geometry()));
     QVERIFY(options.chStrictCLW->geometry().top() > options.lbGameNote->geometry().bottom());

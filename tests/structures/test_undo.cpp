@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 
 using namespace vesk;
 using namespace vesk::test;
@@ -303,4 +304,221 @@ TEST(UndoHistory, ACancelledStepPutsBackWhatItDidAndLeavesNoTrace) {
     EXPECT_EQ(GetElementText(d, "FirstName"), "Ann");
     d.EndStep();
     EXPECT_EQ(d.History()->UndoCount(), 0u);
+}
+
+namespace {
+
+// Eight steps of every kind, none joining the one before.
+std::vector<std::function<void(TNwnData&)>> EightSteps() {
+    return {
+        [](TNwnData& d) { SetElementText(d, "FirstName", "Bea"); },
+        [](TNwnData& d) { d.DeleteEntry(ListOf(d, "ClassList")->EntryAt(0)); },
+        [](TNwnData& d) { SetElementInt(d, "ClassList:Class", 7, true); },
+        [](TNwnData& d) { DeleteElementByPath(d, "Tail"); },
+        [](TNwnData& d) { d.CopyEntry(ListOf(d, "ClassList")->EntryAt(1)); },
+        [](TNwnData& d) { SetElementText(d, "FirstName", "Cid"); },
+        [](TNwnData& d) { DeleteElementByPath(d, "ClassList"); },
+        [](TNwnData& d) { SetElementInt(d, "Str", 18); },
+    };
+}
+
+} // namespace
+
+TEST(UndoHistory, PastTheLimitTheOldestStepsGoAndUndoStopsWhereTheKeptOnesBegin) {
+    // Saved: after how many steps the structure was saved (0: as opened). The unsaved check
+    // must hold at every state undo and redo reach, the dropped step the save sat on included.
+    struct {
+        std::size_t Limit;
+        std::size_t Saved;
+    } cases[] = {
+        {3, 0},         // the save long dropped: unsaved down to the oldest kept state
+        {3, 5},         // the save on the step dropped last: undoing every kept step is back at it
+        {3, 4},         // on a step dropped before that: out of reach
+        {3, 7},         // on a kept step
+        {8, 0},         // exactly at the limit: nothing dropped
+        {1, 8}, {0, 2}, // no limit
+    };
+    for (const auto& c : cases) {
+        const std::string what =
+            "limit " + std::to_string(c.Limit) + ", saved at " + std::to_string(c.Saved);
+        TNwnData d;
+        MakeSample(d);
+        d.LimitHistory(c.Limit);
+        TChangeJournal& h = *d.History();
+        std::vector<TState> states{StateOf(d)};
+        for (const auto& step : EightSteps()) {
+            step(d);
+            if (states.size() == c.Saved) h.MarkSaved();
+            states.push_back(StateOf(d));
+        }
+        const std::size_t last = states.size() - 1;
+        const std::size_t kept = c.Limit == 0 ? last : std::min(c.Limit, last);
+        ASSERT_EQ(h.UndoCount(), kept) << what;
+        EXPECT_EQ(h.Modified(), last != c.Saved) << what;
+        for (std::size_t at = last; at > last - kept; --at) {
+            ASSERT_TRUE(d.Undo()) << what;
+            EXPECT_EQ(StateOf(d), states[at - 1]) << what << ", undone to " << at - 1;
+            EXPECT_EQ(h.Modified(), at - 1 != c.Saved) << what << ", undone to " << at - 1;
+        }
+        EXPECT_FALSE(d.Undo()) << what;
+        for (std::size_t at = last - kept + 1; at <= last; ++at) {
+            ASSERT_TRUE(d.Redo()) << what;
+            EXPECT_EQ(StateOf(d), states[at]) << what << ", redone to " << at;
+            EXPECT_EQ(h.Modified(), at != c.Saved) << what << ", redone to " << at;
+        }
+        EXPECT_FALSE(d.Redo()) << what;
+    }
+}
+
+TEST(UndoHistory, ALowerLimitDropsOnlyStepsToUndoAndAStartedHistoryTakesTheLimit) {
+    TNwnData d;
+    MakeSample(d);
+    std::vector<TState> states{StateOf(d)};
+    for (const auto& step : EightSteps()) {
+        step(d);
+        states.push_back(StateOf(d));
+    }
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(d.Undo());
+    // Five to undo, three to redo: a limit of two keeps two and the three.
+    d.LimitHistory(2);
+    TChangeJournal& h = *d.History();
+    EXPECT_EQ(h.UndoCount(), 2u);
+    EXPECT_EQ(h.RedoCount(), 3u);
+    EXPECT_EQ(h.Limit(), 2u);
+    while (d.Redo()) {
+    }
+    EXPECT_EQ(StateOf(d), states[8]);
+    // Redone, five to undo again: the next step keeps only the two newest.
+    SetElementText(d, "Tag", "cid");
+    EXPECT_EQ(h.UndoCount(), 2u);
+    ASSERT_TRUE(d.Undo());
+    ASSERT_TRUE(d.Undo());
+    EXPECT_EQ(StateOf(d), states[7]);
+    EXPECT_TRUE(h.Modified());
+
+    // A limit set before the history starts, or kept across Clear, holds for it.
+    TNwnData later;
+    later.LimitHistory(2);
+    MakeSample(later);
+    for (int str : {10, 11, 12}) {
+        SetElementText(later, "FirstName", std::to_string(str));
+        SetElementInt(later, "Str", str);
+    }
+    EXPECT_EQ(later.History()->UndoCount(), 2u);
+    later.Clear();
+    MakeSample(later);
+    EXPECT_EQ(later.History()->Limit(), 2u);
+}
+
+TEST(UndoHistory, ADroppedStepLetsGoOfWhatOnlyItKept) {
+    TNwnData d;
+    MakeSample(d);
+    d.LimitHistory(2);
+    const TChangeJournal& h = *d.History();
+    // Objects taken out stay in the tables' storage; their contents are what a step keeps.
+    TBicElement* description = d.FindElement("Description");
+    TBicList* classes = ListOf(d, "ClassList");
+    TBicEntry* firstClass = classes->EntryAt(0);
+    DeleteElementByPath(d, "Description");
+    DeleteElementByPath(d, "ClassList");
+    // Still to be put back by an undo.
+    EXPECT_EQ(description->Value.Type(), TypeSTRREF);
+    EXPECT_EQ(description->Label, "Description");
+    ASSERT_GT(classes->Capacity(), 0);
+    ASSERT_GT(firstClass->Capacity(), 0);
+    SetElementInt(d, "Str", 10);
+    // The first deletion is out of reach: what only it kept is gone; the second's stays.
+    EXPECT_EQ(description->Value.Type(), TypeINVALID);
+    EXPECT_TRUE(description->Label.empty());
+    EXPECT_GT(classes->Capacity(), 0);
+    SetElementText(d, "Tag", "bea");
+    EXPECT_EQ(classes->Capacity(), 0);
+    EXPECT_EQ(firstClass->Capacity(), 0);
+    EXPECT_EQ(h.RecordCount(), 2u); // the two value steps' old values
+
+    // A step undone and forgotten by a new one lets go of what it made.
+    SetElementInt(d, "Dex", 12, false, TypeUINT8);
+    TBicElement* dex = d.FindElement("Dex");
+    ASSERT_TRUE(dex->IsValid());
+    ASSERT_TRUE(d.Undo());
+    EXPECT_EQ(dex->Label, "Dex"); // a redo would put it back
+    SetElementText(d, "FirstName", "Cid");
+    EXPECT_TRUE(dex->Label.empty());
+    EXPECT_EQ(dex->Value.Type(), TypeINVALID);
+    // What is kept still undoes exactly, down to the oldest kept step.
+    ASSERT_TRUE(d.Undo());
+    ASSERT_TRUE(d.Undo());
+    EXPECT_EQ(GetElementText(d, "FirstName"), "Ann");
+    EXPECT_EQ(GetElementText(d, "Tag"), "ann");
+    EXPECT_EQ(GetElementInt(d, "Str"), 10);
+    EXPECT_FALSE(ElementExists(d, "ClassList"));
+    EXPECT_FALSE(d.Undo());
+}
+
+TEST(UndoHistory, EditsUndoRedoAndSavesInAnyOrderStayExactUnderALimit) {
+    // A model of what undo and redo must reach: the states since the oldest kept step, the
+    // current one, and the one saved (none once it is out of reach).
+    TNwnData d;
+    MakeSample(d);
+    constexpr std::size_t Limit = 4;
+    d.LimitHistory(Limit);
+    const TChangeJournal& h = *d.History();
+    std::vector<TState> states{StateOf(d)};
+    std::size_t at = 0;
+    std::ptrdiff_t saved = 0;
+    std::mt19937 random(7);
+    int made = 0;
+    // Edits that never join the step before, whatever the structure holds by then.
+    auto edit = [&](unsigned kind) {
+        const std::string n = std::to_string(++made);
+        TBicList* classes = ElementExists(d, "ClassList") ? ListOf(d, "ClassList") : nullptr;
+        if (kind == 0 && classes && classes->Count() > 0) {
+            d.CopyEntry(classes->EntryAt(0));
+        } else if (kind == 1 && classes && classes->Count() > 1) {
+            d.DeleteEntry(classes->EntryAt(classes->Count() - 1));
+        } else if (kind == 2) {
+            TEditStep step(d);
+            SetElementText(d, "FirstName", "N" + n);
+            SetElementText(d, "Tag", "t" + n);
+        } else if (kind == 3 && ElementExists(d, "Extra")) {
+            DeleteElementByPath(d, "Extra");
+        } else {
+            SetElementText(d, kind == 3 ? "Extra" : "ClassList:Name", n, true);
+        }
+    };
+    for (int move = 0; move < 400; ++move) {
+        const unsigned what = random() % 10;
+        std::string did;
+        if (what < 5) {
+            edit(what % 4);
+            states.resize(at + 1);
+            if (saved > static_cast<std::ptrdiff_t>(at)) saved = -1; // its redo is forgotten
+            states.push_back(StateOf(d));
+            ++at;
+            if (at > Limit) {
+                states.erase(states.begin());
+                --at;
+                saved = saved > 0 ? saved - 1 : -1;
+            }
+            did = "edit " + std::to_string(what % 4);
+        } else if (what < 7) {
+            ASSERT_EQ(d.Undo(), at > 0) << move;
+            if (at > 0) --at;
+            did = "undo";
+        } else if (what < 9) {
+            ASSERT_EQ(d.Redo(), at + 1 < states.size()) << move;
+            if (at + 1 < states.size()) ++at;
+            did = "redo";
+        } else {
+            d.History()->MarkSaved();
+            saved = static_cast<std::ptrdiff_t>(at);
+            did = "save";
+        }
+        ASSERT_EQ(h.UndoCount(), at) << "move " << move << ", " << did;
+        ASSERT_EQ(h.RedoCount(), states.size() - 1 - at) << "move " << move << ", " << did;
+        ASSERT_EQ(StateOf(d), states[at]) << "move " << move << ", " << did;
+        ASSERT_EQ(h.Modified(), saved != static_cast<std::ptrdiff_t>(at))
+            << "move " << move << ", " << did;
+    }
 }

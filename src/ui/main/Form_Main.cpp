@@ -777,18 +777,40 @@ void TfmSkin::UpdateCaption() {
     setWindowModified(PC->Document.Modified());
 }
 
+namespace {
+
+constexpr const char* UndoStepsKey = "Undo Steps";
+constexpr const char* ChangesBeforeSaveKey = "Changes Before Save";
+// The origins whose saves may show their changes first, by their word in the setting.
+constexpr std::pair<TOriginKind, const char*> ChangesBeforeSaveWords[] = {
+    {TOriginKind::File, "file"},
+    {TOriginKind::Resource, "package"},
+    {TOriginKind::Player, "player"}};
+
+// The origins whose saves show their changes now, as the setting words them.
+std::string ChangesBeforeSaveSetting() {
+    std::string words;
+    for (const auto& [kind, word] : ChangesBeforeSaveWords)
+        if (ShowsChangesBeforeSave(kind)) words += (words.empty() ? "" : ",") + std::string(word);
+    return words.empty() ? "none" : words;
+}
+
+} // namespace
+
 void TfmSkin::ReadDesktopSettings() {
     bool number = false;
     const int backups = QString::fromStdString(Settings.Value("Backups")).trimmed().toInt(&number);
     SetSaveBackupLimit(number && backups >= 0 ? backups : 3);
+    const int steps = QString::fromStdString(Settings.Value(UndoStepsKey)).trimmed().toInt(&number);
+    SetUndoStepLimit(number ? steps : DefaultUndoSteps);
+    if (PC) PC->Document.Data.LimitHistory(static_cast<std::size_t>(UndoStepLimit()));
     // Which saves show their changes first: any of "file", "package", "player" (unset: the
     // last two).
-    if (Settings.HasName("Changes Before Save")) {
-        const QString kinds = QString::fromStdString(Settings.Value("Changes Before Save"));
-        SetShowsChangesBeforeSave(TOriginKind::File, kinds.contains(QStringLiteral("file")));
-        SetShowsChangesBeforeSave(TOriginKind::Resource, kinds.contains(QStringLiteral("package")));
-        SetShowsChangesBeforeSave(TOriginKind::Player, kinds.contains(QStringLiteral("player")));
-    }
+    const bool set = Settings.HasName(ChangesBeforeSaveKey);
+    const QString kinds = QString::fromStdString(Settings.Value(ChangesBeforeSaveKey));
+    for (const auto& [kind, word] : ChangesBeforeSaveWords)
+        SetShowsChangesBeforeSave(kind, set ? kinds.contains(QLatin1String(word))
+                                            : kind != TOriginKind::File);
     FLastFolderRead = Settings.Value("Last Folder");
     if (PC) PC->Document.LastFolder = FLastFolderRead;
     RecentFiles = ReadRecentFiles(Settings);
@@ -897,7 +919,13 @@ void TfmSkin::ExecuteOptions() {
     options.SetInstall(InstallSettingsOf(Settings));
     const bool strict = Settings.Value(StrictSettingKey) != "false";
     options.chStrictCLW->setChecked(strict);
+    options.seUndoSteps->setValue(UndoStepLimit());
+    options.chChangesFile->setChecked(ShowsChangesBeforeSave(TOriginKind::File));
+    options.chChangesPackage->setChecked(ShowsChangesBeforeSave(TOriginKind::Resource));
+    options.chChangesPlayer->setChecked(ShowsChangesBeforeSave(TOriginKind::Player));
     options.exec();
+    repaint();
+    if (options.Cancelled) return;
     if (options.chStrictCLW->isChecked() != strict)
         Settings.SetValue(StrictSettingKey, strict ? "false" : "true");
     PC->LoadLogName = FileNameBytes(options.leLogname->text());
@@ -906,6 +934,18 @@ void TfmSkin::ExecuteOptions() {
         SetSaveBackupLimit(options.seBackups->value());
         Settings.SetValue("Backups", std::to_string(SaveBackupLimit()));
     }
+    if (options.seUndoSteps->value() != UndoStepLimit()) {
+        SetUndoStepLimit(options.seUndoSteps->value());
+        Settings.SetValue(UndoStepsKey, std::to_string(UndoStepLimit()));
+    }
+    // The open document's history too: a lower limit drops its oldest steps now.
+    PC->Document.Data.LimitHistory(static_cast<std::size_t>(UndoStepLimit()));
+    const std::string shown = ChangesBeforeSaveSetting();
+    SetShowsChangesBeforeSave(TOriginKind::File, options.chChangesFile->isChecked());
+    SetShowsChangesBeforeSave(TOriginKind::Resource, options.chChangesPackage->isChecked());
+    SetShowsChangesBeforeSave(TOriginKind::Player, options.chChangesPlayer->isChecked());
+    if (ChangesBeforeSaveSetting() != shown)
+        Settings.SetValue(ChangesBeforeSaveKey, ChangesBeforeSaveSetting());
     StoreInstallSettings(Settings, options.Install());
 }
 

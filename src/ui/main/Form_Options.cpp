@@ -1,5 +1,6 @@
 #include "ui/main/Form_Options.h"
 
+#include "documents/Class_NwnFile.h"
 #include "documents/TUserInterface.h"
 #include "ui/main/Header_GameInstall.h"
 #include "ui/pages/Header_Frames.h"
@@ -14,7 +15,7 @@ const char* const FullLogWarning = "WARNING: Selecting Full logging and loading 
 TfmOptions::TfmOptions(TUserInterface* ui, QWidget* parent) : QDialog(parent, Qt::Tool), UI(ui) {
     setObjectName(QStringLiteral("fmOptions"));
     setWindowTitle(QStringLiteral("Dependencies and Key Logs"));
-    setFixedSize(342, 333 + 172 + 24);
+    setFixedSize(342, 693);
     setFont(PageFont(true));
 
     gbLog = new QGroupBox(QStringLiteral("Logfile"), this);
@@ -43,9 +44,9 @@ TfmOptions::TfmOptions(TUserInterface* ui, QWidget* parent) : QDialog(parent, Qt
     }
     connect(FLevels, &QButtonGroup::idClicked, this, &TfmOptions::rgLoglevelClick);
 
-    gbSave = new QGroupBox(QStringLiteral("Saving"), this);
+    gbSave = new QGroupBox(QStringLiteral("Saving and undo"), this);
     gbSave->setObjectName(QStringLiteral("gbSave"));
-    gbSave->setGeometry(8, 271, 326, 54);
+    gbSave->setGeometry(8, 271, 326, 182);
     lbBackups = new QLabel(QStringLiteral("Backups kept of a replaced file:"), gbSave);
     lbBackups->setGeometry(12, 22, 226, 23);
     seBackups = new QSpinBox(gbSave);
@@ -55,11 +56,31 @@ TfmOptions::TfmOptions(TUserInterface* ui, QWidget* parent) : QDialog(parent, Qt
     seBackups->setSpecialValueText(QStringLiteral("None"));
     seBackups->setGeometry(244, 22, 70, 23);
     lbBackups->setBuddy(seBackups);
+    lbUndoSteps = new QLabel(QStringLiteral("Undo steps kept:"), gbSave);
+    lbUndoSteps->setGeometry(12, 50, 226, 23);
+    seUndoSteps = new QSpinBox(gbSave);
+    seUndoSteps->setObjectName(QStringLiteral("seUndoSteps"));
+    seUndoSteps->setRange(MinUndoSteps, MaxUndoSteps);
+    seUndoSteps->setValue(DefaultUndoSteps);
+    seUndoSteps->setGeometry(234, 50, 80, 23);
+    lbUndoSteps->setBuddy(seUndoSteps);
+    gbChanges = new QGroupBox(QStringLiteral("Show the changes before Save"), gbSave);
+    gbChanges->setObjectName(QStringLiteral("gbChanges"));
+    gbChanges->setGeometry(12, 80, 302, 92);
+    auto box = [this](const char* name, const char* text, int y) {
+        auto* check = new QCheckBox(QLatin1String(text), gbChanges);
+        check->setObjectName(QLatin1String(name));
+        check->setGeometry(12, y, 278, 20);
+        return check;
+    };
+    chChangesFile = box("chChangesFile", "Loose files", 22);
+    chChangesPackage = box("chChangesPackage", "Package resources", 44);
+    chChangesPlayer = box("chChangesPlayer", "Players in a list", 66);
     SetLevel(2);
 
     gbGame = new QGroupBox(QStringLiteral("Game"), this);
     gbGame->setObjectName(QStringLiteral("gbGame"));
-    gbGame->setGeometry(8, 333, 326, 164 + 24);
+    gbGame->setGeometry(8, 461, 326, 188);
     auto row = [this](const char* text, int y, QWidget* field, int width) {
         auto* label = new QLabel(QLatin1String(text), gbGame);
         label->setGeometry(12, y + 3, 96, 17);
@@ -88,12 +109,20 @@ TfmOptions::TfmOptions(TUserInterface* ui, QWidget* parent) : QDialog(parent, Qt
                             gbGame);
     lbGameNote->setWordWrap(true);
     lbGameNote->setGeometry(12, 132, 302, 28);
-    chStrictCLW = new QCheckBox(QStringLiteral("Classes && Levels Wiz: offer only what the "
-                                               "game's rules allow"),
-                                gbGame);
+    // The wizard's own box says what Strict does; the whole sentence does not fit here.
+    chStrictCLW = new QCheckBox(QStringLiteral("Classes && Levels Wiz: Strict by default"), gbGame);
     chStrictCLW->setObjectName(QStringLiteral("chStrictCLW"));
     chStrictCLW->setGeometry(12, 162, 302, 20);
     chStrictCLW->setChecked(true);
+
+    bbButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    bbButtons->setObjectName(QStringLiteral("bbButtons"));
+    bbButtons->setGeometry(8, 657, 326, 28);
+    connect(bbButtons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(bbButtons, &QDialogButtonBox::rejected, this, [this] {
+        Cancelled = true;
+        reject();
+    });
 }
 
 void TfmOptions::SetInstall(const TInstallSettings& settings) {

@@ -1,11 +1,13 @@
-// TfmOptions, "Dependencies and Key Logs": the load log's file name and level. The dialog has
-// no OK or Cancel: whatever it holds when it closes (Escape included) becomes the setting.
+// TfmOptions, "Dependencies and Key Logs": the load log's file name and level. Whatever the
+// dialog holds when it closes (OK, Escape or the window's close box) becomes the setting; only
+// its Cancel button leaves every setting as it was.
 // Choosing "Full" asks first, because a full log of a large file can eat all memory; the level
-// the main window presets is taken over without asking. Below the log, the number of backups
-// a save keeps of the file it replaces (0 keeps none). Below that, the user's game install:
-// game folder, user folder, language and the extra haks for loose characters; empty fields are
-// found as the install finds them, and the dialog shows what it would find. They take effect
-// at the next start.
+// the main window presets is taken over without asking. Below the log, saving and undo: the
+// number of backups a save keeps of the file it replaces (0 keeps none), the number of steps
+// an undo reaches, and for which origins Save shows its changes and asks first. Below that,
+// the user's game install: game folder, user folder, language and the extra haks for loose
+// characters; empty fields are found as the install finds them, and the dialog shows what it
+// would find. They take effect at the next start.
 #pragma once
 
 #include "resources/Class_GameInstall.h"
@@ -14,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -50,6 +53,13 @@ public:
     QGroupBox* gbSave;
     QLabel* lbBackups;
     QSpinBox* seBackups;
+    QLabel* lbUndoSteps;
+    QSpinBox* seUndoSteps;
+    /// Save shows its changes first for a loose file, a package's resource, a list's player.
+    QGroupBox* gbChanges;
+    QCheckBox* chChangesFile;
+    QCheckBox* chChangesPackage;
+    QCheckBox* chChangesPlayer;
 
     /// Fills the game fields; the placeholders show what empty fields would find.
     void SetInstall(const TInstallSettings& settings);
@@ -68,6 +78,10 @@ public:
     QLabel* lbGameNote;
     /// The Classes and Levels Wizard's strict mode by default (Vesk.ini "CLW Strict").
     QCheckBox* chStrictCLW;
+
+    QDialogButtonBox* bbButtons;
+    /// The dialog closed through Cancel: nothing it holds is taken.
+    bool Cancelled = false;
 
 private:
     /// The user chose the item at Level.

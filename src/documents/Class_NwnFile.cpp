@@ -74,7 +74,13 @@ std::string OpenFailedTitle(const std::string& fileName) {
 }
 
 std::string FileChangedQuestion(const std::string& fileName) {
-    return std::filesystem::path(fileName).filename().string() +
+    const std::string name = std::filesystem::path(fileName).filename().string();
+    // A file moved or deleted meanwhile is not "changed": Overwrite would make it anew.
+    if (!FileExists(fileName))
+        return name + " is no longer where Vesk opened or last saved it: it was moved or "
+                      "deleted.\r\rWrite this document there again (Overwrite), save it "
+                      "elsewhere (Save As), or cancel?";
+    return name +
            " has been changed on disk since Vesk opened or last saved it.\r\rOverwrite it with "
            "this document, save the document elsewhere (Save As), or cancel?";
 }

@@ -111,7 +111,7 @@ struct TDiskStamp {
     static TDiskStamp Of(const std::string& fileName);
 };
 
-/// The question of a save whose file changed on disk.
+/// The question of a save whose file changed on disk (or is no longer there).
 std::string FileChangedQuestion(const std::string& fileName);
 /// The question before a save that shows its changes (Yes and No).
 std::string SaveChangesListQuestion(const std::string& fileName,

@@ -246,8 +246,12 @@ TEST(SaveWhereItCameFrom, AFileThatCannotBeWrittenIsAResultWithTheSystemsWords) 
         SetElementText(doc.Data, "FirstName", "Zed");
         std::filesystem::rename(folder, dir.Path / "moved");
         ui.FileChangedAnswers = {TChangedFileAnswer::Overwrite};
+        ui.FileChangedAsked.clear();
         const std::size_t shown = ui.Texts().size();
         EXPECT_TRUE(doc.Save()) << c.What;
+        ASSERT_EQ(ui.FileChangedAsked.size(), 1u) << c.What;
+        EXPECT_NE(ui.FileChangedAsked[0].find("is no longer where Vesk opened"), std::string::npos)
+            << c.What;
         EXPECT_EQ(doc.LastResult, ResultFileError) << c.What;
         EXPECT_NE(doc.LastError.find(folder.string()), std::string::npos)
             << c.What << ": " << doc.LastError;

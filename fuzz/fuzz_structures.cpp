@@ -27,12 +27,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)structure.XmlText();
 
     TMemoryStream written;
-    structure.WriteStructure(&written);
+    // A structure the loader took has no cycle and fits the format: its write must succeed.
+    if (structure.WriteStructure(&written) != ResultSucceeded) std::abort();
     if (written.Size() == 0) return 0; // no Entry at all: nothing to write
     TNwnData again;
     if (again.LoadStructure(&written) != ResultSucceeded) std::abort(); // the writer broke it
     TMemoryStream second;
-    structure.WriteStructure(&second);
+    if (structure.WriteStructure(&second) != ResultSucceeded) std::abort();
     if (second.Size() != written.Size() ||
         !std::equal(second.Data(), second.Data() + second.Size(), written.Data()))
         std::abort(); // a second write of the same structure must give the same bytes
@@ -49,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)SetElementInt(again, "Mod_PlayerList:Age", 1, true, TypeINT32);
     (void)again.XmlText();
     TMemoryStream edited;
-    again.WriteStructure(&edited);
+    if (again.WriteStructure(&edited) != ResultSucceeded) std::abort();
     TNwnData third;
     if (edited.Size() > 0 && third.LoadStructure(&edited) != ResultSucceeded) std::abort();
     return 0;

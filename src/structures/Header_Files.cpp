@@ -205,7 +205,10 @@ private:
 } // namespace
 
 std::string BackupName(const std::string& fileName, int n) {
-    const std::string suffix = "." + std::to_string(n) + ".bak";
+    // Built in steps: g++ 12 at -O3 takes the temporaries' concatenation for an overlapping copy.
+    std::string suffix = ".";
+    suffix += std::to_string(n);
+    suffix += ".bak";
     const fs::path path(fileName);
     const std::string base = path.filename().string();
     if (base.size() + suffix.size() <= MaxNameBytes) return fileName + suffix;

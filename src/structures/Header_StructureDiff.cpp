@@ -93,7 +93,11 @@ struct TDiff {
 
     static std::string PathOf(const std::string& prefix, const TBicElement* el, int index) {
         std::string p = prefix + el->Label.str();
-        if (index >= 0) p += "[" + std::to_string(index) + "]";
+        if (index >= 0) { // in steps: g++ 12 at -O3 warns of an overlap in "[" + text
+            p += '[';
+            p += std::to_string(index);
+            p += ']';
+        }
         return p;
     }
 

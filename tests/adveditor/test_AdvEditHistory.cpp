@@ -58,6 +58,12 @@ void TestAdvEditHistory::EachCommandUndoesAndRedoes() {
              r.Select(r.Child(r.Top(), "FeatList"));
              r.Form->actClrList->trigger();
          }},
+        {"delete the only string of a STRREF",
+         [](TEditorRun& r) {
+             r.Select(r.Child(r.Top(), "FirstName"));
+             r.UI.Answers.push_back(TModalResult::Yes);
+             r.Form->btSTRREF_Del->click();
+         }},
         {"copy and paste",
          [](TEditorRun& r) {
              r.Select(r.Child(r.Top(), "Age"));

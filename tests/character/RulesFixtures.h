@@ -113,7 +113,9 @@ struct TRulesInstall {
             PutFile(User / "hak" / "ruleset.hak", HakBytes(res));
         }
         EXPECT_TRUE(Install.Open({Root.string(), User.string(), "en"})) << Install.Error();
-        if (kind == Server) EXPECT_TRUE(Install.SetHaks({"ruleset"}).empty());
+        if (kind == Server) {
+            EXPECT_TRUE(Install.SetHaks({"ruleset"}).empty());
+        }
     }
     void Put(const std::string& name, const std::string& text) {
         PutFile(User / "override" / (name + ".2da"), ToBytes(text));

@@ -309,7 +309,9 @@ TEST(RulesHitPoints, DragonDiscipleConstitutionGainCounts) {
         // The gain is there from the seventh disciple level on, not before.
         const auto& facts = rules.Levels();
         EXPECT_EQ(facts[15].Abilities[AbCon], 14);
-        if (c.DiscipleLevels == 7) EXPECT_EQ(facts[16].Abilities[AbCon], 16);
+        if (c.DiscipleLevels == 7) {
+            EXPECT_EQ(facts[16].Abilities[AbCon], 16);
+        }
     }
 }
 

@@ -140,8 +140,9 @@ TEST(SaveWhereItCameFrom, EachOriginIsWrittenBackAndNothingElseChanges) {
         const TBytes now = ReadBytes(file);
         if (!c.Package) {
             EXPECT_EQ(FirstNameOf(now, c.Path), "Zed") << c.What;
-            if (c.Kind == TOriginKind::Player) // the other player stays
+            if (c.Kind == TOriginKind::Player) { // the other player stays
                 EXPECT_EQ(FirstNameOf(now, "Mod_PlayerList:FirstName[0]"), "Ann") << c.What;
+            }
         } else {
             const auto before = ReadResources(old), after = ReadResources(now);
             ASSERT_EQ(after.size(), before.size()) << c.What;
@@ -196,7 +197,9 @@ TEST(SaveWhereItCameFrom, AFileChangedOnDiskIsAskedAbout) {
         EXPECT_EQ(ui.FileChangedAsked[0], FileChangedQuestion(file)) << c.What;
         EXPECT_EQ(FirstNameOf(ReadBytes(file)), c.OnDisk) << c.What;
         EXPECT_EQ(doc.Modified(), c.Modified) << c.What;
-        if (c.SaveAsChosen) EXPECT_EQ(FirstNameOf(ReadBytes(dir / "elsewhere.bic")), "Zed");
+        if (c.SaveAsChosen) {
+            EXPECT_EQ(FirstNameOf(ReadBytes(dir / "elsewhere.bic")), "Zed");
+        }
     }
 
     // A file saved by the document itself is no change: the next save asks nothing.

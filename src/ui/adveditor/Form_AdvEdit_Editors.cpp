@@ -257,10 +257,10 @@ void TfmAdvEdit::btSTRREF_DelClick() {
                    TModalResult::Yes)
         return;
     TBicStrRef& ref = node->Element->Value.StrRef();
+    Document->Data.WillChange(node->Element); // the last string too comes back with Undo
     if (ref.Count() < 2)
         ref.Reset(true);
     else
-        Document->Data.WillChange(node->Element);
         ref.DeleteString(node->StringIndex);
     Modify(node); // deleting the last string leaves nothing to write back
     ShowStrRefString(ref.Count() > 0 ? std::max(node->StringIndex - 1, 0) : -1);

@@ -41,6 +41,11 @@ void TestAdvEditHistory::EachCommandUndoesAndRedoes() {
              r.Form->actNewElement->trigger();
              QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
          }},
+        {"new entry",
+         [](TEditorRun& r) {
+             r.Select(r.Child(r.Top(), "FeatList"));
+             r.Form->actNewEntry->trigger();
+         }},
         {"delete element",
          [](TEditorRun& r) {
              r.Select(r.Child(r.Top(), "ClassList"));

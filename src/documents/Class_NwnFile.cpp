@@ -564,7 +564,7 @@ bool TNwnFile::SaveAs(bool askHeader, TBicEntry* topEntry, std::string signature
         RefreshOwner();
     }
 
-    // Whatever the target does, even when it stops early or raises, the attempt is recorded.
+    // Whatever the target does, even when it stops early, the attempt is recorded.
     struct TRecordTarget {
         std::string& LastTarget;
         const std::string& Name;
@@ -573,8 +573,6 @@ bool TNwnFile::SaveAs(bool askHeader, TBicEntry* topEntry, std::string signature
     // A save keeps backups of the file it replaces; an XML dump is an export, not a save.
     const std::uint64_t writes = CommittedWrites();
     TBackupScope backups(target == TSaveTarget::Xml ? 0 : SaveBackupLimit());
-    // A target that raises leaves no result of its own.
-    LastResult = ResultUnknownError;
     LastStop = TListStop::None;
     TResult result = ResultSucceeded;
     TListStop stop = TListStop::None;
@@ -661,7 +659,6 @@ bool TNwnFile::Save() {
     } record{LastTarget, Origin.Path};
     const std::uint64_t writes = CommittedWrites();
     TBackupScope backups(SaveBackupLimit());
-    LastResult = ResultUnknownError;
     LastStop = TListStop::None;
     LastError.clear();
     TResult result = ResultSucceeded;

@@ -43,13 +43,7 @@ std::string PerLevel(const char* column, int value, int rows) {
 
 // A level-40 sorcerer: the ranks each level buys, a feat every third level.
 void BuildCharacter(TNwnData& d, int variant) {
-    d.Clear();
-    TBicEntry root;
-    root.Code = 0xFFFFFFFFu;
-    d.AddEntry(&root);
-    d.Signature = "BIC ";
-    d.Version = "V3.2";
-    d.Loaded = true;
+    d.NewStructure("BIC ", "V3.2");
     SetElementInt(d, "IsPC", 1, false, TypeUINT8);
     SetElementInt(d, "Race", 6, false, TypeUINT8);
     for (const char* a : {"Str", "Dex", "Con", "Int", "Wis", "Cha"})

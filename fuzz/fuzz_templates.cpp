@@ -17,10 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text = eol == std::string::npos ? std::string() : input.substr(eol + 1);
 
     TNwnData d;
-    TBicEntry root;
-    root.Code = 0xFFFFFFFFu;
-    d.AddEntry(&root);
-    d.Loaded = true;
+    d.NewStructure("", "");
     SetElementText(d, "FirstName", name);
     SetElementInt(d, "LawfulChaotic", 50, false, TypeUINT8);
     SetElementInt(d, "Str", 12, false, TypeUINT8);

@@ -126,11 +126,7 @@ void DescribeBlueprints(std::vector<TBlueprintRef>& refs, const TItemRules& rule
         }
         // The name as the item would show it in a character.
         TNwnData character;
-        character.Signature = "BIC ";
-        TBicEntry root;
-        root.Code = 0xFFFFFFFFu;
-        character.AddEntry(&root);
-        character.Loaded = true;
+        character.NewStructure("BIC ", "V3.2");
         TInventory inventory(character, rules);
         TBicEntry* added = nullptr;
         if (inventory.AddFromBlueprint(data, &added, r.ResRef).empty() && added)

@@ -51,13 +51,7 @@ inline TBicEntry* ListEntry(TNwnData& d, const std::string& listPath, int i) {
 
 /// Replaces the structure with a character built from the description.
 inline void Build(TNwnData& d, const TCharacter& c) {
-    d.Clear();
-    TBicEntry root;
-    root.Code = 0xFFFFFFFFu;
-    d.AddEntry(&root);
-    d.Signature = "BIC ";
-    d.Version = "V3.2";
-    d.Loaded = true;
+    d.NewStructure("BIC ", "V3.2");
 
     SetElementText(d, "FirstName", "Test", false, TypeSTRING);
     SetElementInt(d, "Con", c.Con, false, TypeUINT8);

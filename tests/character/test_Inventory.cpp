@@ -107,13 +107,7 @@ struct TBefore {
 /// An item blueprint made in code: name as text (or a talk table number when Text is empty).
 void MakeBlueprint(TNwnData& d, const std::string& resRef, int baseItem, const std::string& text,
                    std::uint32_t strRef = 0xFFFFFFFFu, int stack = 1) {
-    d.Clear();
-    TBicEntry root;
-    root.Code = 0xFFFFFFFFu;
-    d.AddEntry(&root);
-    d.Signature = "UTI ";
-    d.Version = "V3.2";
-    d.Loaded = true;
+    d.NewStructure("UTI ", "V3.2");
     SetElementText(d, "TemplateResRef", resRef, false, TypeRESREF);
     SetElementInt(d, "BaseItem", baseItem, false, TypeINT32);
     SetElementText(d, "LocalizedName", text, false, TypeSTRREF);

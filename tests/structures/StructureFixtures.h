@@ -32,13 +32,8 @@ inline std::vector<std::uint8_t> Write(TNwnData& data, TBicEntry* top = nullptr,
 
 /// An empty loaded structure with a root Entry (code 0xFFFFFFFF).
 inline TBicEntry* MakeRoot(TNwnData& data, const std::string& sig = "BIC ") {
-    TBicEntry templ;
-    templ.Code = 0xFFFFFFFFu;
-    TBicEntry* root = data.Entries.AddCopy(templ);
-    data.Signature = sig;
-    data.Version = "V3.2";
-    data.Loaded = true;
-    return root;
+    data.NewStructure(sig, "V3.2");
+    return data.RootEntry();
 }
 
 /// Adds an Element of a type to an Entry and answers it.

@@ -1190,12 +1190,11 @@ void TestPages::FailedOpenShowsNoPage() {
     QVERIFY(f.FrameVitals->edFirstName->text().isEmpty());
 }
 
-void TestPages::ChangedOnEveryPageSavesExactlyThoseChanges() {
-    TSheet sheet;
-    QVERIFY(sheet.Open(Sample(Sorcerer)));
-    const std::vector<std::string> original = DumpLines(sheet.Data());
-    const int rank0 = sheet.Int("SkillList:Rank[0]");
-    QVERIFY(rank0 != 9);
+namespace {
+
+// Edits the first five pages (last name, sound set, Charisma, experience, the first skill's
+// rank) and shows the feats page; answers the first feat row the character lacks (-1: none).
+int EditPagesOneToFive(TSheet& sheet) {
     TfmSkin& f = *sheet.Form;
     Type(f.FrameVitals->edLastName, QStringLiteral("Stormborn"));
     sheet.Show(2);
@@ -1208,17 +1207,30 @@ void TestPages::ChangedOnEveryPageSavesExactlyThoseChanges() {
     QTableWidget* grid = f.FrameSkills->vlSkills;
     grid->setFocus();
     grid->setCurrentCell(0, 1);
-    auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(grid->model()->index(0, 1)));
-    QVERIFY(editor);
-    editor->setText(QStringLiteral("9"));
+    auto* cell = qobject_cast<QLineEdit*>(grid->indexWidget(grid->model()->index(0, 1)));
+    if (!cell) return -1;
+    cell->setText(QStringLiteral("9"));
     sheet.Show(6); // the pending cell is stored before the page changes
     QListWidget* feats = f.FrameFeats->clFeats;
-    int absent = -1;
-    for (int i = 0; i < feats->count() && absent < 0; ++i)
+    for (int i = 0; i < feats->count(); ++i)
         if (feats->item(i)->checkState() != Qt::Checked &&
             sheet.Lists().LookupInt("Feats", "feat", i, "index") > 0)
-            absent = i;
-    feats->item(absent)->setCheckState(Qt::Checked);
+            return i;
+    return -1;
+}
+
+} // namespace
+
+void TestPages::ChangedOnEveryPageSavesExactlyThoseChanges() {
+    TSheet sheet;
+    QVERIFY(sheet.Open(Sample(Sorcerer)));
+    const std::vector<std::string> original = DumpLines(sheet.Data());
+    const int rank0 = sheet.Int("SkillList:Rank[0]");
+    QVERIFY(rank0 != 9);
+    TfmSkin& f = *sheet.Form;
+    const int absent = EditPagesOneToFive(sheet);
+    QVERIFY(absent >= 0);
+    f.FrameFeats->clFeats->item(absent)->setCheckState(Qt::Checked);
     sheet.Show(7);
 
     QTemporaryDir out;
@@ -1270,28 +1282,9 @@ void TestPages::UndoAndRedoAcrossThePages() {
     TfmSkin& f = *sheet.Form;
     const std::string opened = sheet.Data().XmlText();
     const std::string lastName = sheet.Text("LastName");
-    Type(f.FrameVitals->edLastName, QStringLiteral("Stormborn"));
-    sheet.Show(2);
-    Choose(f.FrameAppearance->cbSoundSet, 3);
-    sheet.Show(3);
-    Type(f.FrameStats->edCHA, QStringLiteral("20"));
-    sheet.Show(4);
-    Type(f.FrameClasses->edExp, QStringLiteral("120000"));
-    sheet.Show(5);
-    QTableWidget* grid = f.FrameSkills->vlSkills;
-    grid->setFocus();
-    grid->setCurrentCell(0, 1);
-    auto* cell = qobject_cast<QLineEdit*>(grid->indexWidget(grid->model()->index(0, 1)));
-    QVERIFY(cell);
-    cell->setText(QStringLiteral("9"));
-    sheet.Show(6); // the pending cell is stored before the page changes
-    QListWidget* feats = f.FrameFeats->clFeats;
-    int absent = -1;
-    for (int i = 0; i < feats->count() && absent < 0; ++i)
-        if (feats->item(i)->checkState() != Qt::Checked &&
-            sheet.Lists().LookupInt("Feats", "feat", i, "index") > 0)
-            absent = i;
+    const int absent = EditPagesOneToFive(sheet);
     QVERIFY(absent >= 0);
+    QListWidget* feats = f.FrameFeats->clFeats;
     const int featsBefore = GetListCount(sheet.Data(), "FeatList");
     feats->item(absent)->setCheckState(Qt::Checked);
     QCOMPARE(GetListCount(sheet.Data(), "FeatList"), featsBefore + 1);

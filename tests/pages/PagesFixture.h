@@ -161,4 +161,12 @@ inline std::unique_ptr<TNwnData> LoadFile(const std::string& file) {
     return data;
 }
 
+/// Saves a picture of the widget into $VESK_SHOTS_DIR, when that is set, to be looked at.
+inline void SaveShot(QWidget* w, const char* name) {
+    const QByteArray shots = qgetenv("VESK_SHOTS_DIR");
+    if (shots.isEmpty()) return;
+    QDir().mkpath(QString::fromLocal8Bit(shots));
+    QVERIFY(w->grab().save(QString::fromLocal8Bit(shots) + u'/' + QLatin1String(name)));
+}
+
 } // namespace vesk::test

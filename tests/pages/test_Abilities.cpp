@@ -65,13 +65,6 @@ int Row(const QListWidget* list, const QString& text) {
     return -1;
 }
 
-void SaveShot(QWidget* w, const char* name) {
-    const QByteArray shots = qgetenv("VESK_SHOTS_DIR");
-    if (shots.isEmpty()) return;
-    QDir().mkpath(QString::fromLocal8Bit(shots));
-    QVERIFY(w->grab().save(QString::fromLocal8Bit(shots) + u'/' + QLatin1String(name)));
-}
-
 } // namespace
 
 class TestAbilities : public QObject {

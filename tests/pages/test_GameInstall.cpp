@@ -139,13 +139,6 @@ void AddCoop(const TFixtureGame& game) {
     }
 }
 
-void SaveShot(QWidget* w, const char* name) {
-    const QByteArray shots = qgetenv("VESK_SHOTS_DIR");
-    if (shots.isEmpty()) return;
-    QDir().mkpath(QString::fromLocal8Bit(shots));
-    QVERIFY(w->grab().save(QString::fromLocal8Bit(shots) + u'/' + QLatin1String(name)));
-}
-
 } // namespace
 
 class TestGameInstall : public QObject {

@@ -9,8 +9,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <stdlib.h>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 #include <vector>
 
@@ -87,6 +89,12 @@ inline TBicEntry* AddStruct(TNwnData& data, TBicEntry* owner, const std::string&
 inline std::string ReadAll(const std::string& file) {
     TMemoryStream s = TMemoryStream::LoadFromFile(file);
     return std::string(reinterpret_cast<const char*>(s.Data()), static_cast<std::size_t>(s.Size()));
+}
+
+/// Replaces a file with the text's bytes.
+inline void SaveText(const std::string& file, std::string_view text) {
+    SaveBytesToFile(file,
+                    std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
 } // namespace vesk::test

@@ -15,11 +15,6 @@ using namespace vesk::test;
 
 namespace {
 
-void Save(const std::string& file, const std::string& text) {
-    SaveBytesToFile(file,
-                    std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
-}
-
 ino_t Inode(const std::string& file) {
     struct stat st {};
     return ::stat(file.c_str(), &st) == 0 ? st.st_ino : 0;
@@ -31,10 +26,10 @@ TEST(Backups, FourSavesWithLimitThreeKeepTheThreeBefore) {
     TScratchDir dir;
     const std::string file = dir / "pc.bic";
     TBackupScope scope(3);
-    Save(file, "v1"); // a new file has nothing to keep
+    SaveText(file, "v1"); // a new file has nothing to keep
     EXPECT_EQ(dir.Files(), std::vector<std::string>{"pc.bic"});
     for (const char* text : {"v2", "v3", "v4", "v5"})
-        Save(file, text);
+        SaveText(file, text);
     EXPECT_EQ(ReadAll(file), "v5");
     EXPECT_EQ(ReadAll(BackupName(file, 1)), "v4");
     EXPECT_EQ(ReadAll(BackupName(file, 2)), "v3");
@@ -47,12 +42,12 @@ TEST(Backups, FourSavesWithLimitThreeKeepTheThreeBefore) {
 TEST(Backups, TheBackupIsTheOldFileItselfNotACopy) {
     TScratchDir dir;
     const std::string file = dir / "game.sav";
-    Save(file, "old");
+    SaveText(file, "old");
     ::chmod(file.c_str(), 0640);
     const ino_t old = Inode(file);
     {
         TBackupScope scope(3);
-        Save(file, "new");
+        SaveText(file, "new");
     }
     EXPECT_EQ(Inode(BackupName(file, 1)), old);
     EXPECT_NE(Inode(file), old);
@@ -65,15 +60,15 @@ TEST(Backups, TheBackupIsTheOldFileItselfNotACopy) {
 TEST(Backups, LimitZeroAndNoScopeKeepNoneAndLeaveOldBackupsAlone) {
     TScratchDir dir;
     const std::string file = dir / "pc.utc";
-    Save(file, "a");
-    Save(BackupName(file, 1), "earlier");
-    Save(file, "b"); // outside any scope
+    SaveText(file, "a");
+    SaveText(BackupName(file, 1), "earlier");
+    SaveText(file, "b"); // outside any scope
     {
         TBackupScope scope(3);
         {
             TBackupScope off(0); // the innermost scope counts
             EXPECT_EQ(BackupLimitInForce(), 0);
-            Save(file, "c");
+            SaveText(file, "c");
         }
         EXPECT_EQ(BackupLimitInForce(), 3);
     }
@@ -87,9 +82,9 @@ TEST(Backups, AFailedReplacementLeavesTheFileAndEveryBackupAsTheyWere) {
     TScratchDir dir;
     const std::string file = dir / "module.mod";
     TBackupScope scope(3);
-    Save(file, "v1");
-    Save(file, "v2");
-    Save(file, "v3"); // v2 and v1 are backups 1 and 2
+    SaveText(file, "v1");
+    SaveText(file, "v2");
+    SaveText(file, "v3"); // v2 and v1 are backups 1 and 2
     const std::vector<std::string> before = dir.Files();
 
     // A write that never commits (an error part-way) moves nothing.
@@ -106,7 +101,7 @@ TEST(Backups, AFailedReplacementLeavesTheFileAndEveryBackupAsTheyWere) {
     std::filesystem::create_directories(taken);
     const std::vector<std::string> blocked = dir.Files();
     try {
-        Save(file, "v4");
+        SaveText(file, "v4");
         FAIL() << "no error";
     } catch (const EStreamError& e) {
         EXPECT_NE(std::string(e.what()).find(BackupName(file, 1)), std::string::npos) << e.what();
@@ -121,9 +116,9 @@ TEST(Backups, AFailedReplacementLeavesTheFileAndEveryBackupAsTheyWere) {
 TEST(Backups, CommittedWritesCountsOnlyCommits) {
     TScratchDir dir;
     const std::uint64_t before = CommittedWrites();
-    Save(dir / "a", "1");
+    SaveText(dir / "a", "1");
     EXPECT_EQ(CommittedWrites(), before + 1);
     { TAtomicFileWriter writer(dir / "b"); }
-    EXPECT_THROW(Save(dir / "no/such/b", "1"), EStreamError);
+    EXPECT_THROW(SaveText(dir / "no/such/b", "1"), EStreamError);
     EXPECT_EQ(CommittedWrites(), before + 1);
 }

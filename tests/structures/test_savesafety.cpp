@@ -19,11 +19,6 @@ using namespace vesk::test;
 
 namespace {
 
-void Save(const std::string& file, const std::string& text) {
-    SaveBytesToFile(file,
-                    std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
-}
-
 std::span<const std::uint8_t> Bytes(const std::string& text) {
     return std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
 }
@@ -83,7 +78,7 @@ void Tell(int fd) {
 TEST(SaveSafety, ASaveKilledMidWriteLeavesATemporaryTheNextSaveRemoves) {
     TScratchDir dir;
     const std::string file = dir / "module.mod";
-    Save(file, "old");
+    SaveText(file, "old");
     TChild child([&](int ready) {
         TAtomicFileWriter writer(file);
         writer.Write(Bytes(std::string(1 << 20, 'x')));
@@ -100,11 +95,11 @@ TEST(SaveSafety, ASaveKilledMidWriteLeavesATemporaryTheNextSaveRemoves) {
     // A temporary of a live process (this one's parent, never gone while the test runs) and
     // one of the names before they were short, of a process that is gone, beside it.
     const std::string live = TemporaryFileName(file, ::getppid(), 3);
-    Save(live, "busy");
+    SaveText(live, "busy");
     const std::string legacy = dir / ".module.mod.999999999-0.tmp";
-    Save(legacy, "stale");
+    SaveText(legacy, "stale");
 
-    Save(file, "new");
+    SaveText(file, "new");
     EXPECT_EQ(ReadAll(file), "new");
     EXPECT_EQ(Others(dir, {"module.mod"}),
               std::vector<std::string>{std::filesystem::path(live).filename().string()});
@@ -113,7 +108,7 @@ TEST(SaveSafety, ASaveKilledMidWriteLeavesATemporaryTheNextSaveRemoves) {
 TEST(SaveSafety, AHandledFailureLeavesNoTemporary) {
     TScratchDir dir;
     const std::string file = dir / "pc.bic";
-    Save(file, "old");
+    SaveText(file, "old");
     {
         TAtomicFileWriter writer(file);
         writer.Write(Bytes("half"));
@@ -136,7 +131,7 @@ TEST(SaveSafety, LongestFileNamesSaveWithTheirBackups) {
         const std::string base = std::string(length - 4, 'n') + ".bic";
         const std::string file = dir / base;
         for (const char* text : {"v1", "v2", "v3"})
-            ASSERT_NO_THROW(Save(file, text)) << length;
+            ASSERT_NO_THROW(SaveText(file, text)) << length;
         EXPECT_EQ(ReadAll(file), "v3") << length;
         EXPECT_EQ(ReadAll(BackupName(file, 1)), "v2") << length;
         EXPECT_EQ(ReadAll(BackupName(file, 2)), "v1") << length;
@@ -149,7 +144,7 @@ TEST(SaveSafety, LongestFileNamesSaveWithTheirBackups) {
 TEST(SaveSafety, ATargetChangedSinceItWasReadIsNotReplaced) {
     TScratchDir dir;
     const std::string file = dir / "game.sav";
-    Save(file, "as read");
+    SaveText(file, "as read");
     const struct {
         const char* What;
         bool ExistsFirst;
@@ -161,7 +156,7 @@ TEST(SaveSafety, ATargetChangedSinceItWasReadIsNotReplaced) {
     };
     for (const auto& c : cases) {
         std::filesystem::remove(file);
-        if (c.ExistsFirst) Save(file, "as read");
+        if (c.ExistsFirst) SaveText(file, "as read");
         const TFileStamp read = FileStampOf(file);
         EXPECT_EQ(read.Exists, c.ExistsFirst) << c.What;
         TAtomicFileWriter writer(file);
@@ -189,7 +184,7 @@ TEST(SaveSafety, ATargetChangedSinceItWasReadIsNotReplaced) {
 TEST(SaveSafety, ALockIsHeldByOneProcessAtATimeAndLeavesNothingBehind) {
     TScratchDir dir;
     const std::string file = dir / "module.mod";
-    Save(file, "x");
+    SaveText(file, "x");
     {
         const TFileLock outer(file);
         const TFileLock inner(file); // a save inside a save of the same file
@@ -220,7 +215,7 @@ TEST(SaveSafety, ASecondSaverWaitsForTheFirstAndBuildsOnItsResult) {
     // rebuild does: with the lock no addition is lost whatever the order.
     TScratchDir dir;
     const std::string file = dir / "list.ifo";
-    Save(file, "");
+    SaveText(file, "");
     std::vector<std::unique_ptr<TChild>> children;
     const std::string letters = "abcdefgh";
     for (const char letter : letters)

@@ -740,19 +740,9 @@ TResult TNwnFile::SaveIntoPlayer() {
         if (!place || !source) return ResultNoPlayerFound;
         targetData.ReplaceEntry(place, source);
         TUIHourglass hourglass(Owner);
-        if (!target.ResName.empty()) {
-            target.TargetAsRead = asRead;
-            r = target.SaveDocument(Origin.Path);
-            LastError = target.ErrorText;
-            return r;
-        }
-        TMemoryStream stream;
-        if (r = targetData.WriteStructure(&stream); r != ResultSucceeded) return r;
-        TAtomicFileWriter out(Origin.Path);
-        out.ExpectUnchanged(asRead);
-        out.Write(stream.View());
-        out.Commit();
-        return ResultSucceeded;
+        r = target.SaveBackAsRead(Origin.Path, asRead);
+        LastError = target.ErrorText;
+        return r;
     });
     // The place now holds this character under the names it has now.
     if (result == ResultSucceeded)

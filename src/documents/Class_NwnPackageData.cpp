@@ -15,13 +15,7 @@
 #include "structures/Header_Version.h"
 
 #include <algorithm>
-#include <array>
-#include <bit>
-#include <charconv>
-#include <cstring>
-#include <ctime>
 #include <filesystem>
-#include <memory>
 
 namespace vesk {
 
@@ -405,21 +399,28 @@ TListSaveResult TNwnPackageData::SaveIntoList(const std::string& fileName, TBicE
         if (!signature.empty()) Structure.Signature = signature;
         if (!version.empty()) Structure.Version = version;
         TUIHourglass hourglass(UI);
-        if (!target.ResName.empty()) {
-            target.TargetAsRead = asRead;
-            r = target.SaveDocument(fileName);
-            ErrorText = target.ErrorText;
-            return r;
-        }
+        r = target.SaveBackAsRead(fileName, asRead);
+        ErrorText = target.ErrorText;
+        return r;
+    });
+    return {result, result == ResultUserCancelled ? stop : TListStop::None};
+}
+
+TResult TNwnPackageData::SaveBackAsRead(const std::string& fileName, const TFileStamp& asRead) {
+    ErrorText.clear();
+    if (!ResName.empty()) {
+        TargetAsRead = asRead;
+        return SaveDocument(fileName);
+    }
+    return FileStep(ErrorText, [&] {
         TMemoryStream stream;
-        if (r = targetData.WriteStructure(&stream); r != ResultSucceeded) return r;
+        if (TResult r = Structure.WriteStructure(&stream); r != ResultSucceeded) return r;
         TAtomicFileWriter out(fileName);
         out.ExpectUnchanged(asRead);
         out.Write(stream.View());
         out.Commit();
         return ResultSucceeded;
     });
-    return {result, result == ResultUserCancelled ? stop : TListStop::None};
 }
 
 } // namespace vesk

@@ -121,6 +121,10 @@ public:
                                                TBicEntry* topEntry = nullptr,
                                                const std::string& signature = {},
                                                const std::string& version = {});
+    /// Writes the structure back where the last load of FileName took it from (its package
+    /// resource, else the loose file), only when the file is still as it was read (AsRead,
+    /// taken under the caller's lock), else ResultTargetChanged: a List's file changed in.
+    [[nodiscard]] TResult SaveBackAsRead(const std::string& fileName, const TFileStamp& asRead);
 };
 
 /// The message a failed load or save shows: the system's words when there are some, else
